@@ -1,0 +1,187 @@
+#pragma once
+
+/** Second-order IIR filters in double precision, direct form I, one or two channels.
+
+    `BiquadFilter` computes the Audio EQ Cookbook coefficients for seven response types. `BiquadFilterRT` glides its
+    five coefficients linearly to newly computed ones over `rampLength` samples so that a cutoff can move while
+    audio runs without zipper noise: `update` computes a target, `startRamp` (called by the owner at block start on
+    the audio thread) starts the glide.
+
+    Setters never recompute coefficients; `update` must follow. Not thread-safe on its own: the owner confines
+    changes to one thread at a time.
+*/
+
+#include "dsp/DspBase.h"
+
+class BiquadFilter : public ModuleBase
+{
+public:
+    /** Response types; any other value gives a pass-through filter. */
+    enum Type
+    {
+        lowPass = 0,
+        highPass = 1,
+        bandPass = 2, ///< constant 0 dB peak gain
+        notch = 3,
+        peaking = 4,
+        lowShelf = 5,
+        highShelf = 6
+    };
+
+    /** The gain range of the peaking and shelving types, in dB. */
+    static constexpr float maxGainDb = 20.0f;
+
+    BiquadFilter();
+    ~BiquadFilter() override = default;
+
+    /** Zeroes the signal state of both channels. */
+    void clear() override;
+    /** Coefficients to pass-through. */
+    void initialise() override;
+    /** Computes the coefficients from the settings. */
+    void update() override;
+    /** Filters one sample pair in place: left with channel 0 state, right with channel 1. */
+    virtual void processStereoSample (double* left, double* right);
+    /** Filters one sample in place with channel 0 state. */
+    virtual void processSample (double* sample);
+
+    void setType (int newType) { type = newType; }
+    void setFrequency (float hz) { frequency = hz; }
+    void setQ (float newQ) { q = newQ; }
+    /** Gain in dB, clamped to -20..+20. */
+    void setGainDb (float db);
+    /** Type, frequency in Hz, Q and gain in dB (clamped to -20..+20). */
+    void setAll (int newType, float hz, float newQ, float db);
+
+    int getType() const { return type; }
+    float getFrequency() const { return frequency; }
+    float getQ() const { return q; }
+    float getGainDb() const { return gainDb; }
+
+    /** The coefficients computed by the last `update` (already divided by a0), in the order b0, b1, b2, a1, a2. */
+    void getCoefficients (double (&out)[5]) const;
+
+    /** Channel state for the owner's health check: true when all of it is finite. */
+    bool isStateFinite() const noexcept;
+
+    /** Non-virtual per-sample kernels for owners that know the concrete type (same arithmetic). */
+    inline void filterMono (double& x) noexcept
+    {
+        const double y = b0 * x + b1 * s0.x1 + b2 * s0.x2 - a1 * s0.y1 - a2 * s0.y2;
+        s0.x2 = s0.x1;
+        s0.x1 = x;
+        s0.y2 = s0.y1;
+        s0.y1 = y;
+        x = y;
+    }
+    inline void filterStereo (double& l, double& r) noexcept
+    {
+        filterChannel (s0, l, b0, b1, b2, a1, a2);
+        filterChannel (s1, r, b0, b1, b2, a1, a2);
+    }
+
+protected:
+    struct ChannelState
+    {
+        double y1 = 0.0, y2 = 0.0, x1 = 0.0, x2 = 0.0;
+    };
+
+    static inline void filterChannel (ChannelState& s, double& x, double c0, double c1, double c2, double d1,
+                                      double d2) noexcept
+    {
+        const double y = c0 * x + c1 * s.x1 + c2 * s.x2 - d1 * s.y1 - d2 * s.y2;
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = y;
+        x = y;
+    }
+
+    /** Cookbook coefficients for the current settings into b0..a2. */
+    void computeCoefficients();
+
+    int type = lowPass;
+    float frequency = 1000.0f;
+    float q = 0.707f;
+    float gainDb = 0.0f;
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    ChannelState s0; ///< mono or left
+    ChannelState s1; ///< right
+};
+
+/** A biquad whose coefficients glide to each new target over `rampLength` samples. The inherited b0..a2 hold the
+    target; `currentCoefficients` are the ones used for filtering. */
+class BiquadFilterRT : public BiquadFilter
+{
+public:
+    /** Glide length after construction, in samples. */
+    static constexpr int defaultRampLength = 2205;
+
+    BiquadFilterRT();
+    ~BiquadFilterRT() override = default;
+
+    /** Pass-through for current, start and target coefficients; no glide; the next `update` jumps. */
+    void initialise() override;
+    /** Freezes a running glide where it stands and computes a new target; the first one after `initialise` is
+        taken at once. */
+    void update() override;
+    void processStereoSample (double* left, double* right) override;
+    void processSample (double* sample) override;
+
+    /** Stores the sample rate and sets the glide length to round(sampleRate * ms / 1000) samples. */
+    void setSampleRateAndRampTime (float newSampleRate, float milliseconds);
+    /** Starts gliding to a pending target; nothing when none is pending. Audio thread, at block start. */
+    void startRamp();
+
+    int getRampLength() const { return rampLength; }
+    bool isRamping() const { return rampCounter < rampLength; }
+    bool isTargetPending() const { return targetPending; }
+    /** The coefficients used for filtering now, in the order b0, b1, b2, a1, a2. */
+    void getCurrentCoefficients (double (&out)[5]) const;
+
+    /** Non-virtual per-sample kernels (same arithmetic as the virtual operations). */
+    inline void filterMono (double& x) noexcept
+    {
+        glideStep();
+        filterChannel (s0, x, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
+                       currentCoefficients[3], currentCoefficients[4]);
+    }
+    inline void filterStereo (double& l, double& r) noexcept
+    {
+        glideStep();
+        filterChannel (s0, l, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
+                       currentCoefficients[3], currentCoefficients[4]);
+        filterChannel (s1, r, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
+                       currentCoefficients[3], currentCoefficients[4]);
+    }
+
+private:
+    inline void glideStep() noexcept
+    {
+        if (rampCounter < rampLength)
+        {
+            ++rampCounter;
+            if (rampCounter >= rampLength)
+            {
+                setCurrentToTarget();
+            }
+            else
+            {
+                // Recomputed from the start each step so the glide accumulates no rounding error.
+                const double k = (double) rampCounter;
+                for (int i = 0; i < 5; ++i)
+                    currentCoefficients[i] = startCoefficients[i] + k * coefficientIncrements[i];
+            }
+        }
+    }
+    void setCurrentToTarget() noexcept;
+
+    double currentCoefficients[5] = { 1.0, 0.0, 0.0, 0.0, 0.0 };
+    double startCoefficients[5] = { 1.0, 0.0, 0.0, 0.0, 0.0 };
+    double coefficientIncrements[5] = { 0.0, 0.0, 0.0, 0.0, 0.0 };
+    int rampCounter = 0;
+    bool firstUpdatePending = true;
+    int rampLength = defaultRampLength;
+    bool targetPending = false;
+    double inverseRampLength = 1.0 / defaultRampLength;
+};
