@@ -1,0 +1,42 @@
+// The seven entry points the host finds in TonvaleGlidra.aaxdll. This file is compiled into the
+// shared library itself (not into a static library, where the linker would drop it as unreferenced);
+// everything else in the library is hidden.
+
+#include "aax/AAX_Module.h"
+#include "adapter/GlidraDescription.h"
+
+ACF_EXPORT acfResult ACFCanUnloadNow(IACFUnknown* hostObject)
+{
+    return AAX::Module::CanUnloadNow(hostObject);
+}
+
+ACF_EXPORT acfResult ACFGetClassFactory(IACFUnknown* hostObject, const acfCLSID* classId, const acfIID* interfaceId,
+                                        void** out)
+{
+    return AAX::Module::GetClassFactory(hostObject, classId, interfaceId, out);
+}
+
+ACF_EXPORT acfResult ACFGetSDKVersion(acfUInt64* outVersion)
+{
+    return AAX::Module::GetSDKVersion(outVersion);
+}
+
+ACF_EXPORT acfResult ACFRegisterComponent(IACFUnknown* hostObject, acfUInt32 index, IACFUnknown** out)
+{
+    return AAX::Module::RegisterComponent(hostObject, index, out);
+}
+
+ACF_EXPORT acfResult ACFRegisterPlugin(IACFUnknown* hostObject, IACFUnknown** out)
+{
+    return AAX::Module::RegisterPlugin(hostObject, out, &GetEffectDescriptions);
+}
+
+ACF_EXPORT acfResult ACFShutdown(IACFUnknown* hostObject)
+{
+    return AAX::Module::Shutdown(hostObject);
+}
+
+ACF_EXPORT acfResult ACFStartup(IACFUnknown* hostObject)
+{
+    return AAX::Module::Startup(hostObject);
+}
