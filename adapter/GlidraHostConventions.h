@@ -39,6 +39,16 @@
 
 namespace Glidra::Host
 {
+/** The library's exported entry points, as a host resolves them by name. */
+using ACFCanUnloadNowProc = acfResult (*)(IACFUnknown* hostObject);
+using ACFGetClassFactoryProc = acfResult (*)(IACFUnknown* hostObject, const acfCLSID* classId,
+                                             const acfIID* interfaceId, void** out);
+using ACFGetSDKVersionProc = acfResult (*)(acfUInt64* outVersion);
+using ACFRegisterComponentProc = acfResult (*)(IACFUnknown* hostObject, acfUInt32 index, IACFUnknown** out);
+using ACFRegisterPluginProc = acfResult (*)(IACFUnknown* hostObject, IACFUnknown** outPluginDefinition);
+using ACFShutdownProc = acfResult (*)(IACFUnknown* hostObject);
+using ACFStartupProc = acfResult (*)(IACFUnknown* hostObject);
+
 /** Creation callback of kinds 0 and 1 (see above). */
 using CreateProc = IACFUnknown* (*)();
 
@@ -65,8 +75,40 @@ static constexpr int32_t kPrivateDataSmallSize = 4;
 static constexpr int32_t kMidiNodeKind = 0;
 static constexpr uint32_t kMidiChannelMask = 0xFFFF; ///< all sixteen MIDI channels
 
-/** The MIDI node buffer of field 4. Its layout is added by the instance side. */
-struct MidiNode;
+/** One MIDI message delivered through the MIDI node: its sample offset within the current call
+    (0 to buffer length - 1; later offsets are dropped), its length in bytes (1 to 3; others are
+    dropped) and its bytes, status byte first. */
+struct MidiPacket
+{
+    uint32_t timestamp;
+    uint32_t length;
+    uint8_t data[4];
+};
+static_assert(sizeof(MidiPacket) == 12, "three 32-bit words");
+
+/** The MIDI node buffer of field 4: before each call of the algorithm callback the host points
+    `packets` at the messages for that call, in time order, and sets `numPackets` (0 and null when
+    there are none). The plug-in only reads it. */
+struct MidiNode
+{
+    const MidiPacket* packets;
+    uint32_t numPackets;
+};
+
+/** The bypass packet of field 3: the master-bypass parameter's value as a 32-bit float in the
+    machine's byte order, 0.0 (processing) or 1.0 (bypassed; the input passes through unchanged).
+    The plug-in posts it through PostPacket(3, ...) whenever the host updates "MasterBypassID" and
+    then asks for coefficients (GenerateCoefficients); the host copies it into the port buffer that
+    field 3 points at, which the next call of the algorithm callback reads. */
+struct BypassPacket
+{
+    float masterBypass;
+};
+static_assert(sizeof(BypassPacket) == kBypassPacketSize, "the bypass port's packet size");
+
+/** The block size the plug-in prepares its processor for. A call with a longer buffer length in field 2
+    is processed in consecutive pieces of at most this many samples. */
+static constexpr int32_t kMaxBufferLength = 4096;
 
 /** The context as the algorithm callback reads it; member n is field n. */
 struct AlgorithmContext

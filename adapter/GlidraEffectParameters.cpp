@@ -1,0 +1,359 @@
+#include "adapter/GlidraEffectParameters.h"
+
+#include "aax/AAX_CParameter.h"
+#include "adapter/GlidraStemFormats.h"
+
+#include <algorithm>
+#include <cstring>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace Glidra::Adapter
+{
+namespace
+{
+/** Set while a host update is being applied to a processor parameter on this thread, so that the
+    listener call it causes is not sent back to the host. */
+thread_local bool applyingHostUpdate = false;
+
+/** The host's value for "no stem", preset before asking for a stem format. */
+constexpr int32_t kNoStem = static_cast<int32_t>(0xFF9C0000u);
+/** Normalised threshold above which the bypass packet's value means "bypassed". */
+constexpr float kBypassThreshold = 0.5f;
+/** Orientation flags the host expects for a parameter whose display runs the other way. */
+constexpr int32_t kInvertedOrientation = 19;
+/** Longest parameter name and its shortened form. */
+constexpr int kMaxNameLength = 31;
+constexpr int kShortNameLength = 4;
+/** Room for the MIDI events of one call (bytes), so that filling the buffers never allocates. */
+constexpr int kMidiBufferBytes = 64 * 1024;
+
+using FloatParameter = AAX_CParameter<float>;
+const AAX_CLinearTaperDelegate<float, 0> kUnitTaper(0.0f, 1.0f);
+const AAX_CNumberDisplayDelegate<float, 3, 0> kThreeDecimals;
+
+FloatParameter* makeHostParameter(const char* id, const juce::String& name, float defaultValue, bool automatable,
+                                  int steps, int32_t type, int32_t orientation)
+{
+    auto* parameter = new FloatParameter(id, AAX_CString(name.substring(0, kMaxNameLength).toRawUTF8()), defaultValue,
+                                         kUnitTaper, kThreeDecimals, automatable);
+    parameter->AddShortenedName(AAX_CString(name.substring(0, kShortNameLength).toRawUTF8()));
+    parameter->SetNumberOfSteps(static_cast<uint32_t>(steps));
+    parameter->SetType(type);
+    parameter->SetOrientation(orientation);
+    return parameter;
+}
+} // namespace
+
+GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter())
+{
+    midiIn.ensureSize(kMidiBufferBytes);
+    midiPiece.ensureSize(kMidiBufferBytes);
+}
+
+GlidraEffectParameters::~GlidraEffectParameters()
+{
+    if (listening && processor != nullptr)
+        processor->removeListener(this);
+    listening = false;
+    processor.reset();
+}
+
+const char* GlidraEffectParameters::identifierOf(int parameterIndex) const noexcept
+{
+    if (parameterIndex < 0 || parameterIndex >= static_cast<int>(parameterIds.size()))
+        return nullptr;
+    return parameterIds[static_cast<size_t>(parameterIndex)].c_str();
+}
+
+int GlidraEffectParameters::indexOf(AAX_CParamIDPtr id) const
+{
+    if (id == nullptr)
+        return -1;
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+        if (parameterIds[i] == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool GlidraEffectParameters::applyStemFormats()
+{
+    int32_t inputFormat = kNoStem;
+    int32_t outputFormat = kNoStem;
+    if (mController != nullptr)
+    {
+        mController->GetInputStemFormat(&inputFormat);
+        mController->GetOutputStemFormat(&outputFormat);
+    }
+    auto layout = processor->getBusesLayout();
+    if (layout.inputBuses.isEmpty() || layout.outputBuses.isEmpty())
+        return false;
+    layout.inputBuses.getReference(0) = StemFormats::toChannelSet(inputFormat);
+    layout.outputBuses.getReference(0) = StemFormats::toChannelSet(outputFormat);
+    if (!processor->setBusesLayout(layout))
+        return false;
+    numChannels = processor->getMainBusNumOutputChannels();
+    return numChannels > 0;
+}
+
+AAX_Result GlidraEffectParameters::EffectInit()
+{
+    if (processor == nullptr)
+        return AAX_ERROR_NULL_OBJECT;
+
+    float sampleRate = 44100.0f;
+    if (mController != nullptr)
+        mController->GetSampleRate(&sampleRate);
+    if (!(sampleRate > 0.0f))
+        return AAX_ERROR_INVALID_ARGUMENT;
+    if (!applyStemFormats())
+        return AAX_ERROR_UNIMPLEMENTED;
+
+    AAX_CBoolean audioSuite = 0;
+    if (mController != nullptr && mController->GetIsAudioSuite(&audioSuite) == AAX_SUCCESS)
+        processor->setNonRealtime(audioSuite > 0);
+    processor->setRateAndBufferSizeDetails(sampleRate, Host::kMaxBufferLength);
+    processor->prepareToPlay(sampleRate, Host::kMaxBufferLength);
+    if (mController != nullptr)
+        mController->SetSignalLatency(processor->getLatencySamples());
+
+    parameterIds.clear();
+    const auto& parameters = processor->getParameters();
+    for (int index = 0; index < parameters.size(); ++index)
+    {
+        const auto* parameter = parameters[index];
+        const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*>(parameter);
+        parameterIds.push_back(withId != nullptr ? withId->paramID.toStdString() : std::to_string(index));
+
+        const bool discrete = parameter->isDiscrete() || parameter->isBoolean();
+        auto* hostParameter = makeHostParameter(parameterIds.back().c_str(), parameter->getName(kMaxNameLength),
+                                                parameter->getDefaultValue(), parameter->isAutomatable(),
+                                                std::min(parameter->getNumSteps(), kMaxHostSteps),
+                                                discrete ? AAX_eParameterType_Discrete : AAX_eParameterType_Continuous,
+                                                parameter->isOrientationInverted() ? kInvertedOrientation : 0);
+        if (!mParameterManager.AddParameter(hostParameter))
+            delete hostParameter;
+    }
+
+    // The processor names no bypass parameter of its own, so the host gets one here; its value reaches
+    // the algorithm callback as the packet of field 3.
+    auto* bypass = makeHostParameter(kAAX_MasterBypassID, "Master Bypass", 0.0f, true, 2, AAX_eParameterType_Discrete, 0);
+    if (!mParameterManager.AddParameter(bypass))
+        delete bypass;
+    mPacketDispatcher.RegisterPacket(kAAX_MasterBypassID, static_cast<int32_t>(Host::kFieldBypassPort));
+
+    processor->addListener(this);
+    listening = true;
+    return AAX_SUCCESS;
+}
+
+acfResult GlidraEffectParameters::Uninitialize()
+{
+    if (listening && processor != nullptr)
+        processor->removeListener(this);
+    listening = false;
+    if (processor != nullptr)
+        processor->releaseResources();
+    parameterIds.clear();
+    return AAX_CEffectParameters::Uninitialize();
+}
+
+acfResult GlidraEffectParameters::SetParameterNormalizedValue(AAX_CParamIDPtr id, double value)
+{
+    AAX_IParameter* parameter = mParameterManager.GetParameterByID(id);
+    if (parameter == nullptr)
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    parameter->SetValueWithFloat(static_cast<float>(value));
+    return AAX_SUCCESS;
+}
+
+acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value, int32_t source)
+{
+    const acfResult result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
+    if (result != AAX_SUCCESS)
+        return result;
+    const int index = indexOf(id);
+    AAX_IParameter* hostParameter = mParameterManager.GetParameterByID(id);
+    if (index < 0 || hostParameter == nullptr || processor == nullptr)
+        return result;
+
+    auto* parameter = processor->getParameters()[index];
+    // The value the host parameter holds (its taper keeps it within 0..1), not the raw argument.
+    const auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
+    if (parameter != nullptr && parameter->getValue() != stored)
+    {
+        applyingHostUpdate = true;
+        parameter->setValueNotifyingHost(stored);
+        applyingHostUpdate = false;
+    }
+    return result;
+}
+
+void GlidraEffectParameters::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float newValue)
+{
+    if (applyingHostUpdate)
+        return;
+    if (const char* id = identifierOf(parameterIndex))
+        SetParameterNormalizedValue(id, newValue);
+}
+
+void GlidraEffectParameters::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.latencyChanged && mController != nullptr && processor != nullptr)
+        mController->SetSignalLatency(processor->getLatencySamples());
+}
+
+void GlidraEffectParameters::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int parameterIndex)
+{
+    if (const char* id = identifierOf(parameterIndex))
+        TouchParameter(id);
+}
+
+void GlidraEffectParameters::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int parameterIndex)
+{
+    if (const char* id = identifierOf(parameterIndex))
+        ReleaseParameter(id);
+}
+
+acfResult GlidraEffectParameters::ResetFieldData(uint32_t fieldIndex, void* data, uint32_t size)
+{
+    if (fieldIndex == Host::kFieldPrivateData && data != nullptr && size >= sizeof(GlidraEffectParameters*))
+    {
+        std::memset(data, 0, size);
+        GlidraEffectParameters* self = this;
+        std::memcpy(data, &self, sizeof self);
+        return AAX_SUCCESS;
+    }
+    return AAX_CEffectParameters::ResetFieldData(fieldIndex, data, size);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The processor's state chunk, after the controls-state chunk
+
+acfResult GlidraEffectParameters::GetNumberOfChunks(int32_t* count)
+{
+    const acfResult result = AAX_CEffectParameters::GetNumberOfChunks(count);
+    if (result == AAX_SUCCESS)
+        ++*count;
+    return result;
+}
+
+acfResult GlidraEffectParameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkId)
+{
+    int32_t baseCount = 0;
+    AAX_CEffectParameters::GetNumberOfChunks(&baseCount);
+    if (index == baseCount && chunkId != nullptr)
+    {
+        *chunkId = kProcessorChunkID;
+        return AAX_SUCCESS;
+    }
+    return AAX_CEffectParameters::GetChunkIDFromIndex(index, chunkId);
+}
+
+acfResult GlidraEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* size)
+{
+    if (chunkId != kProcessorChunkID)
+        return AAX_CEffectParameters::GetChunkSize(chunkId, size);
+    if (size == nullptr)
+        return AAX_ERROR_NULL_ARGUMENT;
+    if (processor == nullptr)
+        return AAX_ERROR_NULL_OBJECT;
+    processorChunk.reset();
+    processor->getStateInformation(processorChunk);
+    *size = static_cast<uint32_t>(processorChunk.getSize());
+    return AAX_SUCCESS;
+}
+
+acfResult GlidraEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk* chunk)
+{
+    if (chunkId != kProcessorChunkID)
+        return AAX_CEffectParameters::GetChunk(chunkId, chunk);
+    if (chunk == nullptr)
+        return AAX_ERROR_NULL_ARGUMENT;
+    if (processor == nullptr)
+        return AAX_ERROR_NULL_OBJECT;
+    // The record was allocated for the size the last query reported; that same state is written.
+    if (processorChunk.isEmpty())
+        processor->getStateInformation(processorChunk);
+    std::memcpy(AAX_ChunkData(chunk), processorChunk.getData(), processorChunk.getSize());
+    chunk->fSize = static_cast<int32_t>(processorChunk.getSize());
+    return AAX_SUCCESS;
+}
+
+acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk)
+{
+    if (chunkId != kProcessorChunkID)
+        return AAX_CEffectParameters::SetChunk(chunkId, chunk);
+    if (chunk == nullptr)
+        return AAX_ERROR_NULL_ARGUMENT;
+    if (chunk->fSize < 0)
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+    if (processor != nullptr && chunk->fSize > 0)
+        processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
+    return AAX_SUCCESS;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Audio
+
+void GlidraEffectParameters::process(const Host::AlgorithmContext& context) noexcept
+{
+    const int length = context.bufferLength != nullptr ? *context.bufferLength : 0;
+    if (length <= 0 || context.outputChannels == nullptr || processor == nullptr || numChannels <= 0)
+        return;
+
+    float* const* outputs = context.outputChannels;
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const float* input = context.inputChannels != nullptr ? context.inputChannels[channel] : nullptr;
+        if (input == nullptr)
+            std::fill(outputs[channel], outputs[channel] + length, 0.0f);
+        else if (input != outputs[channel])
+            std::memcpy(outputs[channel], input, sizeof(float) * static_cast<size_t>(length));
+    }
+
+    float bypass = 0.0f;
+    if (context.bypassPacket != nullptr)
+        std::memcpy(&bypass, context.bypassPacket, sizeof bypass);
+    if (bypass >= kBypassThreshold)
+        return; // master bypass: the input passes through unchanged
+
+    midiIn.clear();
+    if (const Host::MidiNode* node = context.midiNode; node != nullptr && node->packets != nullptr)
+    {
+        for (uint32_t i = 0; i < node->numPackets; ++i)
+        {
+            const Host::MidiPacket& packet = node->packets[i];
+            if (packet.timestamp < static_cast<uint32_t>(length) && packet.length >= 1 && packet.length <= 3)
+                midiIn.addEvent(packet.data, static_cast<int>(packet.length), static_cast<int>(packet.timestamp));
+        }
+    }
+
+    // Never wait for the message thread: while it holds the lock (loading a program or state) the block
+    // comes out silent, as a suspended processor's would.
+    const juce::ScopedTryLock lock(processor->getCallbackLock());
+    if (!lock.isLocked())
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+            std::fill(outputs[channel], outputs[channel] + length, 0.0f);
+        return;
+    }
+    for (int start = 0; start < length; start += Host::kMaxBufferLength)
+        processPiece(outputs, numChannels, start, std::min(Host::kMaxBufferLength, length - start), length);
+}
+
+void GlidraEffectParameters::processPiece(float* const* channels, int channelCount, int start, int length, int midiEnd) noexcept
+{
+    juce::AudioBuffer<float> buffer(channels, channelCount, start, length);
+    if (start == 0 && length == midiEnd)
+    {
+        processor->processBlock(buffer, midiIn);
+        return;
+    }
+    midiPiece.clear();
+    for (const auto metadata : midiIn)
+        if (metadata.samplePosition >= start && metadata.samplePosition < start + length)
+            midiPiece.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition - start);
+    processor->processBlock(buffer, midiPiece);
+}
+} // namespace Glidra::Adapter

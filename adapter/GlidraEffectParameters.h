@@ -1,0 +1,82 @@
+#pragma once
+
+/** The plug-in's effect-parameters object: one per instance, made by the host through the
+    effect-parameters creation callback.
+
+    It creates the product's processor through createPluginFilter, prepares it from the host's sample
+    rate and stem formats at initialisation, publishes one host parameter per processor parameter plus
+    "Master Bypass", and carries parameter changes both ways: host updates reach the processor's
+    parameters, and changes made inside the plug-in (editor, MIDI, programs) go to the host as touch,
+    set-value request and release, never echoed back. The processor's state travels in the chunk 'juce'
+    after the controls-state chunk. Audio runs through processBlock from the algorithm callback, which
+    finds this object through the private-data field 5 that ResetFieldData fills.
+
+    Threads: host calls on the host's main or automation threads; processBlock on its real-time thread
+    under a try-lock of the processor's callback lock (a blocked lock gives a silent block instead of a
+    wait).
+*/
+
+#include "adapter/GlidraHostConventions.h"
+#include "aax/AAX_CEffectParameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Glidra::Adapter
+{
+class GlidraEffectParameters : public AAX_CEffectParameters, private juce::AudioProcessorListener
+{
+public:
+    GlidraEffectParameters();
+    ~GlidraEffectParameters() override;
+
+    /** Identifier of the processor-state chunk. */
+    static constexpr AAX_CTypeID kProcessorChunkID = AAX_FourCharCode("juce");
+    /** Number of steps reported at most: a float with a 0.00001 interval would otherwise report 100001. */
+    static constexpr int kMaxHostSteps = 2048;
+
+    /** The processor, or null before initialisation made one (host threads and tests). */
+    juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+
+    /** Runs one call of the algorithm callback on this instance. Real-time thread. */
+    void process(const Host::AlgorithmContext& context) noexcept;
+
+    // Overrides of the base's host-visible slots.
+    acfResult Uninitialize() override;
+    acfResult SetParameterNormalizedValue(AAX_CParamIDPtr id, double value) override;
+    acfResult UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value, int32_t source) override;
+    acfResult ResetFieldData(uint32_t fieldIndex, void* data, uint32_t size) override;
+    acfResult GetNumberOfChunks(int32_t* count) override;
+    acfResult GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkId) override;
+    acfResult GetChunkSize(AAX_CTypeID chunkId, uint32_t* size) override;
+    acfResult GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk* chunk) override;
+    acfResult SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk) override;
+    AAX_Result EffectInit() override;
+
+private:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float newValue) override;
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int parameterIndex) override;
+
+    /** Host identifier of a processor parameter ("TGPS_000000"...), or null outside the range. */
+    const char* identifierOf(int parameterIndex) const noexcept;
+    /** Index of the processor parameter with this identifier, or -1 (also for the master bypass). */
+    int indexOf(AAX_CParamIDPtr id) const;
+    /** Sets the processor's main layout from the host's stem formats; false if it refuses them. */
+    bool applyStemFormats();
+    void processPiece(float* const* channels, int numChannels, int start, int length, int midiEnd) noexcept;
+
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::vector<std::string> parameterIds;
+    bool listening = false;
+    int numChannels = 0;
+    juce::MemoryBlock processorChunk;
+    juce::MidiBuffer midiIn;
+    juce::MidiBuffer midiPiece;
+};
+} // namespace Glidra::Adapter
