@@ -8,6 +8,7 @@
 #include "processor/TonvaleGlidraAudioProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -19,6 +20,29 @@ const juce::String midiPropertiesTag { "MidiProperties" };
 juce::String attributeAt (const juce::XmlElement& element, int index)
 {
     return index < element.getNumAttributes() ? element.getAttributeValue (index) : juce::String();
+}
+
+/** A decimal integer as files write it (leading blanks, optional minus, digits; anything else ends it, no
+    digits read as 0). Saturates at the int range instead of wrapping, so huge numbers from damaged files stay
+    well-defined. */
+int readInt (const juce::String& text)
+{
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    juce::int64 v = 0;
+    for (;;)
+    {
+        const auto c = p.getAndAdvance();
+        if (c < '0' || c > '9')
+            break;
+        v = std::min (v * 10 + (juce::int64) (c - '0'), limit);
+    }
+    if (negative)
+        v = -v;
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
 }
 
 bool isStateRoot (const juce::XmlElement* xml)
@@ -215,8 +239,8 @@ void TonvaleGlidraAudioProcessor::readMidiProperties (const juce::XmlElement& mi
         const auto name = attributeAt (*cc, 0);
         for (int s = 0; s < midiMappingSlots.size(); ++s)
             if (name == midiMappingSlots[s]->name)
-                midiMappings[(size_t) s].store ({ attributeAt (*cc, 1) == "true", attributeAt (*cc, 2).getIntValue(),
-                                                  attributeAt (*cc, 3).getIntValue() });
+                midiMappings[(size_t) s].store ({ attributeAt (*cc, 1) == "true", readInt (attributeAt (*cc, 2)),
+                                                  readInt (attributeAt (*cc, 3)) });
     }
 }
 
@@ -319,13 +343,13 @@ int TonvaleGlidraAudioProcessor::readPatchXml (const juce::XmlElement* xml, bool
         if (child->getTagName() == propertiesTag)
         {
             const auto versionText = attributeAt (*child, 2);
-            const int activePreset = attributeAt (*child, 3).getIntValue();
+            const int activePreset = readInt (attributeAt (*child, 3));
             int program = 0;
             for (auto* programElement : child->getChildIterator())
             {
                 if (program >= numPrograms)
                     break; // the table holds twelve programs; further elements are ignored
-                const int rawChannel = attributeAt (*programElement, 1).getIntValue();
+                const int rawChannel = readInt (attributeAt (*programElement, 1));
                 programs[(size_t) program].activeChannel = boundedChannel (rawChannel);
                 readChannelElements (*programElement, program, activePreset, rawChannel, foundProgram, foundChannel,
                                      versionText);
@@ -365,7 +389,7 @@ bool TonvaleGlidraAudioProcessor::readCurrentProgramXml (const juce::XmlElement*
         if (child->getTagName() == propertiesTag)
         {
             const auto versionText = attributeAt (*child, 2);
-            slot.activeChannel = boundedChannel (attributeAt (*child, 3).getIntValue());
+            slot.activeChannel = boundedChannel (readInt (attributeAt (*child, 3)));
             int channel = 0;
             for (auto* channelElement : child->getChildIterator())
             {
