@@ -339,15 +339,13 @@ void TimeVaryingPitchShifter::clear()
         if (buffer != nullptr)
             std::fill (buffer, buffer + searchLength, 0.0f);
 
-    const float ratio = targetRatio.load();
-    smoothedRatio = ratio + 1e-20f;
+    setRatioAtOnce (targetRatio.load());
     inputHighPass.clear();
     inputLowPass.clear();
     ratioLowPass.clear();
     grainPosL = grainPosR = 0.0f;
     grainCounterL = grainCounterR = noCrossfade;
     writeIndex = 0;
-    currentRatio = ratio;
     readPosL = readPosR = (float) (ringLength - minDistance);
     outputLowPass.clear();
 }
@@ -399,9 +397,20 @@ void TimeVaryingPitchShifter::syncToParameters()
     update();
 
     appliedLinkOn = linkOn.load();
-    const float ratio = targetRatio.load();
+    setRatioAtOnce (targetRatio.load());
+}
+
+void TimeVaryingPitchShifter::setRatioAtOnce (float ratio) noexcept
+{
     currentRatio = ratio;
     smoothedRatio = ratio + 1e-20f;
+    // Near unison the running smoother lands on exactly 1; a ratio taken up at once must land there as well, or a
+    // ratio such as 1.00005 would splice back at the very first sample and then drift instead of holding unison.
+    if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
+    {
+        currentRatio = 1.0f;
+        smoothedRatio = 1.0f + 1e-20f;
+    }
 }
 
 void TimeVaryingPitchShifter::setMaximumBlockSize (int numSamples, bool reallocate)

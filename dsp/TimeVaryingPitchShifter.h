@@ -250,6 +250,8 @@ private:
     /** Cutoff limited below the Nyquist frequency so no filter formula becomes unstable at low sample rates. */
     float limitCutoff (float hz) const noexcept;
     void freeSampleBuffers() noexcept;
+    /** Ratio in use and smoother state for a ratio taken up without smoothing (clear, sync). */
+    void setRatioAtOnce (float ratio) noexcept;
     void fadeBlock (float* const* channels, const float* const* untouched, int numChannels, int numSamples) noexcept;
 
     std::atomic<uint32_t> pendingRequests { 0 };

@@ -5,4 +5,4 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/tools/setup.sh"
 bash "$here/tools/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release
 mkdir -p "$here/out"
-"$here/build/tools/glidra_demo" --out "$here/out"
+"$here/build/tools/demo/glidra_demo" --out "$here/out"

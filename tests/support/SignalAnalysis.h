@@ -53,8 +53,8 @@ inline double centsBetween (double measured, double expected)
     return 1200.0 * std::log2 (measured / expected);
 }
 
-/** Magnitude of the Hann-windowed DTFT of data at frequency f (Hz). */
-inline double windowedMagnitudeAt (const float* data, int numSamples, double sampleRate, double f)
+/** Magnitude of the DTFT of already windowed data at frequency f (Hz). */
+inline double magnitudeAt (const double* data, int numSamples, double sampleRate, double f)
 {
     const double w = 2.0 * 3.14159265358979323846 * f / sampleRate;
     // Rotate a phasor instead of calling sin/cos per sample; renormalise now and then against drift.
@@ -63,8 +63,7 @@ inline double windowedMagnitudeAt (const float* data, int numSamples, double sam
     const double dc = std::cos (w), ds = -std::sin (w);
     for (int i = 0; i < numSamples; ++i)
     {
-        const double hann = 0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * i / (numSamples - 1));
-        const double v = hann * data[i];
+        const double v = data[i];
         re += v * c;
         im += v * s;
         const double nc = c * dc - s * ds;
@@ -80,10 +79,16 @@ inline double windowedMagnitudeAt (const float* data, int numSamples, double sam
     return std::sqrt (re * re + im * im);
 }
 
-/** The frequency (Hz) of the strongest spectral peak between low and high. Precise to well under a cent for a
-    steady tone of a second or more. */
+/** The frequency (Hz) of the strongest spectral peak between low and high (keep the range narrow: the scan costs
+    one DTFT per quarter bin). Precise to well under a cent for a steady tone of a second or more. */
 inline double dominantFrequency (const float* data, int numSamples, double sampleRate, double low, double high)
 {
+    std::vector<double> windowed ((size_t) std::max (numSamples, 2));
+    for (int i = 0; i < numSamples; ++i)
+        windowed[(size_t) i] = (0.5 - 0.5 * std::cos (2.0 * 3.14159265358979323846 * i / (numSamples - 1))) * data[i];
+    auto windowedMagnitudeAt = [&] (const float*, int, double, double f) {
+        return magnitudeAt (windowed.data(), numSamples, sampleRate, f);
+    };
     // Coarse scan at a quarter of the window's bin spacing, then golden-section search around the best point.
     const double spacing = sampleRate / numSamples / 4.0;
     double bestF = low, bestM = -1.0;
