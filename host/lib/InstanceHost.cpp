@@ -1,0 +1,806 @@
+#include "host/lib/InstanceHost.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace Glidra::HostLib
+{
+namespace
+{
+using namespace AAX::IDs;
+
+constexpr const char* kHostName = "Glidra stand-in host";
+constexpr const char* kEffectIdentifier = "stand-in instance";
+/** Transport defaults: 120 BPM in 4/4; ticks count 1/960000 quarter note. */
+constexpr double kTempo = 120.0;
+constexpr double kTicksPerQuarter = 960000.0;
+/** Size of the host window for an editor, in pixels. */
+constexpr unsigned kViewWidth = 640;
+constexpr unsigned kViewHeight = 480;
+
+void copyText(char* destination, uint32_t capacity, const char* text)
+{
+    if (destination == nullptr || capacity == 0)
+        return;
+    std::strncpy(destination, text, capacity - 1);
+    destination[capacity - 1] = '\0';
+}
+
+void appendU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+bool readU32(const std::vector<uint8_t>& in, size_t& position, uint32_t& value)
+{
+    if (in.size() < 4 || position > in.size() - 4)
+        return false;
+    value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(in[position + static_cast<size_t>(i)]) << (8 * i);
+    position += 4;
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// HostPageTable
+
+acfResult HostPageTable::QueryInterface(const acfIID& iid, void** out)
+{
+    if (out == nullptr)
+        return ACF::kNoInterface;
+    *out = nullptr;
+    if (iid == IID_PageTable_V1 || iid == IID_PageTable_V2 || iid == IID_IACFUnknown)
+    {
+        *out = static_cast<AAX_IACFPageTable_V2*>(this);
+        AddRef();
+        return ACF::kOK;
+    }
+    return ACF::kNoInterface;
+}
+
+acfUInt32 HostPageTable::Release()
+{
+    const acfUInt32 count = --refCount_;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+acfResult HostPageTable::Empty(AAX_CBoolean* empty)
+{
+    if (empty != nullptr)
+        *empty = 1;
+    return 0;
+}
+acfResult HostPageTable::GetNumPages(int32_t* pages)
+{
+    if (pages != nullptr)
+        *pages = 0;
+    return 0;
+}
+acfResult HostPageTable::GetNumMappedParameterIDs(int32_t, int32_t* count)
+{
+    if (count != nullptr)
+        *count = 0;
+    return 0;
+}
+acfResult HostPageTable::GetNumParametersWithNameVariations(int32_t* count)
+{
+    if (count != nullptr)
+        *count = 0;
+    return 0;
+}
+acfResult HostPageTable::GetNumNameVariationsForParameter(const char*, int32_t* count)
+{
+    if (count != nullptr)
+        *count = 0;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// HostView: Xlib reached through dlopen, so the host needs no X11 development files to build and runs
+// without a display.
+
+struct HostView::X11
+{
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using DefaultRootWindow = unsigned long (*)(void*);
+    using CreateSimpleWindow = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
+                                                 unsigned long, unsigned long);
+    using DestroyWindow = int (*)(void*, unsigned long);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using Flush = int (*)(void*);
+
+    void* library = nullptr;
+    void* display = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    DestroyWindow destroyWindow = nullptr;
+    Flush flush = nullptr;
+
+    ~X11()
+    {
+        if (display != nullptr && closeDisplay != nullptr)
+            closeDisplay(display);
+        if (library != nullptr)
+            dlclose(library);
+    }
+};
+
+HostView::HostView(bool withWindow)
+{
+    const char* displayName = std::getenv("DISPLAY");
+    if (!withWindow || displayName == nullptr || *displayName == '\0')
+        return;
+    auto x11 = std::make_unique<X11>();
+    x11->library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11->library == nullptr)
+        return;
+    auto openDisplay = reinterpret_cast<X11::OpenDisplay>(dlsym(x11->library, "XOpenDisplay"));
+    auto rootWindow = reinterpret_cast<X11::DefaultRootWindow>(dlsym(x11->library, "XDefaultRootWindow"));
+    auto createWindow = reinterpret_cast<X11::CreateSimpleWindow>(dlsym(x11->library, "XCreateSimpleWindow"));
+    auto internAtom = reinterpret_cast<X11::InternAtom>(dlsym(x11->library, "XInternAtom"));
+    x11->closeDisplay = reinterpret_cast<X11::CloseDisplay>(dlsym(x11->library, "XCloseDisplay"));
+    x11->destroyWindow = reinterpret_cast<X11::DestroyWindow>(dlsym(x11->library, "XDestroyWindow"));
+    x11->flush = reinterpret_cast<X11::Flush>(dlsym(x11->library, "XFlush"));
+    if (openDisplay == nullptr || rootWindow == nullptr || createWindow == nullptr || internAtom == nullptr
+        || x11->closeDisplay == nullptr || x11->destroyWindow == nullptr || x11->flush == nullptr)
+        return;
+    x11->display = openDisplay(nullptr);
+    if (x11->display == nullptr)
+        return;
+    // A bare X server without a window manager lacks these atoms, and toolkits that only look them up
+    // would then fail on them: create them, as a window manager would have.
+    for (const char* atom : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+        internAtom(x11->display, atom, 0);
+    window_ = createWindow(x11->display, rootWindow(x11->display), 0, 0, kViewWidth, kViewHeight, 0, 0, 0);
+    x11->flush(x11->display);
+    x11_ = std::move(x11);
+}
+
+HostView::~HostView()
+{
+    if (x11_ != nullptr && window_ != 0)
+    {
+        x11_->destroyWindow(x11_->display, window_);
+        x11_->flush(x11_->display);
+    }
+}
+
+acfResult HostView::QueryInterface(const acfIID& iid, void** out)
+{
+    if (out == nullptr)
+        return ACF::kNoInterface;
+    *out = nullptr;
+    if (iid == IID_ViewContainer_V1 || iid == IID_ViewContainer_V2 || iid == IID_IACFUnknown)
+    {
+        *out = static_cast<AAX_IACFViewContainer_V2*>(this);
+        AddRef();
+        return ACF::kOK;
+    }
+    return ACF::kNoInterface;
+}
+
+int32_t HostView::GetType() { return window_ != 0 ? 3 : 0; }
+void* HostView::GetPtr() { return window_ != 0 ? reinterpret_cast<void*>(window_) : nullptr; }
+acfResult HostView::GetModifiers(uint32_t* modifiers)
+{
+    if (modifiers != nullptr)
+        *modifiers = 0;
+    return 0;
+}
+acfResult HostView::SetViewSize(int32_t width, int32_t height)
+{
+    width_ = width;
+    height_ = height;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// InstanceHostObject
+
+InstanceHostObject::InstanceHostObject(float sampleRate, int32_t inputStem, int32_t outputStem)
+    : sampleRate_(sampleRate), inputStem_(inputStem), outputStem_(outputStem)
+{
+}
+
+InstanceHostObject::~InstanceHostObject() = default;
+
+acfResult InstanceHostObject::QueryInterface(const acfIID& iid, void** out)
+{
+    if (out == nullptr)
+        return ACF::kNoInterface;
+    *out = nullptr;
+    if (iid == IID_Controller_V1 || iid == IID_Controller_V2 || iid == IID_Controller_V3 || iid == IID_IACFUnknown)
+        *out = static_cast<AAX_IACFController_V3*>(this);
+    else if (iid == IID_PageTableController_V1 || iid == IID_PageTableController_V2)
+        *out = static_cast<AAX_IACFPageTableController_V2*>(this);
+    else if (iid == IID_ObjectCreator)
+        *out = static_cast<IACFObjectCreator*>(this);
+    else if (iid == IID_Transport_V1 || iid == IID_Transport_V2 || iid == IID_Transport_V3)
+        *out = static_cast<AAX_IACFTransport_V3*>(this);
+    else if (iid == IID_AutomationDelegate)
+        *out = static_cast<AAX_IACFAutomationDelegate*>(this);
+    else if (iid == IID_EffectParameters_V1 && effect_ != nullptr)
+    {
+        effect_->AddRef();
+        *out = effect_;
+        return ACF::kOK;
+    }
+    if (*out == nullptr)
+        return ACF::kNoInterface;
+    AddRef();
+    return ACF::kOK;
+}
+
+acfResult InstanceHostObject::GetEffectIdentifier(char* text, uint32_t capacity)
+{
+    copyText(text, capacity, kEffectIdentifier);
+    return 0;
+}
+acfResult InstanceHostObject::GetSampleRate(float* sampleRate)
+{
+    if (sampleRate == nullptr)
+        return -20044;
+    *sampleRate = sampleRate_;
+    return 0;
+}
+acfResult InstanceHostObject::GetInputStemFormat(AAX_EStemFormat* stemFormat)
+{
+    if (stemFormat == nullptr)
+        return -20044;
+    *stemFormat = inputStem_;
+    return 0;
+}
+acfResult InstanceHostObject::GetOutputStemFormat(AAX_EStemFormat* stemFormat)
+{
+    if (stemFormat == nullptr)
+        return -20044;
+    *stemFormat = outputStem_;
+    return 0;
+}
+acfResult InstanceHostObject::GetSignalLatency(int32_t* samples)
+{
+    if (samples != nullptr)
+        *samples = latency_.load();
+    return 0;
+}
+acfResult InstanceHostObject::GetCycleCount(int32_t* cycles)
+{
+    if (cycles != nullptr)
+        *cycles = 0;
+    return 0;
+}
+acfResult InstanceHostObject::GetTODLocation(int64_t* location)
+{
+    if (location != nullptr)
+        *location = samplePosition_.load();
+    return 0;
+}
+acfResult InstanceHostObject::SetSignalLatency(int32_t samples)
+{
+    latency_ = samples;
+    return 0;
+}
+
+acfResult InstanceHostObject::PostPacket(uint32_t fieldIndex, const void* payload, uint32_t size)
+{
+    if (payload == nullptr && size != 0)
+        return -20044;
+    ++packetCount_;
+    const auto* bytes = static_cast<const uint8_t*>(payload);
+    if (fieldIndex == Host::kFieldBypassPort)
+    {
+        if (size != Host::kBypassPacketSize)
+            return -20021; // the port's packets have a fixed size
+        std::memcpy(&bypassPort_, payload, size);
+    }
+    const std::lock_guard<std::mutex> guard(lock_);
+    packets_[fieldIndex].assign(bytes, bytes + size);
+    return 0;
+}
+
+acfResult InstanceHostObject::GetMeterCount(uint32_t* count)
+{
+    if (count != nullptr)
+        *count = 0;
+    return 0;
+}
+acfResult InstanceHostObject::GetHybridSignalLatency(int32_t* samples)
+{
+    if (samples != nullptr)
+        *samples = 0;
+    return 0;
+}
+acfResult InstanceHostObject::GetCurrentAutomationTimestamp(uint32_t* stamp)
+{
+    if (stamp != nullptr)
+        *stamp = 0;
+    return 0;
+}
+acfResult InstanceHostObject::GetHostName(char* text, uint32_t capacity)
+{
+    copyText(text, capacity, kHostName);
+    return 0;
+}
+acfResult InstanceHostObject::GetPlugInTargetPlatform(int32_t* platform)
+{
+    if (platform != nullptr)
+        *platform = 0;
+    return 0;
+}
+acfResult InstanceHostObject::GetIsAudioSuite(AAX_CBoolean* isAudioSuite)
+{
+    if (isAudioSuite == nullptr)
+        return -20044;
+    *isAudioSuite = audioSuite_ ? 1 : 0;
+    return 0;
+}
+
+acfResult InstanceHostObject::CopyTableForEffect(const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable)
+{
+    return pageTable != nullptr ? 0 : -20004;
+}
+acfResult InstanceHostObject::CopyTableOfLayoutForEffect(const char*, const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable)
+{
+    return pageTable != nullptr ? 0 : -20004;
+}
+acfResult InstanceHostObject::CopyTableForEffectFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t,
+                                                         IACFUnknown* pageTable)
+{
+    return pageTable != nullptr ? 0 : -20004;
+}
+acfResult InstanceHostObject::CopyTableOfLayoutFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t,
+                                                        IACFUnknown* pageTable)
+{
+    return pageTable != nullptr ? 0 : -20004;
+}
+
+acfResult InstanceHostObject::CreateInstance(const acfCLSID& classId, IACFUnknown*, const acfIID& interfaceId, void** out)
+{
+    if (out == nullptr)
+        return -20044;
+    *out = nullptr;
+    if (classId != CLSID_PageTable)
+        return ACF::kNoInterface;
+    auto* table = new HostPageTable();
+    table->AddRef();
+    const acfResult result = table->QueryInterface(interfaceId, out);
+    table->Release();
+    return result;
+}
+
+acfResult InstanceHostObject::GetTempo(double* beatsPerMinute)
+{
+    if (beatsPerMinute != nullptr)
+        *beatsPerMinute = kTempo;
+    return 0;
+}
+acfResult InstanceHostObject::GetMeter(int32_t* numerator, int32_t* denominator)
+{
+    if (numerator != nullptr)
+        *numerator = 4;
+    if (denominator != nullptr)
+        *denominator = 4;
+    return 0;
+}
+acfResult InstanceHostObject::IsPlaying(AAX_CBoolean* playing)
+{
+    if (playing != nullptr)
+        *playing = playing_ ? 1 : 0;
+    return 0;
+}
+acfResult InstanceHostObject::GetTickPosition(int64_t* ticks) { return GetTickPositionAtSample(ticks, samplePosition_.load()); }
+acfResult InstanceHostObject::GetLoopPosition(AAX_CBoolean* looping, int64_t* startTick, int64_t* endTick)
+{
+    if (looping != nullptr)
+        *looping = 0;
+    if (startTick != nullptr)
+        *startTick = 0;
+    if (endTick != nullptr)
+        *endTick = 0;
+    return 0;
+}
+acfResult InstanceHostObject::GetSamplePosition(int64_t* samplePosition)
+{
+    if (samplePosition != nullptr)
+        *samplePosition = samplePosition_.load();
+    return 0;
+}
+acfResult InstanceHostObject::GetTickPositionAtSample(int64_t* ticks, int64_t samplePosition)
+{
+    if (ticks != nullptr)
+        *ticks = static_cast<int64_t>(static_cast<double>(samplePosition) / sampleRate_ * (kTempo / 60.0) * kTicksPerQuarter);
+    return 0;
+}
+acfResult InstanceHostObject::GetCustomTickPosition(int64_t* ticks, int64_t samplePosition)
+{
+    return GetTickPositionAtSample(ticks, samplePosition);
+}
+acfResult InstanceHostObject::GetTicksPerQuarter(uint32_t* ticks)
+{
+    if (ticks != nullptr)
+        *ticks = static_cast<uint32_t>(kTicksPerQuarter);
+    return 0;
+}
+acfResult InstanceHostObject::GetSelectionStart(int64_t* samplePosition) { return GetSamplePosition(samplePosition); }
+acfResult InstanceHostObject::GetTimeCode(int32_t* frameRateCode, int32_t* offset)
+{
+    if (frameRateCode != nullptr)
+        *frameRateCode = 0;
+    if (offset != nullptr)
+        *offset = 0;
+    return 0;
+}
+acfResult InstanceHostObject::GetCurrentTicksPerBeat(uint32_t* ticks) { return GetTicksPerQuarter(ticks); }
+acfResult InstanceHostObject::GetSelectionEnd(int64_t* samplePosition) { return GetSamplePosition(samplePosition); }
+acfResult InstanceHostObject::IsMetronomeEnabled(int32_t* enabled)
+{
+    if (enabled != nullptr)
+        *enabled = 0;
+    return 0;
+}
+
+acfResult InstanceHostObject::RegisterParameter(const char* parameterId)
+{
+    if (parameterId == nullptr)
+        return -20044;
+    const std::lock_guard<std::mutex> guard(lock_);
+    ++registered_[parameterId];
+    return 0;
+}
+
+acfResult InstanceHostObject::UnregisterParameter(const char* parameterId)
+{
+    if (parameterId == nullptr)
+        return -20044;
+    const std::lock_guard<std::mutex> guard(lock_);
+    auto found = registered_.find(parameterId);
+    if (found == registered_.end())
+        return -20001;
+    if (--found->second == 0)
+        registered_.erase(found);
+    return 0;
+}
+
+acfResult InstanceHostObject::PostSetValueRequest(const char* parameterId, double normalized)
+{
+    if (parameterId == nullptr)
+        return -20044;
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (recording_)
+            requests_.push_back({AutomationRequest::Kind::setValue, parameterId, normalized});
+        if (!answerImmediately_)
+        {
+            pending_.emplace_back(parameterId, normalized);
+            return 0;
+        }
+    }
+    // A host answers with the value it accepted; this one accepts every request as it is.
+    return effect_ != nullptr ? effect_->UpdateParameterNormalizedValue(parameterId, normalized, 0) : 0;
+}
+
+acfResult InstanceHostObject::PostCurrentValue(const char* parameterId, double normalized)
+{
+    if (parameterId == nullptr)
+        return -20044;
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (recording_)
+        requests_.push_back({AutomationRequest::Kind::currentValue, parameterId, normalized});
+    return 0;
+}
+
+acfResult InstanceHostObject::PostTouchRequest(const char* parameterId)
+{
+    if (parameterId == nullptr)
+        return -20044;
+    const std::lock_guard<std::mutex> guard(lock_);
+    touched_[parameterId] = true;
+    if (recording_)
+        requests_.push_back({AutomationRequest::Kind::touch, parameterId, 0.0});
+    return 0;
+}
+
+acfResult InstanceHostObject::PostReleaseRequest(const char* parameterId)
+{
+    if (parameterId == nullptr)
+        return -20044;
+    const std::lock_guard<std::mutex> guard(lock_);
+    touched_[parameterId] = false;
+    if (recording_)
+        requests_.push_back({AutomationRequest::Kind::release, parameterId, 0.0});
+    return 0;
+}
+
+acfResult InstanceHostObject::GetTouchState(const char* parameterId, AAX_CBoolean* touched)
+{
+    if (parameterId == nullptr || touched == nullptr)
+        return -20044;
+    const std::lock_guard<std::mutex> guard(lock_);
+    const auto found = touched_.find(parameterId);
+    *touched = found != touched_.end() && found->second ? 1 : 0;
+    return 0;
+}
+
+int InstanceHostObject::answerPendingRequests()
+{
+    std::vector<std::pair<std::string, double>> pending;
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        pending.swap(pending_);
+    }
+    if (effect_ != nullptr)
+        for (const auto& [id, value] : pending)
+            effect_->UpdateParameterNormalizedValue(id.c_str(), value, 0);
+    return static_cast<int>(pending.size());
+}
+
+std::vector<AutomationRequest> InstanceHostObject::requests() const
+{
+    const std::lock_guard<std::mutex> guard(lock_);
+    return requests_;
+}
+
+void InstanceHostObject::clearRequests()
+{
+    const std::lock_guard<std::mutex> guard(lock_);
+    requests_.clear();
+}
+
+std::vector<std::string> InstanceHostObject::registeredParameters() const
+{
+    const std::lock_guard<std::mutex> guard(lock_);
+    std::vector<std::string> ids;
+    for (const auto& [id, count] : registered_)
+        ids.push_back(id);
+    return ids;
+}
+
+std::vector<uint8_t> InstanceHostObject::lastPacket(uint32_t fieldIndex) const
+{
+    const std::lock_guard<std::mutex> guard(lock_);
+    const auto found = packets_.find(fieldIndex);
+    return found != packets_.end() ? found->second : std::vector<uint8_t>();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Chunk records and the host's chunk file
+
+std::vector<uint8_t> makeChunkRecord(AAX_CTypeID id, const std::vector<uint8_t>& data, int32_t version)
+{
+    std::vector<uint8_t> record(kAAX_ChunkHeaderSize + std::max<size_t>(data.size(), 4), 0);
+    AAX_SPlugInChunk* chunk = asChunk(record);
+    chunk->fSize = static_cast<int32_t>(data.size());
+    chunk->fVersion = version;
+    chunk->fChunkID = id;
+    if (!data.empty())
+        std::memcpy(AAX_ChunkData(chunk), data.data(), data.size());
+    return record;
+}
+
+std::vector<uint8_t> serialiseChunks(const std::vector<SavedChunk>& chunks)
+{
+    std::vector<uint8_t> out {'G', 'L', 'H', 'C'};
+    appendU32(out, static_cast<uint32_t>(chunks.size()));
+    for (const auto& chunk : chunks)
+    {
+        appendU32(out, chunk.id);
+        appendU32(out, static_cast<uint32_t>(chunk.version));
+        appendU32(out, static_cast<uint32_t>(chunk.name.size()));
+        out.insert(out.end(), chunk.name.begin(), chunk.name.end());
+        appendU32(out, static_cast<uint32_t>(chunk.data.size()));
+        out.insert(out.end(), chunk.data.begin(), chunk.data.end());
+    }
+    return out;
+}
+
+bool deserialiseChunks(const std::vector<uint8_t>& bytes, std::vector<SavedChunk>& chunks)
+{
+    chunks.clear();
+    if (bytes.size() < 8 || std::memcmp(bytes.data(), "GLHC", 4) != 0)
+        return false;
+    size_t position = 4;
+    uint32_t count = 0;
+    if (!readU32(bytes, position, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        SavedChunk chunk;
+        uint32_t version = 0, nameLength = 0, dataSize = 0;
+        if (!readU32(bytes, position, chunk.id) || !readU32(bytes, position, version) || !readU32(bytes, position, nameLength))
+            return false;
+        if (nameLength > bytes.size() - position)
+            return false;
+        chunk.version = static_cast<int32_t>(version);
+        chunk.name.assign(bytes.begin() + static_cast<std::ptrdiff_t>(position),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(position + nameLength));
+        position += nameLength;
+        if (!readU32(bytes, position, dataSize) || dataSize > bytes.size() - position || dataSize > INT32_MAX)
+            return false;
+        chunk.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(position),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(position + dataSize));
+        position += dataSize;
+        chunks.push_back(std::move(chunk));
+    }
+    return position == bytes.size();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// PluginInstance
+
+PluginInstance::PluginInstance(const InstanceProcs& procs, InstanceConfig config)
+    : procs_(procs),
+      config_(config),
+      host_(std::make_unique<InstanceHostObject>(config.sampleRate, config.inputStem, config.outputStem))
+{
+    host_->setAnswerImmediately(config.answerImmediately);
+}
+
+PluginInstance::~PluginInstance() { destroy(); }
+
+AAX_Result PluginInstance::create()
+{
+    destroy();
+    if (procs_.createEffectParameters == nullptr)
+        return -20004;
+    IACFUnknown* made = procs_.createEffectParameters();
+    if (made == nullptr)
+        return -20004;
+    void* out = nullptr;
+    if (made->QueryInterface(IID_EffectParameters_V4, &out) != 0 || out == nullptr)
+        return -20004; // an object with a count of 0 that refused every query cannot be released: a plug-in fault
+    effect_ = static_cast<AAX_IACFEffectParameters*>(out);
+    host_->setEffectParameters(effect_);
+
+    const AAX_Result result = effect_->Initialize(host_->unknown());
+    initialised_ = true;
+    if (result != 0)
+        return result;
+
+    effect_->ResetFieldData(Host::kFieldPrivateData, privateData_, sizeof privateData_);
+    effect_->ResetFieldData(Host::kFieldPrivateDataSmall, privateDataSmall_, sizeof privateDataSmall_);
+    effect_->ResetFieldData(Host::kFieldPrivateDataMeters, privateDataMeters_, sizeof privateDataMeters_);
+    effect_->ResetFieldData(Host::kFieldPrivateDataSideChain, privateDataSideChain_, sizeof privateDataSideChain_);
+    // The first coefficients: every packet starts dirty, so the bypass port gets its value now.
+    effect_->GenerateCoefficients();
+    return 0;
+}
+
+void PluginInstance::destroy()
+{
+    closeGUI();
+    if (effect_ != nullptr)
+    {
+        if (initialised_)
+            effect_->Uninitialize();
+        initialised_ = false;
+        host_->setEffectParameters(nullptr);
+        effect_->Release();
+        effect_ = nullptr;
+    }
+}
+
+int PluginInstance::numChannels() const noexcept { return config_.outputStem & 0xFFFF; }
+
+void PluginInstance::process(const float* const* inputs, float* const* outputs, int length, const std::vector<Host::MidiPacket>& midi)
+{
+    if (effect_ == nullptr || procs_.process == nullptr)
+        return;
+    effect_->GenerateCoefficients();
+
+    bufferLength_ = length;
+    midiNode_.packets = midi.empty() ? nullptr : midi.data();
+    midiNode_.numPackets = static_cast<uint32_t>(midi.size());
+    context_.inputChannels = const_cast<float* const*>(inputs);
+    context_.outputChannels = outputs;
+    context_.bufferLength = &bufferLength_;
+    context_.bypassPacket = host_->bypassPort();
+    context_.midiNode = &midiNode_;
+    context_.privateData = privateData_;
+    context_.privateDataSmall = privateDataSmall_;
+    context_.privateDataMeters = privateDataMeters_;
+    context_.privateDataSideChain = privateDataSideChain_;
+
+    void* contexts[1] = {&context_};
+    procs_.process(contexts, contexts + 1);
+    int64_t position = 0;
+    host_->GetSamplePosition(&position);
+    host_->setSamplePosition(position + std::max(length, 0));
+}
+
+AAX_Result PluginInstance::setParameter(const char* id, double normalizedValue)
+{
+    return effect_ != nullptr ? effect_->UpdateParameterNormalizedValue(id, normalizedValue, 0) : -20004;
+}
+
+double PluginInstance::getParameter(const char* id) const
+{
+    double value = -1.0;
+    if (effect_ != nullptr)
+        effect_->GetParameterNormalizedValue(id, &value);
+    return value;
+}
+
+AAX_Result PluginInstance::saveChunks(std::vector<SavedChunk>& chunks)
+{
+    chunks.clear();
+    if (effect_ == nullptr)
+        return -20004;
+    int32_t count = 0;
+    if (const AAX_Result result = effect_->GetNumberOfChunks(&count); result != 0)
+        return result;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        SavedChunk chunk;
+        if (const AAX_Result result = effect_->GetChunkIDFromIndex(index, &chunk.id); result != 0)
+            return result;
+        uint32_t size = 0;
+        if (const AAX_Result result = effect_->GetChunkSize(chunk.id, &size); result != 0)
+            return result;
+        std::vector<uint8_t> record = makeChunkRecord(chunk.id, std::vector<uint8_t>(size, 0));
+        if (const AAX_Result result = effect_->GetChunk(chunk.id, asChunk(record)); result != 0)
+            return result;
+        const AAX_SPlugInChunk* written = asChunk(record);
+        if (written->fSize < 0 || static_cast<uint32_t>(written->fSize) > size)
+            return -20008; // the plug-in wrote more than the size it reported
+        chunk.version = written->fVersion;
+        chunk.name.assign(written->fName, strnlen(written->fName, sizeof written->fName));
+        chunk.data.assign(AAX_ChunkData(written), AAX_ChunkData(written) + written->fSize);
+        chunks.push_back(std::move(chunk));
+    }
+    return 0;
+}
+
+AAX_Result PluginInstance::restoreChunks(const std::vector<SavedChunk>& chunks)
+{
+    if (effect_ == nullptr)
+        return -20004;
+    AAX_Result first = 0;
+    for (const auto& chunk : chunks)
+    {
+        std::vector<uint8_t> record = makeChunkRecord(chunk.id, chunk.data, chunk.version);
+        const AAX_Result result = effect_->SetChunk(chunk.id, asChunk(record));
+        if (result != 0 && first == 0)
+            first = result;
+    }
+    return first;
+}
+
+AAX_Result PluginInstance::openGUI(bool withView)
+{
+    closeGUI();
+    if (procs_.createGUI == nullptr || effect_ == nullptr)
+        return -20004;
+    // The view (and with it the display's atoms) exists before the plug-in's toolkit connects.
+    view_ = std::make_unique<HostView>(withView);
+    IACFUnknown* made = procs_.createGUI();
+    if (made == nullptr)
+        return -20004;
+    void* out = nullptr;
+    if (made->QueryInterface(IID_EffectGUI, &out) != 0 || out == nullptr)
+        return -20004;
+    gui_ = static_cast<AAX_IACFEffectGUI*>(out);
+    if (const AAX_Result result = gui_->Initialize(host_->unknown()); result != 0)
+        return result;
+    return gui_->SetViewContainer(view_.get());
+}
+
+void PluginInstance::closeGUI()
+{
+    if (gui_ != nullptr)
+    {
+        gui_->SetViewContainer(nullptr);
+        gui_->Uninitialize();
+        gui_->Release();
+        gui_ = nullptr;
+    }
+    view_.reset();
+}
+} // namespace Glidra::HostLib

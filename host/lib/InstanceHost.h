@@ -1,0 +1,345 @@
+#pragma once
+
+/** The stand-in host's instance side: the host objects a running plug-in instance reaches, and
+    PluginInstance, which creates, initialises, drives and releases one instance as a host does.
+
+    InstanceHostObject is the host object passed to the effect-parameters and GUI objects' Initialize.
+    It answers the controller (versions 1 to 3), the page-table controller (1 and 2), the object-creation
+    interface (for page tables), the transport (1 to 3), the automation delegate and, for the GUI, the
+    instance's own effect-parameters interface. The automation delegate records every touch, set-value
+    request, release and current value, and answers set-value requests with
+    UpdateParameterNormalizedValue, as a host does: queued until answerPendingRequests(), or at once.
+    HostView is a view container of type 3 around a native X11 window, or of type 0 with a null handle
+    when no display is available.
+
+    Threads: the host objects are safe to call from several threads (the automation record has its own
+    lock). PluginInstance::process must be called from one thread at a time; parameter updates may
+    come from another thread meanwhile.
+*/
+
+#include "adapter/GlidraHostConventions.h"
+#include "aax/AAX_IACFEffectGUI.h"
+#include "aax/AAX_IACFEffectParameters.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Glidra::HostLib
+{
+/** The callbacks an effect description registered: the two creation callbacks and the native
+    algorithm callback. */
+struct InstanceProcs
+{
+    Host::CreateProc createEffectParameters = nullptr;
+    Host::CreateProc createGUI = nullptr;
+    AAX_CProcessProc process = nullptr;
+};
+
+/** One request the plug-in sent through the automation delegate. */
+struct AutomationRequest
+{
+    enum class Kind
+    {
+        touch,
+        setValue,
+        release,
+        currentValue,
+    };
+    Kind kind;
+    std::string parameterId;
+    double value = 0.0;
+};
+
+/** A page table the plug-in made through the object-creation interface. */
+class HostPageTable final : public AAX_IACFPageTable_V2
+{
+public:
+    acfResult QueryInterface(const acfIID& iid, void** out) override;
+    acfUInt32 AddRef() override { return ++refCount_; }
+    acfUInt32 Release() override;
+
+    acfResult Clear() override { return 0; }
+    acfResult Empty(AAX_CBoolean* empty) override;
+    acfResult GetNumPages(int32_t* pages) override;
+    acfResult InsertPage(int32_t) override { return 0; }
+    acfResult RemovePage(int32_t) override { return 0; }
+    acfResult GetNumMappedParameterIDs(int32_t, int32_t* count) override;
+    acfResult ClearMappedParameter(int32_t, int32_t) override { return 0; }
+    acfResult GetMappedParameterID(int32_t, int32_t, char*, uint32_t) override { return -20009; }
+    acfResult MapParameterID(const char*, int32_t, int32_t) override { return 0; }
+    acfResult GetNumParametersWithNameVariations(int32_t* count) override;
+    acfResult GetNameVariationParameterIDAtIndex(int32_t, char*, uint32_t) override { return -20009; }
+    acfResult GetNumNameVariationsForParameter(const char*, int32_t* count) override;
+    acfResult GetParameterNameVariationAtIndex(const char*, int32_t, char*, uint32_t, int32_t*) override { return -20009; }
+    acfResult GetParameterNameVariationOfLength(const char*, int32_t, char*, uint32_t) override { return -20009; }
+    acfResult ClearParameterNameVariations() override { return 0; }
+    acfResult ClearNameVariationsForParameter(const char*) override { return 0; }
+    acfResult SetParameterNameVariation(const char*, const char*, int32_t) override { return 0; }
+
+    static int liveCount() noexcept { return live_.load(); }
+
+    HostPageTable() { ++live_; }
+    ~HostPageTable() { --live_; }
+
+private:
+    std::atomic<acfUInt32> refCount_ {0};
+    static inline std::atomic<int> live_ {0};
+};
+
+/** The host's window for an editor. Type 3 with an X11 window when a display can be opened, else
+    type 0 and a null handle (the plug-in must cope with both). The host owns it: references the
+    plug-in takes are counted but never delete it. */
+class HostView final : public AAX_IACFViewContainer_V2
+{
+public:
+    /** Opens a display and makes a 640 x 480 window, unless `withWindow` is false or there is no display. */
+    explicit HostView(bool withWindow);
+    ~HostView();
+    HostView(const HostView&) = delete;
+    HostView& operator=(const HostView&) = delete;
+
+    acfResult QueryInterface(const acfIID& iid, void** out) override;
+    acfUInt32 AddRef() override { return ++refCount_; }
+    acfUInt32 Release() override { return --refCount_; }
+
+    int32_t GetType() override;
+    void* GetPtr() override;
+    acfResult GetModifiers(uint32_t* modifiers) override;
+    acfResult SetViewSize(int32_t width, int32_t height) override;
+    acfResult HandleParameterMouseDown(const char*, uint32_t) override { return 0; }
+    acfResult HandleParameterMouseDrag(const char*, uint32_t) override { return 0; }
+    acfResult HandleParameterMouseUp(const char*, uint32_t) override { return 0; }
+    acfResult HandleMultipleParametersMouseDown(const char* const*, uint32_t, uint32_t) override { return 0; }
+    acfResult HandleMultipleParametersMouseDrag(const char* const*, uint32_t, uint32_t) override { return 0; }
+    acfResult HandleMultipleParametersMouseUp(const char* const*, uint32_t, uint32_t) override { return 0; }
+
+    bool hasWindow() const noexcept { return window_ != 0; }
+    acfUInt32 refCount() const noexcept { return refCount_.load(); }
+    int32_t requestedWidth() const noexcept { return width_; }
+    int32_t requestedHeight() const noexcept { return height_; }
+
+private:
+    struct X11;
+    std::unique_ptr<X11> x11_;
+    unsigned long window_ = 0;
+    std::atomic<acfUInt32> refCount_ {0};
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+};
+
+class InstanceHostObject final : public AAX_IACFController_V3,
+                                 public AAX_IACFPageTableController_V2,
+                                 public IACFObjectCreator,
+                                 public AAX_IACFTransport_V3,
+                                 public AAX_IACFAutomationDelegate
+{
+public:
+    InstanceHostObject(float sampleRate, int32_t inputStem, int32_t outputStem);
+    ~InstanceHostObject();
+    InstanceHostObject(const InstanceHostObject&) = delete;
+    InstanceHostObject& operator=(const InstanceHostObject&) = delete;
+
+    /** The pointer handed to the plug-in. */
+    IACFUnknown* unknown() noexcept { return static_cast<AAX_IACFController_V3*>(this); }
+
+    acfResult QueryInterface(const acfIID& iid, void** out) override;
+    acfUInt32 AddRef() override { return ++refCount_; }
+    acfUInt32 Release() override { return --refCount_; }
+    acfUInt32 refCount() const noexcept { return refCount_.load(); }
+
+    // Controller.
+    acfResult GetEffectIdentifier(char* text, uint32_t capacity) override;
+    acfResult GetSampleRate(float* sampleRate) override;
+    acfResult GetInputStemFormat(AAX_EStemFormat* stemFormat) override;
+    acfResult GetOutputStemFormat(AAX_EStemFormat* stemFormat) override;
+    acfResult GetSignalLatency(int32_t* samples) override;
+    acfResult GetCycleCount(int32_t* cycles) override;
+    acfResult GetTODLocation(int64_t* location) override;
+    acfResult SetSignalLatency(int32_t samples) override;
+    acfResult SetCycleCount(int32_t) override { return 0; }
+    acfResult PostPacket(uint32_t fieldIndex, const void* payload, uint32_t size) override;
+    acfResult GetCurrentMeterValue(uint32_t, float*) override { return -20003; }
+    acfResult GetMeterPeakValue(uint32_t, float*) override { return -20003; }
+    acfResult ClearMeterPeakValue(uint32_t) override { return -20003; }
+    acfResult GetMeterClipped(uint32_t, AAX_CBoolean*) override { return -20003; }
+    acfResult ClearMeterClipped(uint32_t) override { return -20003; }
+    acfResult GetMeterCount(uint32_t* count) override;
+    acfResult GetNextMIDIPacket(uint32_t*, void*) override { return -20009; }
+    acfResult SendNotification(uint32_t, const void*, uint32_t) override { return 0; }
+    acfResult GetHybridSignalLatency(int32_t* samples) override;
+    acfResult GetCurrentAutomationTimestamp(uint32_t* stamp) override;
+    acfResult GetHostName(char* text, uint32_t capacity) override;
+    acfResult GetPlugInTargetPlatform(int32_t* platform) override;
+    acfResult GetIsAudioSuite(AAX_CBoolean* isAudioSuite) override;
+
+    // Page-table controller: answers 0 and leaves the table empty.
+    acfResult CopyTableForEffect(const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable) override;
+    acfResult CopyTableOfLayoutForEffect(const char*, const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable) override;
+    acfResult CopyTableForEffectFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable) override;
+    acfResult CopyTableOfLayoutFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable) override;
+
+    // Object creation (page tables only).
+    acfResult CreateInstance(const acfCLSID& classId, IACFUnknown* outer, const acfIID& interfaceId, void** out) override;
+
+    // Transport: stopped at sample 0, 120 BPM, 4/4 unless set.
+    acfResult GetTempo(double* beatsPerMinute) override;
+    acfResult GetMeter(int32_t* numerator, int32_t* denominator) override;
+    acfResult IsPlaying(AAX_CBoolean* playing) override;
+    acfResult GetTickPosition(int64_t* ticks) override;
+    acfResult GetLoopPosition(AAX_CBoolean* looping, int64_t* startTick, int64_t* endTick) override;
+    acfResult GetSamplePosition(int64_t* samplePosition) override;
+    acfResult GetTickPositionAtSample(int64_t* ticks, int64_t samplePosition) override;
+    acfResult GetCustomTickPosition(int64_t* ticks, int64_t samplePosition) override;
+    acfResult GetBarBeatPosition(int32_t*, int32_t*, int64_t*, int64_t) override { return -20009; }
+    acfResult GetTicksPerQuarter(uint32_t* ticks) override;
+    acfResult GetSelectionStart(int64_t* samplePosition) override;
+    acfResult GetTimeCode(int32_t* frameRateCode, int32_t* offset) override;
+    acfResult GetCurrentTicksPerBeat(uint32_t* ticks) override;
+    acfResult GetSelectionEnd(int64_t* samplePosition) override;
+    acfResult IsMetronomeEnabled(int32_t* enabled) override;
+
+    // Automation delegate.
+    acfResult RegisterParameter(const char* parameterId) override;
+    acfResult UnregisterParameter(const char* parameterId) override;
+    acfResult PostSetValueRequest(const char* parameterId, double normalized) override;
+    acfResult PostCurrentValue(const char* parameterId, double normalized) override;
+    acfResult PostTouchRequest(const char* parameterId) override;
+    acfResult PostReleaseRequest(const char* parameterId) override;
+    acfResult GetTouchState(const char* parameterId, AAX_CBoolean* touched) override;
+
+    /** The instance's effect-parameters interface, answered to the GUI (not owned, may be null). */
+    void setEffectParameters(AAX_IACFEffectParameters* effect) noexcept { effect_ = effect; }
+    /** Answer set-value requests inside PostSetValueRequest instead of queueing them. */
+    void setAnswerImmediately(bool immediately) noexcept { answerImmediately_ = immediately; }
+    /** Keep a record of requests (on by default; long renders turn it off). */
+    void setRecording(bool recording) noexcept { recording_ = recording; }
+    /** Answers every queued set-value request with UpdateParameterNormalizedValue; returns how many. */
+    int answerPendingRequests();
+
+    std::vector<AutomationRequest> requests() const;
+    void clearRequests();
+    std::vector<std::string> registeredParameters() const;
+
+    int32_t latency() const noexcept { return latency_.load(); }
+    /** Last packet posted to a field (empty when none). */
+    std::vector<uint8_t> lastPacket(uint32_t fieldIndex) const;
+    int packetCount() const noexcept { return packetCount_.load(); }
+    /** The port buffer of field 3 that the processing context points at. */
+    const void* bypassPort() const noexcept { return &bypassPort_; }
+
+    void setSamplePosition(int64_t position) noexcept { samplePosition_ = position; }
+    void setPlaying(bool playing) noexcept { playing_ = playing; }
+    void setIsAudioSuite(bool audioSuite) noexcept { audioSuite_ = audioSuite; }
+
+private:
+    std::atomic<acfUInt32> refCount_ {0};
+    float sampleRate_;
+    int32_t inputStem_;
+    int32_t outputStem_;
+    std::atomic<int32_t> latency_ {0};
+    std::atomic<int> packetCount_ {0};
+    float bypassPort_ = 0.0f;
+    std::atomic<int64_t> samplePosition_ {0};
+    std::atomic<bool> playing_ {false};
+    bool audioSuite_ = false;
+    AAX_IACFEffectParameters* effect_ = nullptr;
+    bool answerImmediately_ = false;
+    std::atomic<bool> recording_ {true};
+
+    mutable std::mutex lock_;
+    std::vector<AutomationRequest> requests_;
+    std::vector<std::pair<std::string, double>> pending_;
+    std::map<std::string, int> registered_;
+    std::map<std::string, bool> touched_;
+    std::map<uint32_t, std::vector<uint8_t>> packets_;
+};
+
+/** Settings of one instance. */
+struct InstanceConfig
+{
+    float sampleRate = 48000.0f;
+    int32_t inputStem = 0x00010002;
+    int32_t outputStem = 0x00010002;
+    /** Answer the plug-in's set-value requests at once (else answerPendingRequests() does). */
+    bool answerImmediately = true;
+};
+
+/** One saved chunk of an instance's state. */
+struct SavedChunk
+{
+    AAX_CTypeID id = 0;
+    int32_t version = 0;
+    std::string name;
+    std::vector<uint8_t> data;
+};
+
+/** Makes a chunk record (header + data) for `data`; the vector's storage holds the record. */
+std::vector<uint8_t> makeChunkRecord(AAX_CTypeID id, const std::vector<uint8_t>& data, int32_t version = 0);
+inline AAX_SPlugInChunk* asChunk(std::vector<uint8_t>& record) { return reinterpret_cast<AAX_SPlugInChunk*>(record.data()); }
+
+/** The file the host writes an instance's chunks to: "GLHC", count, then per chunk its identifier,
+    version, name length, name, data size and data (32-bit little-endian fields). */
+std::vector<uint8_t> serialiseChunks(const std::vector<SavedChunk>& chunks);
+/** Reads that file; false on any inconsistency (nothing past the end is read). */
+bool deserialiseChunks(const std::vector<uint8_t>& bytes, std::vector<SavedChunk>& chunks);
+
+class PluginInstance
+{
+public:
+    PluginInstance(const InstanceProcs& procs, InstanceConfig config);
+    ~PluginInstance();
+    PluginInstance(const PluginInstance&) = delete;
+    PluginInstance& operator=(const PluginInstance&) = delete;
+
+    /** Creates and initialises the instance, fills its private data; the result of Initialize (or
+        -20004 when the creation callback gave nothing). */
+    AAX_Result create();
+    /** Uninitialises and releases the instance (also done by the destructor). */
+    void destroy();
+
+    AAX_IACFEffectParameters* effect() const noexcept { return effect_; }
+    InstanceHostObject& host() noexcept { return *host_; }
+    int numChannels() const noexcept;
+
+    /** One call of the algorithm callback: coefficients first (posting the dirty packets), then the
+        block. `inputs` and `outputs` hold numChannels() pointers to `length` samples. */
+    void process(const float* const* inputs, float* const* outputs, int length, const std::vector<Host::MidiPacket>& midi = {});
+
+    /** The host's update of a parameter (as automation playback does). */
+    AAX_Result setParameter(const char* id, double normalizedValue);
+    double getParameter(const char* id) const;
+
+    /** Every chunk of the instance, in index order. */
+    AAX_Result saveChunks(std::vector<SavedChunk>& chunks);
+    /** Applies the chunks with SetChunk, in order; the first failing result, else 0. */
+    AAX_Result restoreChunks(const std::vector<SavedChunk>& chunks);
+
+    /** Opens a GUI object (with an X11 view when `withView` and a display exist); 0 or the failing code. */
+    AAX_Result openGUI(bool withView);
+    void closeGUI();
+    AAX_IACFEffectGUI* gui() const noexcept { return gui_; }
+    HostView* view() const noexcept { return view_.get(); }
+
+private:
+    InstanceProcs procs_;
+    InstanceConfig config_;
+    std::unique_ptr<InstanceHostObject> host_;
+    AAX_IACFEffectParameters* effect_ = nullptr;
+    bool initialised_ = false;
+    AAX_IACFEffectGUI* gui_ = nullptr;
+    std::unique_ptr<HostView> view_;
+
+    alignas(8) uint8_t privateData_[Host::kPrivateDataSize] {};
+    alignas(8) uint8_t privateDataSmall_[Host::kPrivateDataSmallSize] {};
+    alignas(8) uint8_t privateDataMeters_[Host::kPrivateDataSize] {};
+    alignas(8) uint8_t privateDataSideChain_[Host::kPrivateDataSize] {};
+    int32_t bufferLength_ = 0;
+    Host::MidiNode midiNode_ {nullptr, 0};
+    Host::AlgorithmContext context_ {};
+};
+} // namespace Glidra::HostLib
