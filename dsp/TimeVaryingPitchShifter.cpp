@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr const char* parameterNames[TimeVaryingPitchShifter::parameterCount] = {
@@ -568,30 +572,98 @@ void TimeVaryingPitchShifter::processStereo (float* left, float* right, int numS
 void TimeVaryingPitchShifter::copyFromRing (float* destination, const float* ring, int offset, int count,
                                             int ringLength, int base) noexcept
 {
-    for (int i = 0; i < count; ++i)
-        destination[i] = ring[wrapIndex (base + offset + i, ringLength)];
+    if (count <= 0 || ringLength <= 0)
+        return;
+    // Contiguous runs between the wrap points instead of a remainder per sample.
+    int index = wrapIndex (base + offset, ringLength);
+    while (count > 0)
+    {
+        const int run = std::min (count, ringLength - index);
+        std::memcpy (destination, ring + index, sizeof (float) * (size_t) run);
+        destination += run;
+        count -= run;
+        index = 0;
+    }
 }
+
+namespace
+{
+/** Sum over j = 0, step, 2 step ... < length of |region[lag + j] - reference[j]|, in that order. */
+inline float decimatedDifference (const float* reference, const float* region, int lag, int length, int step) noexcept
+{
+    float sum = 0.0f;
+    for (int j = 0; j < length; j += step)
+        sum += std::fabs (region[lag + j] - reference[j]);
+    return sum;
+}
+
+/** Scratch sizes for the vectorised search; the shifter's searches stay far below them (about 540 coarse lags at
+    most). Larger calls take the plain loops, which give the same result. */
+constexpr int maxDecimated = 2048;
+
+#if defined(__SSE2__)
+/** Four sums at once, lanes = four neighbouring lags; each lane adds its terms in the same order as the plain loop,
+    so every sum is bit-identical to it. out[k] = sum over q < terms of |a[k + q] - b[q]|. */
+inline void differenceSums4 (const float* a, const float* b, int terms, float* out) noexcept
+{
+    const __m128 signMask = _mm_set1_ps (-0.0f);
+    __m128 acc = _mm_setzero_ps();
+    for (int q = 0; q < terms; ++q)
+        acc = _mm_add_ps (acc, _mm_andnot_ps (signMask, _mm_sub_ps (_mm_loadu_ps (a + q), _mm_set1_ps (b[q]))));
+    _mm_storeu_ps (out, acc);
+}
+#endif
+} // namespace
 
 int TimeVaryingPitchShifter::findBestLag (const float* reference, const float* region, int regionLength, int length,
                                           int step) noexcept
 {
     const int lags = regionLength - length;
-    if (lags <= 0)
+    if (lags <= 0 || length <= 0)
         return 0;
+    step = std::max (1, step);
 
     float best = std::numeric_limits<float>::infinity();
     int result = 0;
 
-    // Coarse pass over every step-th lag with every step-th sample; equal sums go to the later lag.
-    for (int lag = 0; lag < lags; lag += step)
+    // Coarse pass over every step-th lag with every step-th sample; equal sums go to the later lag. Both lag and j
+    // are multiples of step, so the pass only touches every step-th region sample: it runs on decimated copies as
+    // one contiguous correlation, four lags at a time.
+    const int coarseLags = (lags + step - 1) / step;
+    const int terms = (length + step - 1) / step;
+#if defined(__SSE2__)
+    if (coarseLags + terms + 4 <= maxDecimated)
     {
-        float sum = 0.0f;
-        for (int j = 0; j < length; j += step)
-            sum += std::fabs (region[lag + j] - reference[j]);
-        if (sum <= best)
+        alignas (16) float decimatedRegion[maxDecimated];
+        alignas (16) float decimatedReference[maxDecimated];
+        alignas (16) float sums[maxDecimated];
+        const int used = coarseLags + terms - 1; // highest region index read: (used - 1) * step < regionLength
+        for (int m = 0; m < used; ++m)
+            decimatedRegion[m] = region[m * step];
+        for (int m = used; m < used + 4; ++m)
+            decimatedRegion[m] = 0.0f; // lanes past the last lag read padding and are ignored
+        for (int q = 0; q < terms; ++q)
+            decimatedReference[q] = reference[q * step];
+        for (int p = 0; p < coarseLags; p += 4)
+            differenceSums4 (decimatedRegion + p, decimatedReference, terms, sums + p);
+        for (int p = 0; p < coarseLags; ++p)
+            if (sums[p] <= best)
+            {
+                best = sums[p];
+                result = p * step;
+            }
+    }
+    else
+#endif
+    {
+        for (int lag = 0; lag < lags; lag += step)
         {
-            best = sum;
-            result = lag;
+            const float sum = decimatedDifference (reference, region, lag, length, step);
+            if (sum <= best)
+            {
+                best = sum;
+                result = lag;
+            }
         }
     }
 
@@ -603,17 +675,30 @@ int TimeVaryingPitchShifter::findBestLag (const float* reference, const float* r
         const int first = std::max (0, result - step + 1);
         const int end = std::min (result + step, lags);
         best = std::numeric_limits<float>::infinity();
-        for (int lag = first; lag < end; ++lag)
+        float sums[4];
+        int lag = first;
+#if defined(__SSE2__)
+        for (; lag + 4 <= end; lag += 4)
         {
-            float sum = 0.0f;
-            for (int j = 0; j < length; ++j)
-                sum += std::fabs (region[lag + j] - reference[j]);
+            differenceSums4 (region + lag, reference, length, sums);
+            for (int k = 0; k < 4; ++k)
+                if (sums[k] <= best)
+                {
+                    best = sums[k];
+                    result = lag + k;
+                }
+        }
+#endif
+        for (; lag < end; ++lag)
+        {
+            const float sum = decimatedDifference (reference, region, lag, length, 1);
             if (sum <= best)
             {
                 best = sum;
                 result = lag;
             }
         }
+        (void) sums;
     }
 
     return result;

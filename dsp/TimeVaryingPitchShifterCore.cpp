@@ -3,14 +3,51 @@
 
 #include "dsp/TimeVaryingPitchShifter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
+/** Remainder in 0..n-1 for any i (general case, used off the per-sample path). */
 inline int wrapIndex (int i, int n) noexcept
 {
     const int m = i % n;
     return m < 0 ? m + n : m;
+}
+
+/** i mod n for i in -n..2n-1, without a division. */
+inline int wrapNear (int i, int n) noexcept
+{
+    if (i < 0)
+        return i + n;
+    return i >= n ? i - n : i;
+}
+
+/** fmodf (x, n) for a read position x >= 0: exact, like fmodf, but without the library call in the usual range
+    (the subtraction of n from an x below 2n is exact). */
+inline float wrapPosition (float x, int n) noexcept
+{
+    const float fn = (float) n;
+    if (x < fn)
+        return x;
+    if (x < 2.0f * fn)
+        return x - fn;
+    return std::fmod (x, fn);
+}
+
+/** dst[k] = ring[(start + k) mod n] for k < count, in at most a few contiguous runs. */
+inline void copyRun (float* dst, const float* ring, int start, int count, int n) noexcept
+{
+    int index = wrapIndex (start, n);
+    while (count > 0)
+    {
+        const int run = std::min (count, n - index);
+        std::memcpy (dst, ring + index, sizeof (float) * (size_t) run);
+        dst += run;
+        count -= run;
+        index = 0;
+    }
 }
 
 /** What one read position needs from the shifter. */
@@ -37,15 +74,14 @@ inline void runReadPosition (const CoreContext& cx, const float* searchRing, flo
     const int N = cx.ringLength;
     float rate = r;
 
-    float R = std::fmod (readPos, (float) N);
-    int Ri = (int) std::floor (R);
+    float R = wrapPosition (readPos, N);
+    int Ri = (int) R; // R >= 0: truncation is the floor
     float frac = R - (float) Ri;
-    const int dist = wrapIndex (W - Ri, N);
+    const int dist = wrapNear (W - Ri, N);
 
     auto fillGrains = [&] (int count) {
         for (int c = 0; c < numChannels; ++c)
-            for (int k = 0; k < count; ++k)
-                grains[c][k] = rings[c][wrapIndex (Ri + k, N)];
+            copyRun (grains[c], rings[c], Ri, count, N);
         grainPos = frac;
         grainCounter = 0;
     };
@@ -96,8 +132,18 @@ inline void runReadPosition (const CoreContext& cx, const float* searchRing, flo
     {
         // Behind the resting lag: jump there when the signal at both places is alike, else creep forward.
         float d = 0.0f;
+        int a = wrapNear (W - cx.minDistance, N);
+        int b = Ri;
         for (int j = 0; j < cx.segmentDown; j += cx.searchStep)
-            d += std::fabs (searchRing[wrapIndex (W - cx.minDistance - j, N)] - searchRing[wrapIndex (Ri - j, N)]);
+        {
+            d += std::fabs (searchRing[a] - searchRing[b]);
+            a -= cx.searchStep;
+            b -= cx.searchStep;
+            if (a < 0)
+                a += N;
+            if (b < 0)
+                b += N;
+        }
         if (d > 0.15f)
         {
             rate = 1.001f;
@@ -105,12 +151,12 @@ inline void runReadPosition (const CoreContext& cx, const float* searchRing, flo
         else
         {
             fillGrains (cx.segmentDown);
-            Ri = wrapIndex (W - cx.minDistance, N);
+            Ri = wrapNear (W - cx.minDistance, N);
             R = (float) Ri + frac;
         }
     }
 
-    const int next = wrapIndex (Ri + 1, N);
+    const int next = Ri + 1 == N ? 0 : Ri + 1;
     for (int c = 0; c < numChannels; ++c)
         wet[c] = (1.0f - frac) * rings[c][Ri] + frac * rings[c][next];
 
@@ -132,6 +178,42 @@ inline void runReadPosition (const CoreContext& cx, const float* searchRing, flo
 
     readPos = R + rate;
 }
+
+/** Steps 2 and 3: the smoothed ratio and the crossfade length, shared by every core. */
+struct RatioSmoother
+{
+    float a, oneMinusA, target;
+    int crossfadeLength, segmentDown;
+    float lastRatio = -1.0f;
+    int lastCrossfade = 0;
+
+    inline float step (float& smoothedRatio, float& currentRatio) noexcept
+    {
+        smoothedRatio = smoothedRatio * a + (target + 1e-20f) * oneMinusA;
+        if (currentRatio != smoothedRatio)
+        {
+            if (std::fabs (currentRatio - smoothedRatio) > 0.001f)
+                currentRatio = smoothedRatio;
+            if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
+            {
+                currentRatio = 1.0f;
+                smoothedRatio = 1.0f + 1e-20f;
+            }
+        }
+        return currentRatio;
+    }
+
+    /** min (segmentDown - 1, floor (crossfadeLength / r)), recomputed only when the ratio moved. */
+    inline int crossfadeFor (float r) noexcept
+    {
+        if (r != lastRatio)
+        {
+            lastRatio = r;
+            lastCrossfade = std::min (segmentDown - 1, (int) std::floor ((float) crossfadeLength / r));
+        }
+        return lastCrossfade;
+    }
+};
 } // namespace
 
 //======================================================================================================================
@@ -156,8 +238,7 @@ void TimeVaryingPitchShifter::shiftMono (float* samples, int numSamples)
 
     const CoreContext cx { ringLength, ringLengthMinusOne, segmentUp, segmentDown,
                            minDistance, searchStep, searchRef, searchRegion };
-    const float a = smoothingCoefficient[0];
-    const float oneMinusA = smoothingCoefficient[1];
+    RatioSmoother smoother { smoothingCoefficient[0], smoothingCoefficient[1], target, crossfadeLength, segmentDown };
     const int N = ringLength;
     float* const rings[1] = { ringL };
     float* const grains[1] = { grainL };
@@ -168,26 +249,13 @@ void TimeVaryingPitchShifter::shiftMono (float* samples, int numSamples)
 
         double x = (double) samples[i];
         double dry = x;
-        inputHighPass.processSample (&x);
-        inputLowPass.processSample (&x);
+        inputHighPass.filterMono (x);
+        inputLowPass.filterMono (x);
 
-        smoothedRatio = smoothedRatio * a + (target + 1e-20f) * oneMinusA;
-        if (currentRatio != smoothedRatio)
-        {
-            if (std::fabs (currentRatio - smoothedRatio) > 0.001f)
-                currentRatio = smoothedRatio;
-            if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
-            {
-                currentRatio = 1.0f;
-                smoothedRatio = 1.0f + 1e-20f;
-            }
-        }
-        const float r = currentRatio;
-        const int xfLen = std::min (segmentDown - 1, (int) std::floor ((float) crossfadeLength / r));
+        const float r = smoother.step (smoothedRatio, currentRatio);
+        const int xfLen = smoother.crossfadeFor (r);
 
-        const int W = writeIndex % N;
-        writeIndex = W;
-
+        const int W = writeIndex >= N ? writeIndex - N : writeIndex; // writeIndex never passes N
         float wet[1];
         runReadPosition<1> (cx, ringL, rings, grains, readPosL, grainPosL, grainCounterL, W, r, xfLen, wet);
 
@@ -195,18 +263,18 @@ void TimeVaryingPitchShifter::shiftMono (float* samples, int numSamples)
         writeIndex = W + 1;
 
         double w = (double) wet[0];
-        ratioLowPass.processSample (&w);
-        dryGain.processSample (&dry);
-        wetGain.processSample (&w);
+        ratioLowPass.filterMono (w);
+        dryGain.applyMono (dry);
+        wetGain.applyMono (w);
         double out;
         if (filterDry)
         {
             out = w + dry;
-            outputLowPass.processSample (&out);
+            outputLowPass.filterMono (out);
         }
         else
         {
-            outputLowPass.processSample (&w);
+            outputLowPass.filterMono (w);
             out = w + dry;
         }
         samples[i] = (float) out;
@@ -232,8 +300,7 @@ void TimeVaryingPitchShifter::shiftStereo (float* left, float* right, int numSam
 
     const CoreContext cx { ringLength, ringLengthMinusOne, segmentUp, segmentDown,
                            minDistance, searchStep, searchRef, searchRegion };
-    const float a = smoothingCoefficient[0];
-    const float oneMinusA = smoothingCoefficient[1];
+    RatioSmoother smoother { smoothingCoefficient[0], smoothingCoefficient[1], target, crossfadeLength, segmentDown };
     const int N = ringLength;
     float* const bothRings[2] = { ringL, ringR };
     float* const bothGrains[2] = { grainL, grainR };
@@ -250,25 +317,13 @@ void TimeVaryingPitchShifter::shiftStereo (float* left, float* right, int numSam
         double xR = (double) right[i];
         double dryL = xL;
         double dryR = xR;
-        inputHighPass.processStereoSample (&xL, &xR);
-        inputLowPass.processStereoSample (&xL, &xR);
+        inputHighPass.filterStereo (xL, xR);
+        inputLowPass.filterStereo (xL, xR);
 
-        smoothedRatio = smoothedRatio * a + (target + 1e-20f) * oneMinusA;
-        if (currentRatio != smoothedRatio)
-        {
-            if (std::fabs (currentRatio - smoothedRatio) > 0.001f)
-                currentRatio = smoothedRatio;
-            if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
-            {
-                currentRatio = 1.0f;
-                smoothedRatio = 1.0f + 1e-20f;
-            }
-        }
-        const float r = currentRatio;
-        const int xfLen = std::min (segmentDown - 1, (int) std::floor ((float) crossfadeLength / r));
+        const float r = smoother.step (smoothedRatio, currentRatio);
+        const int xfLen = smoother.crossfadeFor (r);
 
-        const int W = writeIndex % N;
-        writeIndex = W;
+        const int W = writeIndex >= N ? writeIndex - N : writeIndex;
 
         float wetL, wetR;
         if (link)
@@ -297,19 +352,19 @@ void TimeVaryingPitchShifter::shiftStereo (float* left, float* right, int numSam
 
         double wL = (double) wetL;
         double wR = (double) wetR;
-        ratioLowPass.processStereoSample (&wL, &wR);
-        dryGain.processStereoSample (&dryL, &dryR);
-        wetGain.processStereoSample (&wL, &wR);
+        ratioLowPass.filterStereo (wL, wR);
+        dryGain.applyStereo (dryL, dryR);
+        wetGain.applyStereo (wL, wR);
         double outL, outR;
         if (filterDry)
         {
             outL = wL + dryL;
             outR = wR + dryR;
-            outputLowPass.processStereoSample (&outL, &outR);
+            outputLowPass.filterStereo (outL, outR);
         }
         else
         {
-            outputLowPass.processStereoSample (&wL, &wR);
+            outputLowPass.filterStereo (wL, wR);
             outL = wL + dryL;
             outR = wR + dryR;
         }
