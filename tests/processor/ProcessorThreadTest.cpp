@@ -13,7 +13,7 @@
 namespace
 {
 constexpr int blockLength = 256;
-constexpr int audioBlocks = 1500;
+constexpr int audioBlocks = 6000;
 } // namespace
 
 TEST (ProcessorThreads, AudioAutomationAndMessageThreadsTogether)
