@@ -1,0 +1,386 @@
+#include "host/lib/InstanceHost.h"
+#include "tests/aaxinstance/TestEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+using GlidraTest::Held;
+using GlidraTest::parameterId;
+using GlidraTest::TestEffect;
+using Glidra::HostLib::InstanceHostObject;
+
+/** An initialised TestEffect over a host that answers set-value requests at once. */
+struct EffectFixture : ::testing::Test
+{
+    EffectFixture()
+    {
+        host.setEffectParameters(effect.get());
+        host.setAnswerImmediately(true);
+        EXPECT_EQ(effect->Initialize(host.unknown()), AAX_SUCCESS);
+    }
+    ~EffectFixture() override
+    {
+        effect->Uninitialize();
+        host.setEffectParameters(nullptr);
+    }
+
+    double value(const std::string& id)
+    {
+        double v = -1.0;
+        EXPECT_EQ(effect->GetParameterNormalizedValue(id.c_str(), &v), AAX_SUCCESS);
+        return v;
+    }
+
+    std::vector<uint8_t> controlsChunk()
+    {
+        uint32_t size = 0;
+        EXPECT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &size), AAX_SUCCESS);
+        std::vector<uint8_t> bytes = Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(size, 0xAB));
+        EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)), AAX_SUCCESS);
+        return bytes;
+    }
+
+    InstanceHostObject host {48000.0f, 0x00010002, 0x00010002};
+    Held<TestEffect> effect {new TestEffect()};
+};
+
+TEST_F(EffectFixture, MasterBypassIsReportedAndLeftOutOfTheChunk)
+{
+    int32_t count = 0;
+    EXPECT_EQ(effect->GetNumberOfParameters(&count), AAX_SUCCESS);
+    EXPECT_EQ(count, 10);
+    AAX_CString bypass;
+    effect->GetMasterBypassParameter(&bypass);
+    EXPECT_STREQ(bypass.Get(), "MasterBypassID");
+    EXPECT_EQ(effect->NumChunkedParameters(), 9);
+    EXPECT_EQ(host.registeredParameters().size(), 10u) << "every parameter registered with the automation delegate";
+}
+
+TEST(EffectParameters, WithoutBypassTheAnswerIsEmpty)
+{
+    InstanceHostObject host {48000.0f, 1, 1};
+    Held<TestEffect> effect {new TestEffect(false, 3)};
+    ASSERT_EQ(effect->Initialize(host.unknown()), AAX_SUCCESS);
+    AAX_CString bypass("junk");
+    effect->GetMasterBypassParameter(&bypass);
+    EXPECT_STREQ(bypass.Get(), "");
+    effect->Uninitialize();
+}
+
+TEST(EffectParameters, InitHookFailureIsReturnedAsIs)
+{
+    InstanceHostObject host {48000.0f, 1, 1};
+    auto* raw = new TestEffect();
+    raw->effectInitResult = AAX_ERROR_INVALID_ARGUMENT;
+    Held<TestEffect> effect {raw};
+    EXPECT_EQ(effect->Initialize(host.unknown()), AAX_ERROR_INVALID_ARGUMENT);
+    EXPECT_EQ(effect->NumChunkedParameters(), 0);
+    effect->Uninitialize();
+    EXPECT_EQ(host.refCount(), 0u) << "Uninitialize gives back every host interface the proxies took";
+}
+
+TEST_F(EffectFixture, IndexLookups)
+{
+    int32_t index = 42;
+    EXPECT_EQ(effect->GetParameterIndex(parameterId(0).c_str(), &index), AAX_SUCCESS);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(effect->GetParameterIndex("MasterBypassID", &index), AAX_SUCCESS);
+    EXPECT_EQ(index, 9);
+    for (const char* absent : {"TGPS_999999", "", static_cast<const char*>(nullptr)})
+    {
+        index = 42;
+        EXPECT_EQ(effect->GetParameterIndex(absent, &index), AAX_ERROR_INVALID_PARAMETER_ID);
+        EXPECT_EQ(index, -1);
+    }
+
+    for (int32_t bad : {-1, 10})
+    {
+        AAX_CString id("junk");
+        EXPECT_EQ(effect->GetParameterIDFromIndex(bad, &id), AAX_ERROR_INVALID_PARAMETER_ID) << bad;
+        EXPECT_STREQ(id.Get(), "") << bad;
+    }
+    AAX_CString id;
+    EXPECT_EQ(effect->GetParameterIDFromIndex(3, &id), AAX_SUCCESS);
+    EXPECT_STREQ(id.Get(), parameterId(3).c_str());
+}
+
+TEST_F(EffectFixture, RelativeChangesStayWithinZeroAndOne)
+{
+    const std::string id = parameterId(1);
+    effect->UpdateParameterNormalizedValue(id.c_str(), 0.9, 0);
+    EXPECT_EQ(effect->SetParameterNormalizedRelative(id.c_str(), 0.3), AAX_SUCCESS);
+    EXPECT_DOUBLE_EQ(value(id), 1.0);
+    effect->UpdateParameterNormalizedValue(id.c_str(), 0.1, 0);
+    EXPECT_EQ(effect->SetParameterNormalizedRelative(id.c_str(), -0.3), AAX_SUCCESS);
+    EXPECT_DOUBLE_EQ(value(id), 0.0);
+    EXPECT_EQ(effect->UpdateParameterNormalizedRelative(id.c_str(), 0.25), AAX_SUCCESS);
+    EXPECT_DOUBLE_EQ(value(id), 0.25);
+    EXPECT_EQ(effect->SetParameterNormalizedRelative("absent", 0.1), AAX_ERROR_INVALID_PARAMETER_ID);
+}
+
+TEST_F(EffectFixture, OnlyARealChangeCounts)
+{
+    const std::string id = parameterId(2);
+    int32_t before = -1, after = -1;
+    effect->GetNumberOfChanges(&before);
+    effect->UpdateParameterNormalizedValue(id.c_str(), value(id), 0);
+    effect->GetNumberOfChanges(&after);
+    EXPECT_EQ(after, before);
+    effect->UpdateParameterNormalizedValue(id.c_str(), 0.625, 0);
+    effect->GetNumberOfChanges(&after);
+    EXPECT_EQ(after, before + 1);
+    EXPECT_EQ(effect->UpdateParameterNormalizedValue("absent", 0.5, 0), AAX_ERROR_INVALID_PARAMETER_ID);
+}
+
+TEST_F(EffectFixture, UnknownIdentifierIsRefusedEverywhere)
+{
+    double d = 7.0;
+    int32_t i = 7;
+    AAX_CBoolean b = 1;
+    AAX_CString s("keep");
+    AAX_IParameter* p = reinterpret_cast<AAX_IParameter*>(&d);
+    const char* id = "nope";
+    EXPECT_EQ(effect->GetParameterIsAutomatable(id, &b), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(b, 0) << "false is written first";
+    EXPECT_EQ(effect->GetParameterNumberOfSteps(id, &i), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->GetParameterDefaultNormalizedValue(id, &d), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->SetParameterDefaultNormalizedValue(id, 0.5), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->GetParameterType(id, &i), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->GetParameterOrientation(id, &i), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->GetParameter(id, &p), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(effect->GetParameterValueFromString(id, &d, AAX_CString("0.5")), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->GetParameterStringFromValue(id, 0.5, &s, 8), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->GetParameterValueString(id, &s, 8), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->GetParameterNormalizedValue(id, &d), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->SetParameterNormalizedValue(id, 0.5), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->TouchParameter(id), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->ReleaseParameter(id), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(d, 7.0);
+    EXPECT_EQ(i, 7);
+    EXPECT_STREQ(s.Get(), "keep");
+    EXPECT_EQ(effect->GetParameterName(id, &s), AAX_SUCCESS);
+    EXPECT_STREQ(s.Get(), "") << "the name of an unknown parameter is the empty text";
+}
+
+TEST_F(EffectFixture, TextConversionsThroughTheHostInterface)
+{
+    const std::string id = parameterId(4);
+    double normalized = 0.0;
+    EXPECT_EQ(effect->GetParameterValueFromString(id.c_str(), &normalized, AAX_CString("0.75")), AAX_SUCCESS);
+    EXPECT_DOUBLE_EQ(normalized, 0.75);
+    EXPECT_EQ(effect->GetParameterValueFromString(id.c_str(), &normalized, AAX_CString("loud")),
+              AAX_ERROR_INVALID_STRING_CONVERSION);
+    AAX_CString text;
+    EXPECT_EQ(effect->GetParameterStringFromValue(id.c_str(), 0.25, &text, 4), AAX_SUCCESS);
+    EXPECT_STREQ(text.Get(), "0.25");
+    EXPECT_EQ(effect->GetParameterValueString(id.c_str(), &text, 2), AAX_SUCCESS);
+    EXPECT_STREQ(text.Get(), "0.400") << "the value string ignores the maximum";
+}
+
+TEST_F(EffectFixture, StepCountBeyondSigned32BitsIsAnOverflow)
+{
+    AAX_IParameter* parameter = nullptr;
+    ASSERT_EQ(effect->GetParameter(parameterId(0).c_str(), &parameter), AAX_SUCCESS);
+    int32_t steps = 0;
+    EXPECT_EQ(effect->GetParameterNumberOfSteps(parameterId(0).c_str(), &steps), AAX_SUCCESS);
+    EXPECT_EQ(steps, 128);
+    parameter->SetNumberOfSteps(0x80000000u);
+    steps = 5;
+    EXPECT_EQ(effect->GetParameterNumberOfSteps(parameterId(0).c_str(), &steps), AAX_ERROR_SIGNED_INT_OVERFLOW);
+    EXPECT_EQ(steps, 5);
+}
+
+TEST_F(EffectFixture, NameOfLength)
+{
+    auto* multi = effect->add("multi", "Pedal Position\nPedal Pos\n\nPdl", 0.0f);
+    ASSERT_NE(multi, nullptr);
+    multi->ClearShortenedNames();
+    struct Case
+    {
+        const char* id;
+        int32_t length;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"MasterBypassID", 13, "Master Bypass"}, {"MasterBypassID", 4, "Mast"}, {"MasterBypassID", 6, "Mast"},
+        {"MasterBypassID", 2, "Ma"},             {"MasterBypassID", 0, ""},     {"MasterBypassID", -3, ""},
+        {"multi", 10, "Pedal Pos"},              {"multi", 3, "Pdl"},           {"multi", 40, "Pedal Position"},
+        {"multi", 2, "Pe"},
+    };
+    for (const auto& c : cases)
+    {
+        AAX_CString name("junk");
+        EXPECT_EQ(effect->GetParameterNameOfLength(c.id, &name, c.length), AAX_SUCCESS);
+        EXPECT_STREQ(name.Get(), c.expected) << c.id << " in " << c.length;
+    }
+    AAX_CString name("junk");
+    EXPECT_EQ(effect->GetParameterNameOfLength("absent", &name, 8), AAX_SUCCESS);
+    EXPECT_STREQ(name.Get(), "");
+    EXPECT_EQ(effect->GetParameterNameOfLength("multi", nullptr, 8), AAX_ERROR_INVALID_STRING_CONVERSION);
+}
+
+TEST_F(EffectFixture, SlotsWithoutMeaningAnswerConstants)
+{
+    int32_t out = 9;
+    EXPECT_EQ(effect->GetParameterValueInfo(parameterId(0).c_str(), 1, &out), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(effect->UpdateParameterTouch(parameterId(0).c_str(), 1), AAX_SUCCESS);
+    EXPECT_EQ(effect->TimerWakeup(), AAX_SUCCESS);
+    float curve[2] = {0, 0};
+    EXPECT_EQ(effect->GetCurveData(0, curve, 2, curve), AAX_ERROR_UNIMPLEMENTED);
+    out = 9;
+    EXPECT_EQ(effect->GetCustomValue(1, 2, nullptr, &out), AAX_SUCCESS);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(effect->ReservedSlot43(nullptr), AAX_SUCCESS);
+    EXPECT_EQ(effect->ReservedSlot44(nullptr), AAX_SUCCESS);
+    EXPECT_EQ(effect->ReservedSlot45(nullptr), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ(effect->ReservedSlot46(nullptr), AAX_SUCCESS);
+    EXPECT_EQ(effect->ReservedSlot47(nullptr), AAX_SUCCESS);
+    uint32_t ids[2];
+    float range[4];
+    EXPECT_EQ(effect->GetCurveDataMeterIds(0, &ids[0], &ids[1]), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ(effect->GetCurveDataDisplayRange(0, &range[0], &range[1], &range[2], &range[3]), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ(effect->NotificationReceived(0x41535076, nullptr, 0), AAX_SUCCESS);
+
+    uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(effect->ResetFieldData(6, block, sizeof block), AAX_SUCCESS);
+    for (uint8_t byte : block)
+        EXPECT_EQ(byte, 0);
+}
+
+TEST_F(EffectFixture, PageTables)
+{
+    EXPECT_EQ(effect->UpdatePageTable(1, 8, host.unknown(), nullptr), AAX_SUCCESS);
+    auto* table = new Glidra::HostLib::HostPageTable();
+    table->AddRef();
+    EXPECT_EQ(effect->UpdatePageTable(1, 8, host.unknown(), table), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ(table->Release(), 0u) << "the page-table proxy gave back both interfaces";
+}
+
+TEST(EffectParameters, QueryInterfaceAndReferenceCount)
+{
+    const int32_t liveBefore = CACFUnknown::GetActiveObjectCount();
+    auto* effect = new TestEffect();
+    EXPECT_EQ(CACFUnknown::GetActiveObjectCount(), liveBefore + 1);
+    IACFUnknown* asUnknown = static_cast<AAX_IACFEffectParameters*>(effect);
+
+    void* out = nullptr;
+    EXPECT_EQ(asUnknown->QueryInterface(AAX::IDs::IID_EffectParameters_V1, &out), 0);
+    EXPECT_EQ(out, static_cast<AAX_IACFEffectParameters*>(effect));
+    for (const auto& iid : {AAX::IDs::IID_EffectParameters_V2, AAX::IDs::IID_EffectParameters_V3, AAX::IDs::IID_EffectParameters_V4})
+    {
+        void* again = nullptr;
+        EXPECT_EQ(asUnknown->QueryInterface(iid, &again), 0);
+        EXPECT_EQ(again, out);
+    }
+    EXPECT_EQ(effect->GetRefCount(), 4u);
+    void* inner = nullptr;
+    EXPECT_EQ(asUnknown->QueryInterface(IID_IACFUnknown, &inner), 0);
+    EXPECT_EQ(inner, effect->GetInnerUnknown());
+    EXPECT_EQ(effect->GetRefCount(), 5u) << "inner and outer share one count";
+    void* none = reinterpret_cast<void*>(1);
+    EXPECT_EQ(asUnknown->QueryInterface(AAX::IDs::IID_EffectGUI, &none), static_cast<acfResult>(0x80000004u));
+    EXPECT_EQ(none, nullptr);
+
+    for (int i = 0; i < 4; ++i)
+        asUnknown->Release();
+    EXPECT_EQ(CACFUnknown::GetActiveObjectCount(), liveBefore + 1);
+    EXPECT_EQ(static_cast<IACFUnknown*>(inner)->Release(), 0u);
+    EXPECT_EQ(CACFUnknown::GetActiveObjectCount(), liveBefore);
+}
+
+TEST_F(EffectFixture, ControlsChunkLayout)
+{
+    int32_t count = 0;
+    effect->GetNumberOfChunks(&count);
+    EXPECT_EQ(count, 1);
+    AAX_CTypeID id = 1;
+    EXPECT_EQ(effect->GetChunkIDFromIndex(0, &id), AAX_SUCCESS);
+    EXPECT_EQ(id, 0x656C636Bu);
+    EXPECT_EQ(effect->GetChunkIDFromIndex(1, &id), AAX_ERROR_INVALID_CHUNK_INDEX);
+    EXPECT_EQ(id, 0u);
+
+    auto bytes = controlsChunk();
+    const AAX_SPlugInChunk* chunk = Glidra::HostLib::asChunk(bytes);
+    EXPECT_EQ(chunk->fSize, 4 + 9 * 24);
+    EXPECT_EQ(chunk->fVersion, -1);
+    EXPECT_STREQ(chunk->fName, "Complete Controls State");
+    const uint8_t* data = AAX_ChunkData(chunk);
+    EXPECT_EQ(std::memcmp(data, "\x01\x01\x01\x01", 4), 0);
+    for (int i = 0; i < 9; ++i)
+    {
+        const uint8_t* entry = data + 4 + i * 24;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry)), "d_" + parameterId(i));
+        const double expected = static_cast<double>(0.1f * static_cast<float>(i));
+        uint64_t bits = 0;
+        for (int b = 0; b < 8; ++b)
+            bits = (bits << 8) | entry[16 + b];
+        double stored = 0.0;
+        std::memcpy(&stored, &bits, sizeof stored);
+        EXPECT_EQ(stored, expected) << i;
+    }
+}
+
+TEST_F(EffectFixture, ChunkSizeMustBeAskedFirstAndMustNotChange)
+{
+    std::vector<uint8_t> bytes = Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(400, 0));
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    uint32_t size = 0;
+    effect->GetChunkSize(kAAX_ControlsChunkID, &size);
+    effect->add("extra", "Extra", 0.0f);
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+
+    const AAX_CTypeID other = AAX_FourCharCode("abcd");
+    size = 9;
+    EXPECT_EQ(effect->GetChunkSize(other, &size), AAX_ERROR_INVALID_CHUNK_ID);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(effect->GetChunk(other, Glidra::HostLib::asChunk(bytes)), AAX_ERROR_INVALID_CHUNK_ID);
+    EXPECT_EQ(effect->SetChunk(other, Glidra::HostLib::asChunk(bytes)), AAX_ERROR_INVALID_CHUNK_ID);
+}
+
+TEST_F(EffectFixture, ChunkRestoresAndCompares)
+{
+    auto saved = controlsChunk();
+    AAX_CBoolean equal = 0;
+    EXPECT_EQ(effect->CompareActiveChunk(Glidra::HostLib::asChunk(saved), &equal), AAX_SUCCESS);
+    EXPECT_EQ(equal, 1);
+
+    effect->UpdateParameterNormalizedValue(parameterId(5).c_str(), 0.875, 0);
+    effect->CompareActiveChunk(Glidra::HostLib::asChunk(saved), &equal);
+    EXPECT_EQ(equal, 0);
+    effect->UpdateParameterNormalizedValue("MasterBypassID", 1.0, 0);
+
+    EXPECT_EQ(effect->SetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(saved)), AAX_SUCCESS);
+    EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(5))), 0.5f);
+    EXPECT_DOUBLE_EQ(value("MasterBypassID"), 1.0) << "the excluded bypass keeps its value";
+    effect->CompareActiveChunk(Glidra::HostLib::asChunk(saved), &equal);
+    EXPECT_EQ(equal, 1);
+
+    auto foreign = Glidra::HostLib::makeChunkRecord(AAX_FourCharCode("juce"), {1, 2, 3});
+    equal = 0;
+    effect->CompareActiveChunk(Glidra::HostLib::asChunk(foreign), &equal);
+    EXPECT_EQ(equal, 1) << "another chunk is not compared";
+
+    auto headerless = Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, {0, 0, 0, 0, 'd', '_'});
+    effect->CompareActiveChunk(Glidra::HostLib::asChunk(headerless), &equal);
+    EXPECT_EQ(equal, 0);
+    EXPECT_EQ(effect->SetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(headerless)), AAX_SUCCESS);
+    EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(5))), 0.5f) << "a record without the header changes nothing";
+}
+
+TEST_F(EffectFixture, TruncatedChunkRestoresOnlyWhatIsComplete)
+{
+    auto saved = controlsChunk();
+    for (int i = 0; i < 9; ++i)
+        effect->UpdateParameterNormalizedValue(parameterId(i).c_str(), 1.0, 0);
+    // Keep the first three entries and half of the fourth.
+    Glidra::HostLib::asChunk(saved)->fSize = 4 + 3 * 24 + 12;
+    EXPECT_EQ(effect->SetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(saved)), AAX_SUCCESS);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(i))), i < 3 ? 0.1f * static_cast<float>(i) : 1.0f) << i;
+}
+} // namespace
