@@ -126,18 +126,25 @@ inline const std::vector<juce::Colour> meterSegmentColours { textGrey,    meterG
 
     The framework's font loader reads statics of the framework's own units, which may not be initialised yet
     while the library's static constructors run (their order across units is not fixed), so the typeface
-    is made on first use instead of at load. Converts to `juce::Typeface::Ptr` wherever one is expected.
+    is made on first use instead of at load. The reference is dropped when the framework shuts down, with
+    the framework's other font caches, so no typeface outlives it; a later use makes it again.
+    Converts to `juce::Typeface::Ptr` wherever one is expected.
 */
 class EmbeddedTypeface
 {
 public:
     constexpr EmbeddedTypeface (const char* const& fontData, int fontDataSize) : data (fontData), size (fontDataSize) {}
 
-    /** The typeface (created once; safe from any thread). */
+    EmbeddedTypeface (const EmbeddedTypeface&) = delete;
+    EmbeddedTypeface& operator= (const EmbeddedTypeface&) = delete;
+
+    /** The typeface (any thread). */
     juce::Typeface::Ptr get() const
     {
-        std::call_once (created, [this] { typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size); });
-        return typeface;
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (holder == nullptr)
+            holder = new Holder (*this, juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
+        return holder->typeface;
     }
 
     operator juce::Typeface::Ptr() const { return get(); }
@@ -147,10 +154,24 @@ public:
     int getDataSize() const noexcept { return size; }
 
 private:
+    /** Holds the reference until the framework's shutdown deletes it. */
+    struct Holder : private juce::DeletedAtShutdown
+    {
+        Holder (const EmbeddedTypeface& o, juce::Typeface::Ptr t) : owner (o), typeface (std::move (t)) {}
+        ~Holder() override
+        {
+            const std::lock_guard<std::mutex> lock (owner.mutex);
+            owner.holder = nullptr;
+        }
+
+        const EmbeddedTypeface& owner;
+        juce::Typeface::Ptr typeface;
+    };
+
     const char* const& data;
     const int size;
-    mutable std::once_flag created;
-    mutable juce::Typeface::Ptr typeface;
+    mutable std::mutex mutex;
+    mutable Holder* holder = nullptr;
 };
 
 inline const EmbeddedTypeface openSansMedium { GlidraResources::OpenSans_500Medium_ttf,

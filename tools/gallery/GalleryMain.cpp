@@ -260,7 +260,7 @@ int main (int argc, char* argv[])
         caption (g, "Pitch knob", 660, y + 260);
         s.drawKnobRow (g, s.pitch, 50, 64, 58, 660, y + 282, 7);
         caption (g, "Level knob", 660, y + 350);
-        s.drawKnobRow (g, s.level, 101, 88, 88, 660, y + 372, 6);
+        s.drawKnobRow (g, s.level, 101, 88, 88, 660, y + 372, 5);
 
         caption (g, "Step buttons: up, pressed", 660, y + 470);
         int column = 0;
