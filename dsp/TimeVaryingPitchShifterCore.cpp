@@ -164,7 +164,7 @@ inline void runReadPosition (const CoreContext& cx, const float* searchRing, flo
     {
         const int gi = (int) std::floor (grainPos);
         const float gf = grainPos - (float) gi;
-        const int gNext = wrapIndex (gi + 1, N);
+        const int gNext = wrapNear (gi + 1, N);
         // A crossfade of one sample would divide 0 by 0; it goes straight to the new position instead.
         const float t = xfLen > 1 ? (float) grainCounter / (float) (xfLen - 1) : 1.0f;
         for (int c = 0; c < numChannels; ++c)

@@ -176,7 +176,8 @@ TEST (BiquadFilterRT, RampLengthFollowsRateAndTime)
         int expected;
     };
     for (auto c : { Case { 44100.0f, 10.0f, 441 }, Case { 48000.0f, 10.0f, 480 }, Case { 96000.0f, 10.0f, 960 },
-                    Case { 44100.0f, 0.25f, 11 } }) // 11.025 rounds to 11
+                    Case { 44100.0f, 0.25f, 11 },  // 11.025 rounds to 11
+                    Case { 44100.0f, 0.0f, 1 } })  // never zero: a zero-length glide would never reach its target
     {
         BiquadFilterRT f;
         f.setSampleRateAndRampTime (c.rate, c.ms);
