@@ -155,7 +155,7 @@ struct SpliceEvent
 
 /** Runs a mono signal one sample at a time and records every splice (grain counter restarting at 0). */
 std::vector<SpliceEvent> recordSplices (ShifterProbe& shifter, const std::vector<float>& in,
-                                        std::vector<int>* crossfadeLengths = nullptr)
+                                        std::vector<int>* crossfadeLengths = nullptr, float* maxGrainPosition = nullptr)
 {
     std::vector<SpliceEvent> events;
     int runLength = -1;
@@ -174,6 +174,8 @@ std::vector<SpliceEvent> recordSplices (ShifterProbe& shifter, const std::vector
         }
         if (shifter.grainCounterL != TimeVaryingPitchShifter::noCrossfade)
             runLength = shifter.grainCounterL;
+        if (maxGrainPosition != nullptr)
+            *maxGrainPosition = std::max (*maxGrainPosition, shifter.grainPosL);
     }
     return events;
 }
@@ -239,11 +241,14 @@ TEST_P (ShifterCrossfade, LastsCrossfadeLengthOverRatioCappedBySegment)
     ShifterProbe shifter;
     prepareShifter (shifter, c.rate, 512, ShifterSettings::shiftedBy (c.semitones));
     std::vector<int> lengths;
+    float maxGrainPosition = 0.0f;
     const auto in = harmonicTone (220.0, c.rate, (int) c.rate * 2);
-    recordSplices (shifter, in, &lengths);
+    recordSplices (shifter, in, &lengths, &maxGrainPosition);
     ASSERT_FALSE (lengths.empty());
     for (int length : lengths)
         EXPECT_EQ (length, c.expectedLength);
+    // The crossfade reads the grain only near its start, far inside the grain buffer.
+    EXPECT_LE (maxGrainPosition, (float) shifter.getCrossfadeLength() + 2.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndRatios, ShifterCrossfade,
