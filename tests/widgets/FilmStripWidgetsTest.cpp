@@ -158,6 +158,10 @@ TEST (FilmStripKnob, ValueFromText)
         EXPECT_NEAR (c.knob.getValueFromText (c.text), c.value, 1.0e-6);
     }
 
+    // Knobs without a rule of their own read typed text the framework slider's way.
+    OrvaneTrebleBoosterFreqKnob treble ("a");
+    EXPECT_NEAR (treble.getValueFromText ("0.25"), 0.25, 1.0e-12);
+
     // The slider's own suffix is cut before the number is read.
     k10.setTextValueSuffix ("pts");
     EXPECT_NEAR (k10.getValueFromText ("7.5pts"), 0.75, 1.0e-12);
@@ -250,6 +254,30 @@ TEST (FilmStripButtons, FourStateFrames)
             frame = buttonFrame (b, c.highlighted, c.down);
         }
         EXPECT_EQ (frame, c.frame);
+    }
+}
+
+TEST (FilmStripButtons, FootSwitchFollowsTheButtonsOwnState)
+{
+    // Through the framework's painting: the pressed state reaches the frame choice.
+    Orvane4StateButton3PDT button ("onSwitch_");
+    button.setBounds (0, 0, 30, 50);
+    button.setImage (makeCodedStrip (4, 15, 25));
+    struct Case
+    {
+        bool on;
+        juce::Button::ButtonState state;
+        int frame;
+    };
+    const Case cases[] = { { false, juce::Button::buttonNormal, 0 }, { false, juce::Button::buttonDown, 1 },
+                           { true, juce::Button::buttonNormal, 2 },  { true, juce::Button::buttonDown, 3 },
+                           { false, juce::Button::buttonOver, 0 },   { true, juce::Button::buttonOver, 2 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int) c.on) + "/" + juce::String ((int) c.state));
+        button.setToggleState (c.on, juce::dontSendNotification);
+        button.setState (c.state);
+        EXPECT_EQ (shownFrame (button), c.frame);
     }
 }
 

@@ -179,6 +179,19 @@ TEST (LookAndFeel, PopupMenuItems)
         EXPECT_EQ (image.getPixelAt (centre.x, 1).getAlpha(), 0);
     }
 
+    // Ticked item with an icon: the icon alone, no mark.
+    {
+        juce::DrawableRectangle icon;
+        icon.setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 4.0f, 4.0f)));
+        icon.setFill (juce::Colours::blue);
+        juce::Image image (juce::Image::ARGB, 160, 24, true);
+        juce::Graphics g (image);
+        lnf.drawPopupMenuItem (g, { 0, 0, 160, 24 }, false, true, false, true, false, {}, {}, &icon, nullptr);
+        // The 4 x 4 icon sits centred in the 14-wide column that starts at x 6: x 11 to 15.
+        EXPECT_EQ (image.getPixelAt (13, 12).getBlue(), 255);
+        EXPECT_EQ (image.getPixelAt (9, 12).getAlpha(), 0); // inside the mark's triangle, left of the icon
+    }
+
     // Highlighted active item: the faint grey row fill.
     {
         juce::Image image (juce::Image::ARGB, 160, 24, true);
@@ -187,6 +200,41 @@ TEST (LookAndFeel, PopupMenuItems)
         EXPECT_TRUE (WidgetsTest::coloursMatch (image.getPixelAt (150, 12), 0x1aa5a4a4));
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0); // reduced by 1 on every side
     }
+}
+
+TEST (LookAndFeel, CallOutBoxDrawsItsOwnShadowOnce)
+{
+    Orvane::LookAndFeel lnf;
+    juce::Component parent, content;
+    parent.setSize (300, 300);
+    content.setSize (100, 60);
+    juce::CallOutBox box (content, { 100, 200, 40, 20 }, &parent);
+    box.setLookAndFeel (&lnf);
+
+    juce::Path outline;
+    outline.addRectangle (20.0f, 20.0f, 80.0f, 40.0f);
+    juce::Image cache;
+    juce::Image target (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+    {
+        juce::Graphics g (target);
+        lnf.drawCallOutBoxBackground (box, g, outline, cache);
+    }
+    ASSERT_TRUE (cache.isValid());
+    EXPECT_EQ (cache.getWidth(), box.getWidth());
+    EXPECT_EQ (cache.getHeight(), box.getHeight());
+    // Shadow below the outline, menu background inside, black stroke on the edge.
+    EXPECT_GT (cache.getPixelAt (60, 62).getAlpha(), 0);
+    EXPECT_EQ (cache.getPixelAt (60, 62).getRed(), 0);
+    EXPECT_TRUE (WidgetsTest::coloursMatch (target.getPixelAt (60, 40), 0xff171717));
+
+    // A later paint reuses the cached shadow.
+    const auto cachedData = cache.getPixelData();
+    {
+        juce::Graphics g (target);
+        lnf.drawCallOutBoxBackground (box, g, outline, cache);
+    }
+    EXPECT_EQ (cache.getPixelData(), cachedData);
+    box.setLookAndFeel (nullptr);
 }
 
 TEST (LookAndFeel, TextButtonColourFollowsToggleAndEnabledState)
