@@ -192,3 +192,30 @@ TEST (ShifterSetup, LowAndInvalidSampleRatesGiveUsableSizes)
         EXPECT_GE (shifter.getCrossfadeLength(), 2) << rate;
     }
 }
+
+TEST (ShifterSetup, DirectSettersTakePlainValues)
+{
+    ShifterProbe shifter;
+    prepareShifter (shifter, 48000.0f, 128, ShifterSettings {});
+    shifter.setWetGain (0.8f); // linear, not doubled
+    shifter.setDryGain (0.3f);
+    shifter.setLowpassFrequency (1234.0f);
+    shifter.setLinkOn (false);
+    shifter.setLowpassDryIn (true);
+    EXPECT_EQ (shifter.getLowpassFrequencyHz(), 1234.0f);
+
+    shifter.reset(); // the owner's push: the gains' first ramp then jumps
+    shifter.syncToParameters();
+    EXPECT_EQ (shifter.wetGain.getCurrentGain(), (double) 0.8f);
+    EXPECT_EQ (shifter.dryGain.getCurrentGain(), (double) 0.3f);
+    EXPECT_EQ (shifter.outputLowPass.getFrequency(), 1234.0f);
+    EXPECT_FALSE (shifter.appliedLinkOn);
+
+    // Unusable values fall back instead of reaching the filters and gains.
+    shifter.setWetGain (NAN);
+    shifter.setLowpassFrequency (-5.0f);
+    shifter.reset();
+    shifter.syncToParameters();
+    EXPECT_EQ (shifter.wetGain.getCurrentGain(), 0.0);
+    EXPECT_EQ (shifter.outputLowPass.getFrequency(), 20000.0f);
+}
