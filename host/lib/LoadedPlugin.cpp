@@ -1,0 +1,141 @@
+#include "host/lib/LoadedPlugin.h"
+
+#include "aax/AAX_CString.h"
+#include "aax/AAX_Properties.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace Glidra::HostLib
+{
+namespace
+{
+/** Component property numbers of the main input and output stem formats. */
+constexpr int32_t kInputStemProperty = 51;
+constexpr int32_t kOutputStemProperty = 52;
+/** Procedure kinds of the two creation callbacks. */
+constexpr int32_t kEffectParametersProc = 0;
+constexpr int32_t kGUIProc = 1;
+constexpr AAX_CTypeID kProcessorChunkID = AAX_FourCharCode("juce");
+} // namespace
+
+LoadedPlugin::~LoadedPlugin()
+{
+    if (started_ && library_.isLoaded() && session_ != nullptr)
+        library_.shutdown(session_->hostObject());
+}
+
+bool LoadedPlugin::open(const std::string& path)
+{
+    if (!library_.load(path))
+    {
+        error_ = library_.error();
+        return false;
+    }
+    described_ = runDescribe(library_, HostOptions {});
+    if (!described_.ok())
+    {
+        error_ = "registration failed (result " + std::to_string(described_.registerResult) + ", "
+                 + std::to_string(described_.leaks.size()) + " leaked host objects)";
+        return false;
+    }
+    if (described_.description.effects.empty())
+    {
+        error_ = "the plug-in described no effect";
+        return false;
+    }
+    const EffectSnapshot& effect = described_.description.effects.front();
+    for (const auto& procPtr : effect.procPtrs)
+    {
+        if (procPtr.kind == kEffectParametersProc)
+            createEffect_ = reinterpret_cast<Host::CreateProc>(const_cast<void*>(procPtr.pointer));
+        else if (procPtr.kind == kGUIProc)
+            createGUI_ = reinterpret_cast<Host::CreateProc>(const_cast<void*>(procPtr.pointer));
+    }
+    for (const auto& component : effect.components)
+    {
+        for (const auto& proc : component.processProcs)
+        {
+            if (proc.kind != "native" || proc.process == nullptr)
+                continue;
+            ComponentProcs procs;
+            procs.inputStem = proc.properties.value(kInputStemProperty).value_or(0);
+            procs.outputStem = proc.properties.value(kOutputStemProperty).value_or(0);
+            procs.process = reinterpret_cast<AAX_CProcessProc>(const_cast<void*>(proc.process));
+            components_.push_back(procs);
+        }
+    }
+    if (createEffect_ == nullptr || components_.empty())
+    {
+        error_ = "the description registered no effect-parameters callback or no native processing";
+        return false;
+    }
+
+    session_ = std::make_unique<HostSession>();
+    started_ = library_.startup(session_->hostObject()) == 0;
+    return true;
+}
+
+std::optional<InstanceProcs> LoadedPlugin::procsFor(int32_t stemFormat) const
+{
+    for (const auto& component : components_)
+        if (component.inputStem == stemFormat && component.outputStem == stemFormat)
+            return InstanceProcs {createEffect_, createGUI_, component.process};
+    return std::nullopt;
+}
+
+int32_t LoadedPlugin::liveObjects()
+{
+    return library_.isLoaded() && session_ != nullptr ? library_.canUnloadNow(session_->hostObject()) : 0;
+}
+
+std::vector<std::string> parameterIds(AAX_IACFEffectParameters& effect)
+{
+    std::vector<std::string> ids;
+    int32_t count = 0;
+    effect.GetNumberOfParameters(&count);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        AAX_CString id;
+        if (effect.GetParameterIDFromIndex(index, &id) == 0)
+            ids.emplace_back(id.Get());
+    }
+    return ids;
+}
+
+std::string findParameterId(AAX_IACFEffectParameters& effect, const std::string& nameOrId)
+{
+    for (const auto& id : parameterIds(effect))
+    {
+        AAX_CString name;
+        effect.GetParameterName(id.c_str(), &name);
+        if (id == nameOrId || name.StdString() == nameOrId)
+            return id;
+    }
+    return {};
+}
+
+bool selectProgram(PluginInstance& instance, int program)
+{
+    std::vector<SavedChunk> chunks;
+    if (instance.saveChunks(chunks) != 0)
+        return false;
+    for (auto& chunk : chunks)
+    {
+        if (chunk.id != kProcessorChunkID)
+            continue;
+        auto xml = juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        if (xml == nullptr)
+            return false;
+        auto* properties = xml->getChildByName("Properties");
+        // The whole state names its current program in the fourth attribute of Properties.
+        if (properties == nullptr || properties->getNumAttributes() < 4)
+            return false;
+        properties->setAttribute(properties->getAttributeName(3), program);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(*xml, block);
+        chunk.data.assign(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
+        return instance.restoreChunks({chunk}) == 0;
+    }
+    return false;
+}
+} // namespace Glidra::HostLib
