@@ -8,6 +8,9 @@
 #include "widgets/SvgButtons.h"
 
 #include <iostream>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -219,7 +222,7 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    juce::Image sheet (juce::Image::ARGB, 1720, 1380, true);
+    juce::Image sheet (juce::Image::ARGB, 1720, 1590, true);
     {
         Sheet s;
         juce::Graphics g (sheet);
@@ -275,6 +278,67 @@ int main (int argc, char* argv[])
                 kick.paintButton (og, false, down);
                 g.drawImageAt (one, 660 + column++ * 32, y + 492);
             }
+
+        // Every knob variant on the level strip at 0.3, with the text it shows for that value.
+        caption (g, "Knob variants at 0.3 (their value texts)", 20, y + 560);
+        {
+            std::vector<std::pair<const char*, std::unique_ptr<OrvaneKnob>>> knobs;
+            knobs.emplace_back ("OrvaneKnob", std::make_unique<OrvaneKnob> ("k"));
+            knobs.emplace_back ("OrvaneKnob10", std::make_unique<OrvaneKnob10> ("k"));
+            knobs.emplace_back ("OutputFilterHp", std::make_unique<OrvaneOutputFilterHpKnob> ("k"));
+            knobs.emplace_back ("OutputFilterLp", std::make_unique<OrvaneOutputFilterLpKnob> ("k"));
+            knobs.emplace_back ("PlusMin10", std::make_unique<OrvaneKnobPlusMin10> ("k"));
+            knobs.emplace_back ("TrebleBoosterFreq", std::make_unique<OrvaneTrebleBoosterFreqKnob> ("k"));
+            knobs.emplace_back ("PitchSemiTone", std::make_unique<OrvanePitchSemiToneKnob> ("k"));
+            knobs.emplace_back ("Lin2dB", std::make_unique<OrvaneKnobLin2dB> ("k"));
+            int x = 20;
+            for (auto& [name, knob] : knobs)
+            {
+                knob->setImage (s.level, 101, false);
+                knob->setBounds (0, 0, 88, 88);
+                knob->setValue (0.3, juce::dontSendNotification);
+                place (g, *knob, x + 20, y + 584);
+                caption (g, name, x, y + 676);
+                caption (g, knob->getTextFromValue (knob->getValue()), x, y + 694);
+                x += 140;
+            }
+        }
+
+        // The plain four-state button and the LED variant on the foot-switch strip.
+        caption (g, "Orvane4StateButton off/on, 3PDTLed on with LED dark/lit, kick button two-picture mode up/down", 20, y + 724);
+        {
+            int x = 20;
+            auto drawButton = [&] (juce::Button& b, bool highlighted, bool down) {
+                juce::Image one (juce::Image::ARGB, 61, 112, true);
+                juce::Graphics og (one);
+                if (auto* four = dynamic_cast<Orvane4StateButton*> (&b))
+                    four->paintButton (og, highlighted, down);
+                else if (auto* kick = dynamic_cast<Orvane2StateKickButton*> (&b))
+                    kick->paintButton (og, highlighted, down);
+                g.drawImageAt (one, x, y + 746);
+                x += 70;
+            };
+            Orvane4StateButton plain ("plain");
+            plain.setImage (s.footSwitch);
+            plain.setBounds (0, 0, 61, 112);
+            drawButton (plain, false, false);
+            plain.setToggleState (true, juce::dontSendNotification);
+            drawButton (plain, false, false);
+
+            Orvane4StateButton3PDTLed led ("led");
+            led.setImage (s.footSwitch);
+            led.setBounds (0, 0, 61, 112);
+            led.setToggleState (true, juce::dontSendNotification);
+            drawButton (led, false, false);
+            led.setLedOn (true);
+            drawButton (led, false, false);
+
+            Orvane2StateKickButton kick ("kick");
+            kick.setImages (s.footSwitch.getClippedImage ({ 0, 0, 122, 224 }), s.footSwitch.getClippedImage ({ 0, 224, 122, 224 }));
+            kick.setBounds (0, 0, 61, 112);
+            drawButton (kick, false, false);
+            drawButton (kick, false, true);
+        }
 
         caption (g, "SVG buttons: off normal/over/down, on normal/over/down", 1200, y);
         s.drawSvgButtons (g, 1200, y + 22);
