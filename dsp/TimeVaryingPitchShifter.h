@@ -32,6 +32,9 @@
 #include <atomic>
 #include <cstdint>
 
+// The audio thread reads these atomics every block or sample; they must never fall back to a lock.
+static_assert (std::atomic<float>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free);
+
 class TimeVaryingPitchShifter : public ModuleModel
 {
 public:
