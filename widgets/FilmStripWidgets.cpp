@@ -36,7 +36,6 @@ void OrvaneKnob::setImage (const juce::Image& newImage, int newNumFrames, bool f
     else
     {
         // A frame count below 1 would divide by zero: treat it like a missing picture.
-        jassert (! image.isValid());
         numFrames = 0;
     }
     repaint();

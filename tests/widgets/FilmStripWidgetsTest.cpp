@@ -54,8 +54,14 @@ TEST (FilmStripKnob, NothingDrawnWithoutAValidPicture)
     EXPECT_EQ (WidgetsTest::paintToImage (knob).getPixelAt (10, 10).getAlpha(), 0);
 
     knob.setImage (makeCodedStrip (4, 20, 20), 4, false);
+    EXPECT_EQ (decodeFrame (WidgetsTest::paintToImage (knob).getPixelAt (10, 10)), 2);
     knob.setImage (juce::Image(), 4, false);
     EXPECT_EQ (WidgetsTest::paintToImage (knob).getPixelAt (10, 10).getAlpha(), 0);
+
+    // A frame count below 1 (outside the contract) draws nothing rather than dividing by zero.
+    knob.setImage (makeCodedStrip (4, 20, 20), 0, false);
+    EXPECT_EQ (WidgetsTest::paintToImage (knob).getPixelAt (10, 10).getAlpha(), 0);
+    EXPECT_EQ (knob.getCurrentFrame(), 0);
 }
 
 TEST (FilmStripKnob, DisabledKnobKeepsFullOpacity)
