@@ -2,10 +2,10 @@
 
 /** Second-order IIR filters in double precision, direct form I, one or two channels.
 
-    `BiquadFilter` computes the Audio EQ Cookbook coefficients for seven response types. `BiquadFilterRT` glides its
-    five coefficients linearly to newly computed ones over `rampLength` samples so that a cutoff can move while
-    audio runs without zipper noise: `update` computes a target, `startRamp` (called by the owner at block start on
-    the audio thread) starts the glide.
+    `BiquadFilter` computes the Audio EQ Cookbook coefficients for seven response types. `BiquadFilterRT`
+   glides its five coefficients linearly to newly computed ones over `rampLength` samples so that a cutoff can
+   move while audio runs without zipper noise: `update` computes a target, `startRamp` (called by the owner at
+   block start on the audio thread) starts the glide.
 
     Setters never recompute coefficients; `update` must follow. Not thread-safe on its own: the owner confines
     changes to one thread at a time.
@@ -41,31 +41,32 @@ public:
     /** Computes the coefficients from the settings. */
     void update() override;
     /** Filters one sample pair in place: left with channel 0 state, right with channel 1. */
-    virtual void processStereoSample (double* left, double* right);
+    virtual void processStereoSample(double* left, double* right);
     /** Filters one sample in place with channel 0 state. */
-    virtual void processSample (double* sample);
+    virtual void processSample(double* sample);
 
-    void setType (int newType) { type = newType; }
-    void setFrequency (float hz) { frequency = hz; }
-    void setQ (float newQ) { q = newQ; }
+    void setType(int newType) { type = newType; }
+    void setFrequency(float hz) { frequency = hz; }
+    void setQ(float newQ) { q = newQ; }
     /** Gain in dB, clamped to -20..+20. */
-    void setGainDb (float db);
+    void setGainDb(float db);
     /** Type, frequency in Hz, Q and gain in dB (clamped to -20..+20). */
-    void setAll (int newType, float hz, float newQ, float db);
+    void setAll(int newType, float hz, float newQ, float db);
 
     int getType() const { return type; }
     float getFrequency() const { return frequency; }
     float getQ() const { return q; }
     float getGainDb() const { return gainDb; }
 
-    /** The coefficients computed by the last `update` (already divided by a0), in the order b0, b1, b2, a1, a2. */
-    void getCoefficients (double (&out)[5]) const;
+    /** The coefficients computed by the last `update` (already divided by a0), in the order b0, b1, b2, a1,
+     * a2. */
+    void getCoefficients(double (&out)[5]) const;
 
     /** Channel state for the owner's health check: true when all of it is finite. */
     bool isStateFinite() const noexcept;
 
     /** Non-virtual per-sample kernels for owners that know the concrete type (same arithmetic). */
-    inline void filterMono (double& x) noexcept
+    inline void filterMono(double& x) noexcept
     {
         const double y = b0 * x + b1 * s0.x1 + b2 * s0.x2 - a1 * s0.y1 - a2 * s0.y2;
         s0.x2 = s0.x1;
@@ -74,10 +75,10 @@ public:
         s0.y1 = y;
         x = y;
     }
-    inline void filterStereo (double& l, double& r) noexcept
+    inline void filterStereo(double& l, double& r) noexcept
     {
-        filterChannel (s0, l, b0, b1, b2, a1, a2);
-        filterChannel (s1, r, b0, b1, b2, a1, a2);
+        filterChannel(s0, l, b0, b1, b2, a1, a2);
+        filterChannel(s1, r, b0, b1, b2, a1, a2);
     }
 
 protected:
@@ -86,8 +87,8 @@ protected:
         double y1 = 0.0, y2 = 0.0, x1 = 0.0, x2 = 0.0;
     };
 
-    static inline void filterChannel (ChannelState& s, double& x, double c0, double c1, double c2, double d1,
-                                      double d2) noexcept
+    static inline void filterChannel(ChannelState& s, double& x, double c0, double c1, double c2, double d1,
+                                     double d2) noexcept
     {
         const double y = c0 * x + c1 * s.x1 + c2 * s.x2 - d1 * s.y1 - d2 * s.y2;
         s.x2 = s.x1;
@@ -109,8 +110,8 @@ protected:
     ChannelState s1; ///< right
 };
 
-/** A biquad whose coefficients glide to each new target over `rampLength` samples. The inherited b0..a2 hold the
-    target; `currentCoefficients` are the ones used for filtering. */
+/** A biquad whose coefficients glide to each new target over `rampLength` samples. The inherited b0..a2 hold
+   the target; `currentCoefficients` are the ones used for filtering. */
 class BiquadFilterRT : public BiquadFilter
 {
 public:
@@ -125,11 +126,11 @@ public:
     /** Freezes a running glide where it stands and computes a new target; the first one after `initialise` is
         taken at once. */
     void update() override;
-    void processStereoSample (double* left, double* right) override;
-    void processSample (double* sample) override;
+    void processStereoSample(double* left, double* right) override;
+    void processSample(double* sample) override;
 
     /** Stores the sample rate and sets the glide length to round(sampleRate * ms / 1000) samples. */
-    void setSampleRateAndRampTime (float newSampleRate, float milliseconds);
+    void setSampleRateAndRampTime(float newSampleRate, float milliseconds);
     /** Starts gliding to a pending target; nothing when none is pending. Audio thread, at block start. */
     void startRamp();
 
@@ -137,22 +138,22 @@ public:
     bool isRamping() const { return rampCounter < rampLength; }
     bool isTargetPending() const { return targetPending; }
     /** The coefficients used for filtering now, in the order b0, b1, b2, a1, a2. */
-    void getCurrentCoefficients (double (&out)[5]) const;
+    void getCurrentCoefficients(double (&out)[5]) const;
 
     /** Non-virtual per-sample kernels (same arithmetic as the virtual operations). */
-    inline void filterMono (double& x) noexcept
+    inline void filterMono(double& x) noexcept
     {
         glideStep();
-        filterChannel (s0, x, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
-                       currentCoefficients[3], currentCoefficients[4]);
+        filterChannel(s0, x, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
+                      currentCoefficients[3], currentCoefficients[4]);
     }
-    inline void filterStereo (double& l, double& r) noexcept
+    inline void filterStereo(double& l, double& r) noexcept
     {
         glideStep();
-        filterChannel (s0, l, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
-                       currentCoefficients[3], currentCoefficients[4]);
-        filterChannel (s1, r, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
-                       currentCoefficients[3], currentCoefficients[4]);
+        filterChannel(s0, l, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
+                      currentCoefficients[3], currentCoefficients[4]);
+        filterChannel(s1, r, currentCoefficients[0], currentCoefficients[1], currentCoefficients[2],
+                      currentCoefficients[3], currentCoefficients[4]);
     }
 
 private:
@@ -168,7 +169,7 @@ private:
             else
             {
                 // Recomputed from the start each step so the glide accumulates no rounding error.
-                const double k = (double) rampCounter;
+                const double k = (double)rampCounter;
                 for (int i = 0; i < 5; ++i)
                     currentCoefficients[i] = startCoefficients[i] + k * coefficientIncrements[i];
             }
@@ -176,9 +177,9 @@ private:
     }
     void setCurrentToTarget() noexcept;
 
-    double currentCoefficients[5] = { 1.0, 0.0, 0.0, 0.0, 0.0 };
-    double startCoefficients[5] = { 1.0, 0.0, 0.0, 0.0, 0.0 };
-    double coefficientIncrements[5] = { 0.0, 0.0, 0.0, 0.0, 0.0 };
+    double currentCoefficients[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
+    double startCoefficients[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
+    double coefficientIncrements[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
     int rampCounter = 0;
     bool firstUpdatePending = true;
     int rampLength = defaultRampLength;

@@ -4,12 +4,12 @@
 
     A module has a sample rate, a name and a life cycle: `clear` silences signal memory, `initialise` puts
     settings-derived state (coefficients, ramps) into a neutral state, `update` recomputes that state from the
-    settings, and `reset` is `clear` followed by `initialise`. Effect modules (`FxBase`) add numbered parameters
-    normalised to 0..1 and in-place block processing; `setParameter` only stores a value and `parameterChanged`
-    makes it audible.
+    settings, and `reset` is `clear` followed by `initialise`. Effect modules (`FxBase`) add numbered
+   parameters normalised to 0..1 and in-place block processing; `setParameter` only stores a value and
+   `parameterChanged` makes it audible.
 
-    `ModuleModel` is the base of the product's effect modules; it also carries an action broadcaster that no module
-    of this program uses. `CommonBase` is a smaller per-sample interface used by the gain smoother.
+    `ModuleModel` is the base of the product's effect modules; it also carries an action broadcaster that no
+   module of this program uses. `CommonBase` is a smaller per-sample interface used by the gain smoother.
 */
 
 #include <juce_events/juce_events.h>
@@ -24,7 +24,7 @@ public:
     virtual ~DspBase() = default;
 
     /** Stores the sample rate in Hz. Call while no audio runs. */
-    virtual void setSampleRate (float newSampleRate) { sampleRate = newSampleRate; }
+    virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
     /** The stored sample rate in Hz (44100 until set). */
     virtual float getSampleRate() { return sampleRate; }
     /** The module name, or "" when none is set. */
@@ -49,7 +49,7 @@ protected:
     /** Constant text owned by nobody; may be absent. */
     const char* name = nullptr;
 
-    JUCE_DECLARE_NON_COPYABLE (DspBase)
+    JUCE_DECLARE_NON_COPYABLE(DspBase)
 };
 
 /** Names its modules "FxModuleBase"; adds nothing else. */
@@ -69,28 +69,29 @@ public:
     ~FxBase() override = default;
 
     /** Processes a stereo block in place. */
-    virtual void processStereo (float* left, float* right, int numSamples) = 0;
+    virtual void processStereo(float* left, float* right, int numSamples) = 0;
     /** Processes a mono block in place. */
-    virtual void processMono (float* samples, int numSamples) = 0;
+    virtual void processMono(float* samples, int numSamples) = 0;
     /** Stores a parameter value (normalised 0..1); makes nothing audible yet. */
-    virtual void setParameter (int index, float value) = 0;
+    virtual void setParameter(int index, float value) = 0;
     /** Makes the stored value of a parameter audible. */
-    virtual void parameterChanged (int index) = 0;
-    virtual float getParameterDefault (int index) = 0;
+    virtual void parameterChanged(int index) = 0;
+    virtual float getParameterDefault(int index) = 0;
     /** The stored value, or 0 when the module has no parameter array. The index is not range-tested. */
-    virtual float getParameter (int index)
+    virtual float getParameter(int index)
     {
         // Values may be stored from another thread while this reads them; each is one atomic float.
-        return parameterValues != nullptr ? std::atomic_ref<float> (parameterValues[index]).load (std::memory_order_relaxed)
-                                          : 0.0f;
+        return parameterValues != nullptr
+                   ? std::atomic_ref<float>(parameterValues[index]).load(std::memory_order_relaxed)
+                   : 0.0f;
     }
     virtual float* getParameterValues() { return parameterValues; }
-    virtual const char* getParameterName (int index) = 0;
+    virtual const char* getParameterName(int index) = 0;
     virtual int getNumParameters() { return numParameters; }
-    virtual void setMaximumBlockSize (int numSamples, bool reallocate) = 0;
+    virtual void setMaximumBlockSize(int numSamples, bool reallocate) = 0;
     virtual int getMaximumBlockSize() { return maximumBlockSize; }
-    virtual void allocateBlockBuffers (int numSamples, bool reallocate) = 0;
-    virtual void setAuxValue (float value) { auxValue = value; }
+    virtual void allocateBlockBuffers(int numSamples, bool reallocate) = 0;
+    virtual void setAuxValue(float value) { auxValue = value; }
     virtual float getAuxValue() { return auxValue; }
     /** Makes every stored parameter value effective at once. */
     virtual void syncToParameters() = 0;
@@ -111,24 +112,24 @@ public:
     ModuleModel() { name = "ModuleModel"; }
     ~ModuleModel() override = default;
 
-    void processStereo (float*, float*, int) override {}
-    void processMono (float*, int) override {}
+    void processStereo(float*, float*, int) override {}
+    void processMono(float*, int) override {}
 
-    virtual void setNumChannels (int numChannels) { channelCount = numChannels; }
+    virtual void setNumChannels(int numChannels) { channelCount = numChannels; }
     virtual int getNumChannels() { return channelCount; }
-    virtual void setNumOutputChannels (int numChannels) { outputChannelCount = numChannels; }
+    virtual void setNumOutputChannels(int numChannels) { outputChannelCount = numChannels; }
     virtual int getNumOutputChannels() { return outputChannelCount; }
     virtual bool getOptionFlag() { return false; }
-    virtual void setIntProperty (int value) { intProperty = value; }
+    virtual void setIntProperty(int value) { intProperty = value; }
     virtual int getIntProperty() { return intProperty; }
-    virtual void setSecondIntProperty (int value) { secondIntProperty = value; }
+    virtual void setSecondIntProperty(int value) { secondIntProperty = value; }
     virtual int getSecondIntProperty() { return secondIntProperty; }
     virtual bool isActive() { return active; }
     virtual void activate() { active = true; }
     virtual void deactivate() { active = false; }
     /** One channel: `processMono` on channel0, then channel0 copied into channel1. Two channels:
         `processStereo`. Any other count: nothing. */
-    virtual void process (float* channel0, float* channel1, int numSamples);
+    virtual void process(float* channel0, float* channel1, int numSamples);
 
 protected:
     bool active = false;
@@ -153,15 +154,15 @@ public:
     CommonBase() = default;
     virtual ~CommonBase() = default;
 
-    virtual void setSampleRate (float newSampleRate) { sampleRate = newSampleRate; }
+    virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
     virtual void reset() {}
     /** Processes one sample pair in place. */
-    virtual void processStereoSample (double* left, double* right) = 0;
+    virtual void processStereoSample(double* left, double* right) = 0;
     /** Processes one sample in place. */
-    virtual void processSample (double* sample) = 0;
+    virtual void processSample(double* sample) = 0;
 
 protected:
     float sampleRate = 44100.0f;
 
-    JUCE_DECLARE_NON_COPYABLE (CommonBase)
+    JUCE_DECLARE_NON_COPYABLE(CommonBase)
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-int smoothVolumeRampLengthFor (float sampleRate) noexcept
+int smoothVolumeRampLengthFor(float sampleRate) noexcept
 {
     if (sampleRate < 34050.0f)
         return 1024;
@@ -14,11 +14,11 @@ int smoothVolumeRampLengthFor (float sampleRate) noexcept
 }
 
 //======================================================================================================================
-void SmoothVolume::setSampleRate (float newSampleRate)
+void SmoothVolume::setSampleRate(float newSampleRate)
 {
     sampleRate = newSampleRate;
-    rampLength = smoothVolumeRampLengthFor (newSampleRate);
-    rampLengthDouble = (double) rampLength;
+    rampLength = smoothVolumeRampLengthFor(newSampleRate);
+    rampLengthDouble = (double)rampLength;
 }
 
 void SmoothVolume::reset()
@@ -47,19 +47,19 @@ void SmoothVolume::jumpToTarget() noexcept
     rampCounter = rampLength;
 }
 
-void SmoothVolume::processStereoSample (double* left, double* right)
+void SmoothVolume::processStereoSample(double* left, double* right)
 {
-    applyStereo (*left, *right);
+    applyStereo(*left, *right);
 }
 
-void SmoothVolume::processSample (double* sample)
+void SmoothVolume::processSample(double* sample)
 {
-    applyMono (*sample);
+    applyMono(*sample);
 }
 
 bool SmoothVolume::isStateFinite() const noexcept
 {
-    return std::isfinite (currentGain) && std::isfinite (gainIncrement);
+    return std::isfinite(currentGain) && std::isfinite(gainIncrement);
 }
 
 //======================================================================================================================
@@ -69,10 +69,10 @@ SmoothVolumeFx::SmoothVolumeFx()
     SmoothVolumeFx::initialise();
 }
 
-void SmoothVolumeFx::setSampleRate (float newSampleRate)
+void SmoothVolumeFx::setSampleRate(float newSampleRate)
 {
     sampleRate = newSampleRate;
-    rampLength = smoothVolumeRampLengthFor (newSampleRate);
+    rampLength = smoothVolumeRampLengthFor(newSampleRate);
 }
 
 void SmoothVolumeFx::reset()
@@ -97,14 +97,14 @@ void SmoothVolumeFx::update()
         firstRampPending = false;
     }
     rampCounter = 0;
-    gainIncrement = (1.0f / (float) rampLength) * (targetGain - currentGain);
+    gainIncrement = (1.0f / (float)rampLength) * (targetGain - currentGain);
 }
 
 void SmoothVolumeFx::jumpToTarget()
 {
     currentGain = targetGain;
     gainIncrement = 0.0f;
-    rampCounter = (int16_t) rampLength;
+    rampCounter = (int16_t)rampLength;
     appliedTarget = targetGain;
 }
 
@@ -117,7 +117,7 @@ void SmoothVolumeFx::takeUpTarget()
     }
 }
 
-void SmoothVolumeFx::processStereo (float* left, float* right, int numSamples)
+void SmoothVolumeFx::processStereo(float* left, float* right, int numSamples)
 {
     takeUpTarget();
     for (int i = 0; i < numSamples; ++i)
@@ -128,7 +128,7 @@ void SmoothVolumeFx::processStereo (float* left, float* right, int numSamples)
     }
 }
 
-void SmoothVolumeFx::processMono (float* samples, int numSamples)
+void SmoothVolumeFx::processMono(float* samples, int numSamples)
 {
     takeUpTarget();
     for (int i = 0; i < numSamples; ++i)

@@ -1,14 +1,15 @@
 #pragma once
 
-/** Gains whose changes are spread linearly over a fixed number of samples chosen by the sample rate, so that level
-    changes never click.
+/** Gains whose changes are spread linearly over a fixed number of samples chosen by the sample rate, so that
+   level changes never click.
 
     `SmoothVolume` works per sample in double precision; the pitch shifter owns two (wet and dry). A ramp ends
-    exactly on its target: the last step sets the target instead of adding the increment. After `reset` the first
-    `startRamp` jumps straight to the target.
+    exactly on its target: the last step sets the target instead of adding the increment. After `reset` the
+   first `startRamp` jumps straight to the target.
 
-    `SmoothVolumeFx` is a block-processing twin in single precision within the effect-module framework: it starts a
-    ramp by itself at the next block when its target has changed. This program compiles it but never creates one.
+    `SmoothVolumeFx` is a block-processing twin in single precision within the effect-module framework: it
+   starts a ramp by itself at the next block when its target has changed. This program compiles it but never
+   creates one.
 
     Neither class is thread-safe on its own; the owner confines changes to one thread at a time.
 */
@@ -19,7 +20,7 @@
 
 /** Ramp length in samples for a sample rate: 1024 below 34050 Hz, 2048 below 68000 Hz, 4096 below 136000 Hz,
     8192 from there on (about 46 ms at 44.1 kHz). */
-int smoothVolumeRampLengthFor (float sampleRate) noexcept;
+int smoothVolumeRampLengthFor(float sampleRate) noexcept;
 
 class SmoothVolume : public CommonBase
 {
@@ -28,17 +29,18 @@ public:
     ~SmoothVolume() override = default;
 
     /** Stores the rate and chooses the ramp length. */
-    void setSampleRate (float newSampleRate) override;
+    void setSampleRate(float newSampleRate) override;
     /** The next `startRamp` jumps; gain 0; the target stays. */
     void reset() override;
     /** One ramp step, then both samples multiplied by the gain. */
-    void processStereoSample (double* left, double* right) override;
+    void processStereoSample(double* left, double* right) override;
     /** One ramp step, then the sample multiplied by the gain. */
-    void processSample (double* sample) override;
+    void processSample(double* sample) override;
 
     /** Stores the target gain; changes nothing audible until `startRamp`. */
-    void setTargetGain (float gain) { targetGain = (double) gain; }
-    /** Starts a full-length ramp from the present gain to the target (jumps when the first ramp is pending). */
+    void setTargetGain(float gain) { targetGain = (double)gain; }
+    /** Starts a full-length ramp from the present gain to the target (jumps when the first ramp is pending).
+     */
     void startRamp() noexcept;
     /** Gain to target at once, no ramp. */
     void jumpToTarget() noexcept;
@@ -63,12 +65,12 @@ public:
                 currentGain = targetGain;
         }
     }
-    inline void applyMono (double& x) noexcept
+    inline void applyMono(double& x) noexcept
     {
         step();
         x *= currentGain;
     }
-    inline void applyStereo (double& l, double& r) noexcept
+    inline void applyStereo(double& l, double& r) noexcept
     {
         step();
         l *= currentGain;
@@ -95,7 +97,7 @@ public:
     ~SmoothVolumeFx() override = default;
 
     /** Stores the rate and chooses the ramp length (same table as `SmoothVolume`). */
-    void setSampleRate (float newSampleRate) override;
+    void setSampleRate(float newSampleRate) override;
     void reset() override;
     /** Nothing: a gain holds no signal state. */
     void clear() override {}
@@ -104,10 +106,10 @@ public:
     /** Starts a ramp towards the target (jumps when the first ramp is pending). */
     void update() override;
     /** In place; starts a ramp first when the target changed since the last one. */
-    virtual void processStereo (float* left, float* right, int numSamples);
-    virtual void processMono (float* samples, int numSamples);
+    virtual void processStereo(float* left, float* right, int numSamples);
+    virtual void processMono(float* samples, int numSamples);
 
-    void setTargetGain (float gain) { targetGain = gain; }
+    void setTargetGain(float gain) { targetGain = gain; }
     float getTargetGain() const { return targetGain; }
     void jumpToTarget();
 

@@ -2,13 +2,13 @@
 
 /** The plug-in's whole audio chain: a time-domain pitch shifter driven by an expression pedal.
 
-    The input is band-limited and written into circular buffers (rings); a read position moves through them at the
-    pitch ratio and is read by linear interpolation. When the read position runs into the writer (shifting up) or
-    falls too far behind (shifting down) it jumps by a stretch chosen by an average-magnitude-difference search,
-    and a short crossfade from a copy of the old continuation (the grain) hides the jump. The ratio follows the
-    pedal between a start and an end interval. The shifted (wet) signal is low-passed according to the ratio and
-    scaled; a user low-pass acts on it alone (dry added after) or on wet plus dry; a footswitch fades the whole
-    effect on and off against the untouched input.
+    The input is band-limited and written into circular buffers (rings); a read position moves through them at
+   the pitch ratio and is read by linear interpolation. When the read position runs into the writer (shifting
+   up) or falls too far behind (shifting down) it jumps by a stretch chosen by an average-magnitude-difference
+   search, and a short crossfade from a copy of the old continuation (the grain) hides the jump. The ratio
+   follows the pedal between a start and an end interval. The shifted (wet) signal is low-passed according to
+   the ratio and scaled; a user low-pass acts on it alone (dry added after) or on wet plus dry; a footswitch
+   fades the whole effect on and off against the untouched input.
 
     Calling order expected from the owner:
       1. construct;
@@ -18,11 +18,11 @@
       4. per block: `processStereo` or `processMono` (audio thread);
       5. per change: `setParameter` then `parameterChanged` (any thread, may overlap a block).
 
-    Thread hand-over: parameter values are atomics. The audio thread takes them up at fixed points: the ratio, the
-    link switch and the low-pass-on-dry switch once at the start of each block; a new filter cutoff at the start of
-    the next block; a level change starts its gain ramp at the first sample processed after `parameterChanged`; an
-    on/off fade starts at the start of the next block. Everything else (prepare, reset, sync) must not overlap a
-    block.
+    Thread hand-over: parameter values are atomics. The audio thread takes them up at fixed points: the ratio,
+   the link switch and the low-pass-on-dry switch once at the start of each block; a new filter cutoff at the
+   start of the next block; a level change starts its gain ramp at the first sample processed after
+   `parameterChanged`; an on/off fade starts at the start of the next block. Everything else (prepare, reset,
+   sync) must not overlap a block.
 */
 
 #include "dsp/BiquadFilter.h"
@@ -33,7 +33,7 @@
 #include <cstdint>
 
 // The audio thread reads these atomics every block or sample; they must never fall back to a lock.
-static_assert (std::atomic<float>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free);
+static_assert(std::atomic<float>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free);
 
 class TimeVaryingPitchShifter : public ModuleModel
 {
@@ -73,7 +73,7 @@ public:
 
     /** Full preparation for a sample rate (Hz): sizes, filters, gains, buffers; then `clear` and `update`.
         Allocates. Not while a block runs. */
-    void setSampleRate (float newSampleRate) override;
+    void setSampleRate(float newSampleRate) override;
     /** Silences all signal state (rings, filter memories, positions); the gains keep their state. */
     void clear() override;
     /** Neutral filters and gains; the next filter update and gain ramp jump to their targets. */
@@ -81,48 +81,51 @@ public:
     /** Applies all settings with ramps and fades. Not while a block runs. */
     void update() override;
     /** Processes a stereo block in place (audio thread). */
-    void processStereo (float* left, float* right, int numSamples) override;
+    void processStereo(float* left, float* right, int numSamples) override;
     /** Processes a mono block in place (audio thread). */
-    void processMono (float* samples, int numSamples) override;
-    /** Stores and converts one parameter (value 0..1; values outside are clamped); applies nothing. Any thread. */
-    void setParameter (int index, float value) override;
+    void processMono(float* samples, int numSamples) override;
+    /** Stores and converts one parameter (value 0..1; values outside are clamped); applies nothing. Any
+     * thread. */
+    void setParameter(int index, float value) override;
     /** Makes the stored parameter audible. Any thread. */
-    void parameterChanged (int index) override;
+    void parameterChanged(int index) override;
     /** 1, 0, 25/49, 25/49, 0, 0.5, 1, 0, 1 for indexes 0 to 8; 0 otherwise. */
-    float getParameterDefault (int index) override;
+    float getParameterDefault(int index) override;
     /** "OnBypass", "PedalPosition", ... for indexes 0 to 8; "" otherwise. */
-    const char* getParameterName (int index) override;
+    const char* getParameterName(int index) override;
     /** Stores the largest block size and sizes the scratch buffers for it. Not while a block runs. */
-    void setMaximumBlockSize (int numSamples, bool reallocate) override;
-    /** Sizes (when asked, or when they are too small) and zeroes the scratch buffers used during on/off fades. */
-    void allocateBlockBuffers (int numSamples, bool reallocate) override;
+    void setMaximumBlockSize(int numSamples, bool reallocate) override;
+    /** Sizes (when asked, or when they are too small) and zeroes the scratch buffers used during on/off
+     * fades. */
+    void allocateBlockBuffers(int numSamples, bool reallocate) override;
     /** Applies every stored value at once: no ramps, no fade. Not while a block runs. */
     void syncToParameters() override;
 
     //==================================================================================================================
     // Direct setters: plain values, without the normalised conversions. Any thread.
 
-    /** Wet gain (linear, 1 is unity) as the wet target; audible after `parameterChanged (WetLevel)` or a sync. */
-    void setWetGain (float gain);
+    /** Wet gain (linear, 1 is unity) as the wet target; audible after `parameterChanged (WetLevel)` or a
+     * sync. */
+    void setWetGain(float gain);
     /** Dry gain (linear) as the dry target. */
-    void setDryGain (float gain);
-    void setLinkOn (bool shouldLink);
-    void setLowpassDryIn (bool shouldFilterDry);
+    void setDryGain(float gain);
+    void setLinkOn(bool shouldLink);
+    void setLowpassDryIn(bool shouldFilterDry);
     /** User low-pass cutoff in Hz; audible after `parameterChanged (LowpassFreq)` or a sync. */
-    void setLowpassFrequency (float hz);
+    void setLowpassFrequency(float hz);
 
     //==================================================================================================================
     // Conversions
 
     /** Interval in semitones of a normalised interval choice: -36, then -24..+24 (0.5 gives 0). */
-    static int semitonesForChoice (float value) noexcept;
+    static int semitonesForChoice(float value) noexcept;
     /** User low-pass cutoff in Hz for a normalised value: 100 Hz at 0 to 20000 Hz at 1. */
-    static float lowpassFrequencyForValue (float value) noexcept;
+    static float lowpassFrequencyForValue(float value) noexcept;
 
     //==================================================================================================================
     // State, for the owner and for tests
 
-    float getTargetRatio() const noexcept { return targetRatio.load (std::memory_order_relaxed); }
+    float getTargetRatio() const noexcept { return targetRatio.load(std::memory_order_relaxed); }
     float getCurrentRatio() const noexcept { return currentRatio; }
     /** Delay of the wet signal at ratio 1, in samples. */
     int getMinDistance() const noexcept { return minDistance; }
@@ -137,24 +140,31 @@ public:
     float getWetFade() const noexcept { return wetFade; }
     float getDryFade() const noexcept { return dryFade; }
     int getBypassState() const noexcept { return bypassState; }
-    float getLowpassFrequencyHz() const noexcept { return lowpassFrequencyHz.load (std::memory_order_relaxed); }
-    int getPitchStartSemitones() const noexcept { return pitchStartSemitones.load (std::memory_order_relaxed); }
-    int getPitchEndSemitones() const noexcept { return pitchEndSemitones.load (std::memory_order_relaxed); }
-    bool isOn() const noexcept { return onState.load (std::memory_order_relaxed); }
+    float getLowpassFrequencyHz() const noexcept
+    {
+        return lowpassFrequencyHz.load(std::memory_order_relaxed);
+    }
+    int getPitchStartSemitones() const noexcept
+    {
+        return pitchStartSemitones.load(std::memory_order_relaxed);
+    }
+    int getPitchEndSemitones() const noexcept { return pitchEndSemitones.load(std::memory_order_relaxed); }
+    bool isOn() const noexcept { return onState.load(std::memory_order_relaxed); }
     /** Bytes of sample memory the object holds now (rings, grains, search and scratch buffers). */
     size_t getAllocatedBytes() const noexcept;
 
     //==================================================================================================================
     // Core helpers
 
-    /** destination[i] = ring[(base + offset + i) mod ringLength] for i in 0..count-1; offset may be negative. */
-    static void copyFromRing (float* destination, const float* ring, int offset, int count, int ringLength,
-                              int base) noexcept;
-    /** The lag in 0..regionLength-length-1 whose stretch of region best matches reference[0..length-1] by the sum
-        of absolute differences (coarse pass every step-th lag and sample, then a full refinement around the
-        winner); 0 when regionLength - length is 0 or less. */
-    static int findBestLag (const float* reference, const float* region, int regionLength, int length,
-                            int step) noexcept;
+    /** destination[i] = ring[(base + offset + i) mod ringLength] for i in 0..count-1; offset may be negative.
+     */
+    static void copyFromRing(float* destination, const float* ring, int offset, int count, int ringLength,
+                             int base) noexcept;
+    /** The lag in 0..regionLength-length-1 whose stretch of region best matches reference[0..length-1] by the
+       sum of absolute differences (coarse pass every step-th lag and sample, then a full refinement around
+       the winner); 0 when regionLength - length is 0 or less. */
+    static int findBestLag(const float* reference, const float* region, int regionLength, int length,
+                           int step) noexcept;
 
 protected:
     /** The ratio the pedal asks for, and a new cutoff target for the ratio low-pass. */
@@ -164,8 +174,8 @@ protected:
     void updateBypassFade();
 
     /** Per-sample engines, whole block (audio thread). */
-    void shiftMono (float* samples, int numSamples);
-    void shiftStereo (float* left, float* right, int numSamples);
+    void shiftMono(float* samples, int numSamples);
+    void shiftStereo(float* left, float* right, int numSamples);
 
     float* searchRef = nullptr;
     float* searchRegion = nullptr;
@@ -176,16 +186,16 @@ protected:
     float* grainR = nullptr;
     float grainPosL = 0.0f;
     float grainPosR = 0.0f;
-    std::atomic<int> pitchStartSemitones { 0 };
-    std::atomic<int> pitchEndSemitones { 0 };
-    std::atomic<float> pedalPosition { 0.0f };
-    std::atomic<float> targetRatio { 1.0f };
-    std::atomic<bool> linkOn { true };
+    std::atomic<int> pitchStartSemitones{0};
+    std::atomic<int> pitchEndSemitones{0};
+    std::atomic<float> pedalPosition{0.0f};
+    std::atomic<float> targetRatio{1.0f};
+    std::atomic<bool> linkOn{true};
     bool appliedLinkOn = false;
     BiquadFilter inputHighPass;
     BiquadFilter inputLowPass;
     BiquadFilterRT ratioLowPass;
-    float smoothingCoefficient[2] = { 0.0f, 1.0f };
+    float smoothingCoefficient[2] = {0.0f, 1.0f};
     float smoothedRatio = 1e-20f;
     float currentRatio = 1.0f;
     int grainCounterL = noCrossfade;
@@ -201,19 +211,20 @@ protected:
     int minDistance = 0;
     int ringLengthMinusOne = 0;
     int searchStep = 0;
-    std::atomic<bool> onState { true };
+    std::atomic<bool> onState{true};
     bool appliedOnState = false;
     SmoothVolume wetGain;
     SmoothVolume dryGain;
-    std::atomic<float> dryLevelGain { 0.0f };
-    std::atomic<float> wetLevelGain { 0.0f };
+    std::atomic<float> dryLevelGain{0.0f};
+    std::atomic<float> wetLevelGain{0.0f};
     BiquadFilterRT outputLowPass;
-    std::atomic<bool> lowpassDryIn { false };
-    std::atomic<float> lowpassFrequencyHz { 20000.0f };
+    std::atomic<bool> lowpassDryIn{false};
+    std::atomic<float> lowpassFrequencyHz{20000.0f};
     float* dryScratchL = nullptr;
     float* dryScratchR = nullptr;
     int bypassState = bypassOff;
-    // No value is defined before the first sync; these start as a completed "off" fade at the 44.1 kHz length.
+    // No value is defined before the first sync; these start as a completed "off" fade at the 44.1 kHz
+    // length.
     int fadeLength = 198;
     float fadeStep = 1.0f / 198.0f;
     float wetFade = 0.0f;
@@ -232,33 +243,35 @@ private:
     static constexpr uint32_t gainRequests = requestWetRamp | requestDryRamp;
     static constexpr uint32_t filterRequests = requestRatioFilter | requestOutputFilter;
 
-    void post (uint32_t request) noexcept { pendingRequests.fetch_or (request, std::memory_order_release); }
-    uint32_t take (uint32_t mask) noexcept
+    void post(uint32_t request) noexcept { pendingRequests.fetch_or(request, std::memory_order_release); }
+    uint32_t take(uint32_t mask) noexcept
     {
-        return pendingRequests.fetch_and (~mask, std::memory_order_acquire) & mask;
+        return pendingRequests.fetch_and(~mask, std::memory_order_acquire) & mask;
     }
     /** Gain ramps asked for since the last sample (audio thread, per sample, cheap when none). */
     inline void takeUpGainRequests() noexcept
     {
-        if ((pendingRequests.load (std::memory_order_relaxed) & gainRequests) != 0)
+        if ((pendingRequests.load(std::memory_order_relaxed) & gainRequests) != 0)
             startRequestedGainRamps();
     }
     void startRequestedGainRamps() noexcept;
     /** New cutoff targets for the two ramped filters (owner's prepare or the start of a core block). */
-    void applyFilterRequests (uint32_t requests) noexcept;
+    void applyFilterRequests(uint32_t requests) noexcept;
     /** Start of a core block: filter targets, then the glides. */
     void beginCoreBlock() noexcept;
     /** Clears the signal state when bad input (NaN, Inf) has reached it, so clean input is finite again. */
     void recoverFromBadState() noexcept;
-    /** Cutoff limited below the Nyquist frequency so no filter formula becomes unstable at low sample rates. */
-    float limitCutoff (float hz) const noexcept;
+    /** Cutoff limited below the Nyquist frequency so no filter formula becomes unstable at low sample rates.
+     */
+    float limitCutoff(float hz) const noexcept;
     void freeSampleBuffers() noexcept;
     /** Ratio in use and smoother state for a ratio taken up without smoothing (clear, sync). */
-    void setRatioAtOnce (float ratio) noexcept;
-    void fadeBlock (float* const* channels, const float* const* untouched, int numChannels, int numSamples) noexcept;
+    void setRatioAtOnce(float ratio) noexcept;
+    void fadeBlock(float* const* channels, const float* const* untouched, int numChannels,
+                   int numSamples) noexcept;
 
-    std::atomic<uint32_t> pendingRequests { 0 };
+    std::atomic<uint32_t> pendingRequests{0};
     int scratchCapacity = 0;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimeVaryingPitchShifter)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TimeVaryingPitchShifter)
 };

@@ -12,17 +12,17 @@ namespace
 using Coefficients = double[5];
 
 /** |H(e^jw)| of normalised biquad coefficients at f Hz. */
-double magnitudeAt (const double (&c)[5], double f, double sampleRate)
+double magnitudeAt(const double (&c)[5], double f, double sampleRate)
 {
     const double w = 2.0 * glidra::test::pi * f / sampleRate;
-    const std::complex<double> z1 = std::polar (1.0, -w);
+    const std::complex<double> z1 = std::polar(1.0, -w);
     const std::complex<double> z2 = z1 * z1;
-    return std::abs ((c[0] + c[1] * z1 + c[2] * z2) / (1.0 + c[3] * z1 + c[4] * z2));
+    return std::abs((c[0] + c[1] * z1 + c[2] * z2) / (1.0 + c[3] * z1 + c[4] * z2));
 }
 
-double dbToGain (double db)
+double dbToGain(double db)
 {
-    return std::pow (10.0, db / 20.0);
+    return std::pow(10.0, db / 20.0);
 }
 
 struct ResponseCase
@@ -40,253 +40,254 @@ class BiquadResponse : public ::testing::TestWithParam<ResponseCase>
 };
 } // namespace
 
-TEST_P (BiquadResponse, MatchesTheCookbookPrototypeAtDcCentreAndNyquist)
+TEST_P(BiquadResponse, MatchesTheCookbookPrototypeAtDcCentreAndNyquist)
 {
     const auto& c = GetParam();
-    SCOPED_TRACE (c.label);
+    SCOPED_TRACE(c.label);
     constexpr double rate = 48000.0;
     BiquadFilter f;
-    f.setSampleRate ((float) rate);
-    f.setAll (c.type, 2000.0f, 0.707f, c.gainDb);
+    f.setSampleRate((float)rate);
+    f.setAll(c.type, 2000.0f, 0.707f, c.gainDb);
     f.update();
     double k[5];
-    f.getCoefficients (k);
-    EXPECT_NEAR (magnitudeAt (k, 0.0, rate), c.gainAtDc, 1e-9);
-    EXPECT_NEAR (magnitudeAt (k, 2000.0, rate), c.gainAtCentre, 1e-6);
-    EXPECT_NEAR (magnitudeAt (k, rate / 2.0, rate), c.gainAtNyquist, 1e-9);
+    f.getCoefficients(k);
+    EXPECT_NEAR(magnitudeAt(k, 0.0, rate), c.gainAtDc, 1e-9);
+    EXPECT_NEAR(magnitudeAt(k, 2000.0, rate), c.gainAtCentre, 1e-6);
+    EXPECT_NEAR(magnitudeAt(k, rate / 2.0, rate), c.gainAtNyquist, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P (
+INSTANTIATE_TEST_SUITE_P(
     AllTypes, BiquadResponse,
-    ::testing::Values (
-        // Low- and high-pass have gain Q at the cutoff; band-pass peaks at 0 dB; shelves reach A^2 at their end
-        // and A (half the dB) at the corner; peaking reaches A^2 at the centre.
-        ResponseCase { "low-pass", BiquadFilter::lowPass, 0.0f, 1.0, 0.707, 0.0 },
-        ResponseCase { "high-pass", BiquadFilter::highPass, 0.0f, 0.0, 0.707, 1.0 },
-        ResponseCase { "band-pass", BiquadFilter::bandPass, 0.0f, 0.0, 1.0, 0.0 },
-        ResponseCase { "notch", BiquadFilter::notch, 0.0f, 1.0, 0.0, 1.0 },
-        ResponseCase { "peaking +12", BiquadFilter::peaking, 12.0f, 1.0, dbToGain (12.0), 1.0 },
-        ResponseCase { "low shelf -9", BiquadFilter::lowShelf, -9.0f, dbToGain (-9.0), dbToGain (-4.5), 1.0 },
-        ResponseCase { "high shelf +6", BiquadFilter::highShelf, 6.0f, 1.0, dbToGain (3.0), dbToGain (6.0) }),
-    [] (const auto& info) { return std::string ("type") + std::to_string (info.param.type); });
+    ::testing::Values(
+        // Low- and high-pass have gain Q at the cutoff; band-pass peaks at 0 dB; shelves reach A^2 at their
+        // end and A (half the dB) at the corner; peaking reaches A^2 at the centre.
+        ResponseCase{"low-pass", BiquadFilter::lowPass, 0.0f, 1.0, 0.707, 0.0},
+        ResponseCase{"high-pass", BiquadFilter::highPass, 0.0f, 0.0, 0.707, 1.0},
+        ResponseCase{"band-pass", BiquadFilter::bandPass, 0.0f, 0.0, 1.0, 0.0},
+        ResponseCase{"notch", BiquadFilter::notch, 0.0f, 1.0, 0.0, 1.0},
+        ResponseCase{"peaking +12", BiquadFilter::peaking, 12.0f, 1.0, dbToGain(12.0), 1.0},
+        ResponseCase{"low shelf -9", BiquadFilter::lowShelf, -9.0f, dbToGain(-9.0), dbToGain(-4.5), 1.0},
+        ResponseCase{"high shelf +6", BiquadFilter::highShelf, 6.0f, 1.0, dbToGain(3.0), dbToGain(6.0)}),
+    [](const auto& info) { return std::string("type") + std::to_string(info.param.type); });
 
-TEST (BiquadFilter, LowPassCoefficientsAreTheCookbookOnesToDoublePrecision)
+TEST(BiquadFilter, LowPassCoefficientsAreTheCookbookOnesToDoublePrecision)
 {
     BiquadFilter f;
-    f.setSampleRate (44100.0f);
-    f.setAll (BiquadFilter::lowPass, 1000.0f, 0.707f, 0.0f);
+    f.setSampleRate(44100.0f);
+    f.setAll(BiquadFilter::lowPass, 1000.0f, 0.707f, 0.0f);
     f.update();
     double k[5];
-    f.getCoefficients (k);
+    f.getCoefficients(k);
 
     const double w0 = 2.0 * glidra::test::pi * 1000.0 / 44100.0;
-    const double alpha = std::sin (w0) / (2.0 * (double) 0.707f);
+    const double alpha = std::sin(w0) / (2.0 * (double)0.707f);
     const double a0 = 1.0 + alpha;
-    const double expected[5] = { (1.0 - std::cos (w0)) / 2.0 / a0, (1.0 - std::cos (w0)) / a0,
-                                 (1.0 - std::cos (w0)) / 2.0 / a0, -2.0 * std::cos (w0) / a0, (1.0 - alpha) / a0 };
+    const double expected[5] = {(1.0 - std::cos(w0)) / 2.0 / a0, (1.0 - std::cos(w0)) / a0,
+                                (1.0 - std::cos(w0)) / 2.0 / a0, -2.0 * std::cos(w0) / a0,
+                                (1.0 - alpha) / a0};
     for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR (k[i], expected[i], 1e-15) << "coefficient " << i;
+        EXPECT_NEAR(k[i], expected[i], 1e-15) << "coefficient " << i;
 }
 
-TEST (BiquadFilter, UnknownTypesPassTheSignalUnchanged)
+TEST(BiquadFilter, UnknownTypesPassTheSignalUnchanged)
 {
-    for (int type : { 7, -1, 100 })
+    for (int type : {7, -1, 100})
     {
         BiquadFilter f;
-        f.setSampleRate (48000.0f);
-        f.setAll (type, 500.0f, 2.0f, 10.0f);
+        f.setSampleRate(48000.0f);
+        f.setAll(type, 500.0f, 2.0f, 10.0f);
         f.update();
-        const auto in = glidra::test::noise (256);
+        const auto in = glidra::test::noise(256);
         for (float x : in)
         {
             double v = x;
-            f.processSample (&v);
-            ASSERT_EQ (v, (double) x) << "type " << type;
+            f.processSample(&v);
+            ASSERT_EQ(v, (double)x) << "type " << type;
         }
     }
 }
 
-TEST (BiquadFilter, GainIsClampedToTwentyDecibels)
+TEST(BiquadFilter, GainIsClampedToTwentyDecibels)
 {
     BiquadFilter f;
-    f.setGainDb (30.0f);
-    EXPECT_EQ (f.getGainDb(), 20.0f);
-    f.setAll (BiquadFilter::peaking, 100.0f, 1.0f, -25.0f);
-    EXPECT_EQ (f.getGainDb(), -20.0f);
-    f.setGainDb (-3.5f);
-    EXPECT_EQ (f.getGainDb(), -3.5f);
+    f.setGainDb(30.0f);
+    EXPECT_EQ(f.getGainDb(), 20.0f);
+    f.setAll(BiquadFilter::peaking, 100.0f, 1.0f, -25.0f);
+    EXPECT_EQ(f.getGainDb(), -20.0f);
+    f.setGainDb(-3.5f);
+    EXPECT_EQ(f.getGainDb(), -3.5f);
 }
 
-TEST (BiquadFilter, StereoChannelsKeepSeparateStateAndMatchMono)
+TEST(BiquadFilter, StereoChannelsKeepSeparateStateAndMatchMono)
 {
     BiquadFilter mono, stereo;
-    for (auto* f : { &mono, &stereo })
+    for (auto* f : {&mono, &stereo})
     {
-        f->setSampleRate (44100.0f);
-        f->setAll (BiquadFilter::highPass, 300.0f, 0.9f, 0.0f);
+        f->setSampleRate(44100.0f);
+        f->setAll(BiquadFilter::highPass, 300.0f, 0.9f, 0.0f);
         f->update();
     }
-    const auto in = glidra::test::noise (512, 7u);
+    const auto in = glidra::test::noise(512, 7u);
     for (float x : in)
     {
         double m = x, l = x, r = 0.0;
-        mono.processSample (&m);
-        stereo.processStereoSample (&l, &r);
-        ASSERT_EQ (l, m);
-        ASSERT_EQ (r, 0.0); // silence on the right stays silence: no state leaks across channels
+        mono.processSample(&m);
+        stereo.processStereoSample(&l, &r);
+        ASSERT_EQ(l, m);
+        ASSERT_EQ(r, 0.0); // silence on the right stays silence: no state leaks across channels
     }
     stereo.clear();
     double l = 0.0, r = 0.0;
-    stereo.processStereoSample (&l, &r);
-    EXPECT_EQ (l, 0.0); // clear zeroed the left memory
+    stereo.processStereoSample(&l, &r);
+    EXPECT_EQ(l, 0.0); // clear zeroed the left memory
 }
 
 //======================================================================================================================
 namespace
 {
-void configureRamped (BiquadFilterRT& f, float rate, float hz)
+void configureRamped(BiquadFilterRT& f, float rate, float hz)
 {
-    f.setSampleRateAndRampTime (rate, 10.0f);
-    f.setAll (BiquadFilter::lowPass, hz, 0.707f, 0.0f);
+    f.setSampleRateAndRampTime(rate, 10.0f);
+    f.setAll(BiquadFilter::lowPass, hz, 0.707f, 0.0f);
 }
 
-void expectCoefficientsEqual (const double (&a)[5], const double (&b)[5])
+void expectCoefficientsEqual(const double (&a)[5], const double (&b)[5])
 {
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (a[i], b[i]) << "coefficient " << i;
+        EXPECT_EQ(a[i], b[i]) << "coefficient " << i;
 }
 
-void runSamples (BiquadFilterRT& f, int n)
+void runSamples(BiquadFilterRT& f, int n)
 {
     for (int i = 0; i < n; ++i)
     {
         double l = 0.1, r = -0.1;
-        f.processStereoSample (&l, &r);
+        f.processStereoSample(&l, &r);
     }
 }
 } // namespace
 
-TEST (BiquadFilterRT, RampLengthFollowsRateAndTime)
+TEST(BiquadFilterRT, RampLengthFollowsRateAndTime)
 {
     BiquadFilterRT fresh;
-    EXPECT_EQ (fresh.getRampLength(), 2205);
+    EXPECT_EQ(fresh.getRampLength(), 2205);
     struct Case
     {
         float rate, ms;
         int expected;
     };
-    for (auto c : { Case { 44100.0f, 10.0f, 441 }, Case { 48000.0f, 10.0f, 480 }, Case { 96000.0f, 10.0f, 960 },
-                    Case { 44100.0f, 0.25f, 11 },  // 11.025 rounds to 11
-                    Case { 44100.0f, 0.0f, 1 } })  // never zero: a zero-length glide would never reach its target
+    for (auto c : {Case{44100.0f, 10.0f, 441}, Case{48000.0f, 10.0f, 480}, Case{96000.0f, 10.0f, 960},
+                   Case{44100.0f, 0.25f, 11}, // 11.025 rounds to 11
+                   Case{44100.0f, 0.0f, 1}})  // never zero: a zero-length glide would never reach its target
     {
         BiquadFilterRT f;
-        f.setSampleRateAndRampTime (c.rate, c.ms);
-        EXPECT_EQ (f.getRampLength(), c.expected) << c.rate << " Hz, " << c.ms << " ms";
-        EXPECT_EQ (f.getSampleRate(), c.rate);
+        f.setSampleRateAndRampTime(c.rate, c.ms);
+        EXPECT_EQ(f.getRampLength(), c.expected) << c.rate << " Hz, " << c.ms << " ms";
+        EXPECT_EQ(f.getSampleRate(), c.rate);
     }
 }
 
-TEST (BiquadFilterRT, FirstUpdateJumpsLaterOnesGlideAndEndExactlyOnTarget)
+TEST(BiquadFilterRT, FirstUpdateJumpsLaterOnesGlideAndEndExactlyOnTarget)
 {
     BiquadFilterRT f;
-    configureRamped (f, 44100.0f, 1000.0f);
+    configureRamped(f, 44100.0f, 1000.0f);
     f.update();
     double target1[5], current[5];
-    f.getCoefficients (target1);
-    f.getCurrentCoefficients (current);
-    expectCoefficientsEqual (current, target1);
+    f.getCoefficients(target1);
+    f.getCurrentCoefficients(current);
+    expectCoefficientsEqual(current, target1);
     f.startRamp(); // a zero-increment glide
-    runSamples (f, 441);
-    f.getCurrentCoefficients (current);
-    expectCoefficientsEqual (current, target1);
+    runSamples(f, 441);
+    f.getCurrentCoefficients(current);
+    expectCoefficientsEqual(current, target1);
 
-    f.setFrequency (5000.0f);
+    f.setFrequency(5000.0f);
     f.update();
-    f.getCurrentCoefficients (current);
-    expectCoefficientsEqual (current, target1); // no startRamp yet: filtering keeps the old coefficients
+    f.getCurrentCoefficients(current);
+    expectCoefficientsEqual(current, target1); // no startRamp yet: filtering keeps the old coefficients
     double target2[5];
-    f.getCoefficients (target2);
+    f.getCoefficients(target2);
     f.startRamp();
 
-    runSamples (f, 220);
-    f.getCurrentCoefficients (current);
+    runSamples(f, 220);
+    f.getCurrentCoefficients(current);
     for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR (current[i], target1[i] + 220.0 * (target2[i] - target1[i]) / 441.0, 1e-12);
-    EXPECT_TRUE (f.isRamping());
+        EXPECT_NEAR(current[i], target1[i] + 220.0 * (target2[i] - target1[i]) / 441.0, 1e-12);
+    EXPECT_TRUE(f.isRamping());
 
-    runSamples (f, 220);
-    EXPECT_TRUE (f.isRamping());
-    runSamples (f, 1);
-    EXPECT_FALSE (f.isRamping());
-    f.getCurrentCoefficients (current);
-    expectCoefficientsEqual (current, target2);
+    runSamples(f, 220);
+    EXPECT_TRUE(f.isRamping());
+    runSamples(f, 1);
+    EXPECT_FALSE(f.isRamping());
+    f.getCurrentCoefficients(current);
+    expectCoefficientsEqual(current, target2);
 }
 
-TEST (BiquadFilterRT, UpdateMidGlideFreezesAndTheNextRampStartsFromThere)
+TEST(BiquadFilterRT, UpdateMidGlideFreezesAndTheNextRampStartsFromThere)
 {
     BiquadFilterRT f;
-    configureRamped (f, 48000.0f, 1000.0f);
+    configureRamped(f, 48000.0f, 1000.0f);
     f.update();
     f.startRamp();
-    f.setFrequency (8000.0f);
+    f.setFrequency(8000.0f);
     f.update();
     f.startRamp();
-    runSamples (f, 100);
+    runSamples(f, 100);
 
     double frozen[5];
-    f.getCurrentCoefficients (frozen);
-    f.setFrequency (300.0f);
+    f.getCurrentCoefficients(frozen);
+    f.setFrequency(300.0f);
     f.update();
-    EXPECT_FALSE (f.isRamping());
-    runSamples (f, 50);
+    EXPECT_FALSE(f.isRamping());
+    runSamples(f, 50);
     double stillFrozen[5];
-    f.getCurrentCoefficients (stillFrozen);
-    expectCoefficientsEqual (stillFrozen, frozen);
+    f.getCurrentCoefficients(stillFrozen);
+    expectCoefficientsEqual(stillFrozen, frozen);
 
     double target[5];
-    f.getCoefficients (target);
+    f.getCoefficients(target);
     f.startRamp();
-    runSamples (f, 1);
+    runSamples(f, 1);
     double afterOne[5];
-    f.getCurrentCoefficients (afterOne);
+    f.getCurrentCoefficients(afterOne);
     for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR (afterOne[i], frozen[i] + (target[i] - frozen[i]) / 480.0, 1e-12);
+        EXPECT_NEAR(afterOne[i], frozen[i] + (target[i] - frozen[i]) / 480.0, 1e-12);
 }
 
-TEST (BiquadFilterRT, ClearDuringAGlideKeepsTheGlideGoing)
+TEST(BiquadFilterRT, ClearDuringAGlideKeepsTheGlideGoing)
 {
     BiquadFilterRT f;
-    configureRamped (f, 48000.0f, 1000.0f);
+    configureRamped(f, 48000.0f, 1000.0f);
     f.update();
-    f.setFrequency (4000.0f);
+    f.setFrequency(4000.0f);
     f.update();
     f.startRamp();
-    runSamples (f, 10);
+    runSamples(f, 10);
     f.clear();
-    EXPECT_TRUE (f.isRamping());
+    EXPECT_TRUE(f.isRamping());
     double l = 0.0, r = 0.0;
-    f.processStereoSample (&l, &r);
-    EXPECT_EQ (l, 0.0);
-    EXPECT_EQ (r, 0.0);
-    runSamples (f, 469);
-    EXPECT_FALSE (f.isRamping());
+    f.processStereoSample(&l, &r);
+    EXPECT_EQ(l, 0.0);
+    EXPECT_EQ(r, 0.0);
+    runSamples(f, 469);
+    EXPECT_FALSE(f.isRamping());
 }
 
-TEST (BiquadFilterRT, InitialiseMakesTheNextUpdateJumpAgain)
+TEST(BiquadFilterRT, InitialiseMakesTheNextUpdateJumpAgain)
 {
     BiquadFilterRT f;
-    configureRamped (f, 44100.0f, 1000.0f);
+    configureRamped(f, 44100.0f, 1000.0f);
     f.update();
     f.startRamp();
     f.initialise();
     double current[5];
-    f.getCurrentCoefficients (current);
-    const double passThrough[5] = { 1.0, 0.0, 0.0, 0.0, 0.0 };
-    expectCoefficientsEqual (current, passThrough);
-    f.setFrequency (3000.0f);
+    f.getCurrentCoefficients(current);
+    const double passThrough[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
+    expectCoefficientsEqual(current, passThrough);
+    f.setFrequency(3000.0f);
     f.update();
     double target[5];
-    f.getCoefficients (target);
-    f.getCurrentCoefficients (current);
-    expectCoefficientsEqual (current, target);
+    f.getCoefficients(target);
+    f.getCurrentCoefficients(current);
+    expectCoefficientsEqual(current, target);
 }

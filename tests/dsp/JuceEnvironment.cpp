@@ -12,5 +12,5 @@ public:
     void TearDown() override { juce::MessageManager::deleteInstance(); }
 };
 
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment);
 } // namespace

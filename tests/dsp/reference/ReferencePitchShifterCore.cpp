@@ -7,7 +7,7 @@
 
 namespace
 {
-inline int wrapIndex (int i, int n) noexcept
+inline int wrapIndex(int i, int n) noexcept
 {
     const int m = i % n;
     return m < 0 ? m + n : m;
@@ -26,66 +26,70 @@ struct CoreContext
     float* searchRegion;
 };
 
-/** Steps 4 to 7 of one read position for one sample: position, splice decision, read, crossfade; then stores the
-    advanced read position. searchRing feeds the splice search and the ratio-1 similarity test; rings[c] and
-    grains[c] are read and filled at the same indexes for each output channel c. */
+/** Steps 4 to 7 of one read position for one sample: position, splice decision, read, crossfade; then stores
+   the advanced read position. searchRing feeds the splice search and the ratio-1 similarity test; rings[c]
+   and grains[c] are read and filled at the same indexes for each output channel c. */
 template <int numChannels>
-inline void runReadPosition (const CoreContext& cx, const float* searchRing, float* const (&rings)[numChannels],
-                             float* const (&grains)[numChannels], float& readPos, float& grainPos, int& grainCounter,
-                             int W, float r, int xfLen, float (&wet)[numChannels]) noexcept
+inline void runReadPosition(const CoreContext& cx, const float* searchRing,
+                            float* const (&rings)[numChannels], float* const (&grains)[numChannels],
+                            float& readPos, float& grainPos, int& grainCounter, int W, float r, int xfLen,
+                            float (&wet)[numChannels]) noexcept
 {
     const int N = cx.ringLength;
     float rate = r;
 
-    float R = std::fmod (readPos, (float) N);
-    int Ri = (int) std::floor (R);
-    float frac = R - (float) Ri;
-    const int dist = wrapIndex (W - Ri, N);
+    float R = std::fmod(readPos, (float)N);
+    int Ri = (int)std::floor(R);
+    float frac = R - (float)Ri;
+    const int dist = wrapIndex(W - Ri, N);
 
-    auto fillGrains = [&] (int count) {
+    auto fillGrains = [&](int count)
+    {
         for (int c = 0; c < numChannels; ++c)
             for (int k = 0; k < count; ++k)
-                grains[c][k] = rings[c][wrapIndex (Ri + k, N)];
+                grains[c][k] = rings[c][wrapIndex(Ri + k, N)];
         grainPos = frac;
         grainCounter = 0;
     };
 
     if (r > 1.0f && dist <= cx.minDistance)
     {
-        // Splice back: the reader caught up with the writer; jump back to after the stretch of old signal that
-        // best matches the signal just before the read position.
+        // Splice back: the reader caught up with the writer; jump back to after the stretch of old signal
+        // that best matches the signal just before the read position.
         const int seg = cx.segmentUp;
-        ReferencePitchShifter::copyFromRing (cx.searchRef, searchRing, -seg, seg, N, Ri);
+        ReferencePitchShifter::copyFromRing(cx.searchRef, searchRing, -seg, seg, N, Ri);
         const int L = N - dist - seg;
-        ReferencePitchShifter::copyFromRing (cx.searchRegion, searchRing, dist, L, N, Ri);
-        fillGrains (seg);
-        const int lag = ReferencePitchShifter::findBestLag (cx.searchRef, cx.searchRegion, L, seg, cx.searchStep);
-        Ri = wrapIndex (lag + dist + Ri + seg, N);
-        R = (float) Ri + frac;
+        ReferencePitchShifter::copyFromRing(cx.searchRegion, searchRing, dist, L, N, Ri);
+        fillGrains(seg);
+        const int lag =
+            ReferencePitchShifter::findBestLag(cx.searchRef, cx.searchRegion, L, seg, cx.searchStep);
+        Ri = wrapIndex(lag + dist + Ri + seg, N);
+        R = (float)Ri + frac;
     }
     else if (r < 1.0f && dist == cx.ringLengthMinusOne - cx.segmentDown)
     {
         // Splice forward: the reader fell too far behind; jump forward to the best-matching stretch.
         const int seg = cx.segmentDown;
-        ReferencePitchShifter::copyFromRing (cx.searchRef, searchRing, -seg, seg, N, Ri);
+        ReferencePitchShifter::copyFromRing(cx.searchRef, searchRing, -seg, seg, N, Ri);
         const int L = cx.ringLengthMinusOne - cx.minDistance - seg;
-        ReferencePitchShifter::copyFromRing (cx.searchRegion, searchRing, 0, L, N, Ri);
-        fillGrains (seg);
-        const int lag = ReferencePitchShifter::findBestLag (cx.searchRef, cx.searchRegion, L, seg, cx.searchStep);
-        Ri = wrapIndex (lag + Ri + seg, N);
-        R = (float) Ri + frac;
+        ReferencePitchShifter::copyFromRing(cx.searchRegion, searchRing, 0, L, N, Ri);
+        fillGrains(seg);
+        const int lag =
+            ReferencePitchShifter::findBestLag(cx.searchRef, cx.searchRegion, L, seg, cx.searchStep);
+        Ri = wrapIndex(lag + Ri + seg, N);
+        R = (float)Ri + frac;
     }
     else if (r == 1.0f && dist == cx.minDistance)
     {
-        // At the resting lag: bring the read position onto the sample grid. The fraction is given up 0.001 per
-        // sample, and the sample is read where the position is stored, so the read never jumps; below 0.001 of the
-        // grid it snaps.
+        // At the resting lag: bring the read position onto the sample grid. The fraction is given up 0.001
+        // per sample, and the sample is read where the position is stored, so the read never jumps; below
+        // 0.001 of the grid it snaps.
         if (frac >= 0.001f)
         {
             frac = frac - 0.001f;
             if (frac < 0.001f)
                 frac = 0.0f;
-            R = (float) Ri + frac;
+            R = (float)Ri + frac;
         }
     }
     else if (r == 1.0f && dist < cx.minDistance)
@@ -97,30 +101,31 @@ inline void runReadPosition (const CoreContext& cx, const float* searchRing, flo
         // Behind the resting lag: jump there when the signal at both places is alike, else creep forward.
         float d = 0.0f;
         for (int j = 0; j < cx.segmentDown; j += cx.searchStep)
-            d += std::fabs (searchRing[wrapIndex (W - cx.minDistance - j, N)] - searchRing[wrapIndex (Ri - j, N)]);
+            d += std::fabs(searchRing[wrapIndex(W - cx.minDistance - j, N)] -
+                           searchRing[wrapIndex(Ri - j, N)]);
         if (d > 0.15f)
         {
             rate = 1.001f;
         }
         else
         {
-            fillGrains (cx.segmentDown);
-            Ri = wrapIndex (W - cx.minDistance, N);
-            R = (float) Ri + frac;
+            fillGrains(cx.segmentDown);
+            Ri = wrapIndex(W - cx.minDistance, N);
+            R = (float)Ri + frac;
         }
     }
 
-    const int next = wrapIndex (Ri + 1, N);
+    const int next = wrapIndex(Ri + 1, N);
     for (int c = 0; c < numChannels; ++c)
         wet[c] = (1.0f - frac) * rings[c][Ri] + frac * rings[c][next];
 
     if (grainCounter < xfLen)
     {
-        const int gi = (int) std::floor (grainPos);
-        const float gf = grainPos - (float) gi;
-        const int gNext = wrapIndex (gi + 1, N);
+        const int gi = (int)std::floor(grainPos);
+        const float gf = grainPos - (float)gi;
+        const int gNext = wrapIndex(gi + 1, N);
         // A crossfade of one sample would divide 0 by 0; it goes straight to the new position instead.
-        const float t = xfLen > 1 ? (float) grainCounter / (float) (xfLen - 1) : 1.0f;
+        const float t = xfLen > 1 ? (float)grainCounter / (float)(xfLen - 1) : 1.0f;
         for (int c = 0; c < numChannels; ++c)
         {
             const float g = (1.0f - gf) * grains[c][gi] + gf * grains[c][gNext];
@@ -137,44 +142,44 @@ inline void runReadPosition (const CoreContext& cx, const float* searchRing, flo
 //======================================================================================================================
 void ReferencePitchShifter::beginCoreBlock() noexcept
 {
-    const uint32_t requests = take (filterRequests);
+    const uint32_t requests = take(filterRequests);
     if (requests != 0)
-        applyFilterRequests (requests);
+        applyFilterRequests(requests);
     outputLowPass.startRamp();
     ratioLowPass.startRamp();
 }
 
-void ReferencePitchShifter::shiftMono (float* samples, int numSamples)
+void ReferencePitchShifter::shiftMono(float* samples, int numSamples)
 {
-    const float target = targetRatio.load (std::memory_order_relaxed);
-    const bool filterDry = lowpassDryIn.load (std::memory_order_relaxed);
-    wetGain.setTargetGain (wetLevelGain.load (std::memory_order_relaxed));
-    dryGain.setTargetGain (dryLevelGain.load (std::memory_order_relaxed));
+    const float target = targetRatio.load(std::memory_order_relaxed);
+    const bool filterDry = lowpassDryIn.load(std::memory_order_relaxed);
+    wetGain.setTargetGain(wetLevelGain.load(std::memory_order_relaxed));
+    dryGain.setTargetGain(dryLevelGain.load(std::memory_order_relaxed));
     beginCoreBlock();
     if (numSamples <= 0)
         return;
 
-    const CoreContext cx { ringLength, ringLengthMinusOne, segmentUp, segmentDown,
-                           minDistance, searchStep, searchRef, searchRegion };
+    const CoreContext cx{ringLength,  ringLengthMinusOne, segmentUp, segmentDown,
+                         minDistance, searchStep,         searchRef, searchRegion};
     const float a = smoothingCoefficient[0];
     const float oneMinusA = smoothingCoefficient[1];
     const int N = ringLength;
-    float* const rings[1] = { ringL };
-    float* const grains[1] = { grainL };
+    float* const rings[1] = {ringL};
+    float* const grains[1] = {grainL};
 
     for (int i = 0; i < numSamples; ++i)
     {
         takeUpGainRequests();
 
-        double x = (double) samples[i];
+        double x = (double)samples[i];
         double dry = x;
-        inputHighPass.processSample (&x);
-        inputLowPass.processSample (&x);
+        inputHighPass.processSample(&x);
+        inputLowPass.processSample(&x);
 
         smoothedRatio = smoothedRatio * a + (target + 1e-20f) * oneMinusA;
         if (currentRatio != smoothedRatio)
         {
-            if (std::fabs (currentRatio - smoothedRatio) > 0.001f)
+            if (std::fabs(currentRatio - smoothedRatio) > 0.001f)
                 currentRatio = smoothedRatio;
             if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
             {
@@ -183,45 +188,45 @@ void ReferencePitchShifter::shiftMono (float* samples, int numSamples)
             }
         }
         const float r = currentRatio;
-        const int xfLen = std::min (segmentDown - 1, (int) std::floor ((float) crossfadeLength / r));
+        const int xfLen = std::min(segmentDown - 1, (int)std::floor((float)crossfadeLength / r));
 
         const int W = writeIndex % N;
         writeIndex = W;
 
         float wet[1];
-        runReadPosition<1> (cx, ringL, rings, grains, readPosL, grainPosL, grainCounterL, W, r, xfLen, wet);
+        runReadPosition<1>(cx, ringL, rings, grains, readPosL, grainPosL, grainCounterL, W, r, xfLen, wet);
 
-        ringL[W] = (float) x;
+        ringL[W] = (float)x;
         writeIndex = W + 1;
 
-        double w = (double) wet[0];
-        ratioLowPass.processSample (&w);
-        dryGain.processSample (&dry);
-        wetGain.processSample (&w);
+        double w = (double)wet[0];
+        ratioLowPass.processSample(&w);
+        dryGain.processSample(&dry);
+        wetGain.processSample(&w);
         double out;
         if (filterDry)
         {
             out = w + dry;
-            outputLowPass.processSample (&out);
+            outputLowPass.processSample(&out);
         }
         else
         {
-            outputLowPass.processSample (&w);
+            outputLowPass.processSample(&w);
             out = w + dry;
         }
-        samples[i] = (float) out;
+        samples[i] = (float)out;
     }
 }
 
-void ReferencePitchShifter::shiftStereo (float* left, float* right, int numSamples)
+void ReferencePitchShifter::shiftStereo(float* left, float* right, int numSamples)
 {
-    const float target = targetRatio.load (std::memory_order_relaxed);
-    const bool filterDry = lowpassDryIn.load (std::memory_order_relaxed);
-    wetGain.setTargetGain (wetLevelGain.load (std::memory_order_relaxed));
-    dryGain.setTargetGain (dryLevelGain.load (std::memory_order_relaxed));
+    const float target = targetRatio.load(std::memory_order_relaxed);
+    const bool filterDry = lowpassDryIn.load(std::memory_order_relaxed);
+    wetGain.setTargetGain(wetLevelGain.load(std::memory_order_relaxed));
+    dryGain.setTargetGain(dryLevelGain.load(std::memory_order_relaxed));
     beginCoreBlock();
 
-    const bool link = linkOn.load (std::memory_order_relaxed);
+    const bool link = linkOn.load(std::memory_order_relaxed);
     if (appliedLinkOn != link)
     {
         appliedLinkOn = link;
@@ -230,33 +235,33 @@ void ReferencePitchShifter::shiftStereo (float* left, float* right, int numSampl
     if (numSamples <= 0)
         return;
 
-    const CoreContext cx { ringLength, ringLengthMinusOne, segmentUp, segmentDown,
-                           minDistance, searchStep, searchRef, searchRegion };
+    const CoreContext cx{ringLength,  ringLengthMinusOne, segmentUp, segmentDown,
+                         minDistance, searchStep,         searchRef, searchRegion};
     const float a = smoothingCoefficient[0];
     const float oneMinusA = smoothingCoefficient[1];
     const int N = ringLength;
-    float* const bothRings[2] = { ringL, ringR };
-    float* const bothGrains[2] = { grainL, grainR };
-    float* const leftRing[1] = { ringL };
-    float* const leftGrain[1] = { grainL };
-    float* const rightRing[1] = { ringR };
-    float* const rightGrain[1] = { grainR };
+    float* const bothRings[2] = {ringL, ringR};
+    float* const bothGrains[2] = {grainL, grainR};
+    float* const leftRing[1] = {ringL};
+    float* const leftGrain[1] = {grainL};
+    float* const rightRing[1] = {ringR};
+    float* const rightGrain[1] = {grainR};
 
     for (int i = 0; i < numSamples; ++i)
     {
         takeUpGainRequests();
 
-        double xL = (double) left[i];
-        double xR = (double) right[i];
+        double xL = (double)left[i];
+        double xR = (double)right[i];
         double dryL = xL;
         double dryR = xR;
-        inputHighPass.processStereoSample (&xL, &xR);
-        inputLowPass.processStereoSample (&xL, &xR);
+        inputHighPass.processStereoSample(&xL, &xR);
+        inputLowPass.processStereoSample(&xL, &xR);
 
         smoothedRatio = smoothedRatio * a + (target + 1e-20f) * oneMinusA;
         if (currentRatio != smoothedRatio)
         {
-            if (std::fabs (currentRatio - smoothedRatio) > 0.001f)
+            if (std::fabs(currentRatio - smoothedRatio) > 0.001f)
                 currentRatio = smoothedRatio;
             if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
             {
@@ -265,7 +270,7 @@ void ReferencePitchShifter::shiftStereo (float* left, float* right, int numSampl
             }
         }
         const float r = currentRatio;
-        const int xfLen = std::min (segmentDown - 1, (int) std::floor ((float) crossfadeLength / r));
+        const int xfLen = std::min(segmentDown - 1, (int)std::floor((float)crossfadeLength / r));
 
         const int W = writeIndex % N;
         writeIndex = W;
@@ -274,46 +279,47 @@ void ReferencePitchShifter::shiftStereo (float* left, float* right, int numSampl
         if (link)
         {
             float wet[2];
-            runReadPosition<2> (cx, ringMid, bothRings, bothGrains, readPosL, grainPosL, grainCounterL, W, r, xfLen,
-                                wet);
+            runReadPosition<2>(cx, ringMid, bothRings, bothGrains, readPosL, grainPosL, grainCounterL, W, r,
+                               xfLen, wet);
             wetL = wet[0];
             wetR = wet[1];
-            ringL[W] = (float) xL;
-            ringR[W] = (float) xR;
-            ringMid[W] = (float) (xL + xR) * 0.5f;
+            ringL[W] = (float)xL;
+            ringR[W] = (float)xR;
+            ringMid[W] = (float)(xL + xR) * 0.5f;
         }
         else
         {
             float wl[1], wr[1];
-            runReadPosition<1> (cx, ringL, leftRing, leftGrain, readPosL, grainPosL, grainCounterL, W, r, xfLen, wl);
-            runReadPosition<1> (cx, ringR, rightRing, rightGrain, readPosR, grainPosR, grainCounterR, W, r, xfLen,
-                                wr);
+            runReadPosition<1>(cx, ringL, leftRing, leftGrain, readPosL, grainPosL, grainCounterL, W, r,
+                               xfLen, wl);
+            runReadPosition<1>(cx, ringR, rightRing, rightGrain, readPosR, grainPosR, grainCounterR, W, r,
+                               xfLen, wr);
             wetL = wl[0];
             wetR = wr[0];
-            ringL[W] = (float) xL;
-            ringR[W] = (float) xR;
+            ringL[W] = (float)xL;
+            ringR[W] = (float)xR;
         }
         writeIndex = W + 1;
 
-        double wL = (double) wetL;
-        double wR = (double) wetR;
-        ratioLowPass.processStereoSample (&wL, &wR);
-        dryGain.processStereoSample (&dryL, &dryR);
-        wetGain.processStereoSample (&wL, &wR);
+        double wL = (double)wetL;
+        double wR = (double)wetR;
+        ratioLowPass.processStereoSample(&wL, &wR);
+        dryGain.processStereoSample(&dryL, &dryR);
+        wetGain.processStereoSample(&wL, &wR);
         double outL, outR;
         if (filterDry)
         {
             outL = wL + dryL;
             outR = wR + dryR;
-            outputLowPass.processStereoSample (&outL, &outR);
+            outputLowPass.processStereoSample(&outL, &outR);
         }
         else
         {
-            outputLowPass.processStereoSample (&wL, &wR);
+            outputLowPass.processStereoSample(&wL, &wR);
             outL = wL + dryL;
             outR = wR + dryR;
         }
-        left[i] = (float) outL;
-        right[i] = (float) outR;
+        left[i] = (float)outL;
+        right[i] = (float)outR;
     }
 }
