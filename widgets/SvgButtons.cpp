@@ -64,16 +64,45 @@ const SvgImageSet Gear::images { gearNormal, gearOver, gearDown, gearNormal, gea
 const SvgImageSet Hamburger::images { barsNormal, barsOver, barsDown, barsNormal, barsOver, barsDown };
 const SvgImageSet Logo::images { markNormal, markOver, markDown, markNormal, markOver, markDown };
 
-#define ORVANE_SVG_BUTTON(Name)                                                                                    \
-    Name::Name() : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted) { applyImages (*this, images); } \
-    Name::~Name() = default;
+Copy::Copy() : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted)
+{
+    applyImages (*this, images);
+}
 
-ORVANE_SVG_BUTTON (Copy)
-ORVANE_SVG_BUTTON (Next)
-ORVANE_SVG_BUTTON (Prev)
-ORVANE_SVG_BUTTON (Gear)
-ORVANE_SVG_BUTTON (Hamburger)
-ORVANE_SVG_BUTTON (Logo)
+Copy::~Copy() = default;
 
-#undef ORVANE_SVG_BUTTON
+Next::Next() : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted)
+{
+    applyImages (*this, images);
+}
+
+Next::~Next() = default;
+
+Prev::Prev() : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted)
+{
+    applyImages (*this, images);
+}
+
+Prev::~Prev() = default;
+
+Gear::Gear() : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted)
+{
+    applyImages (*this, images);
+}
+
+Gear::~Gear() = default;
+
+Hamburger::Hamburger() : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted)
+{
+    applyImages (*this, images);
+}
+
+Hamburger::~Hamburger() = default;
+
+Logo::Logo() : juce::DrawableButton ({}, juce::DrawableButton::ImageFitted)
+{
+    applyImages (*this, images);
+}
+
+Logo::~Logo() = default;
 } // namespace Orvane::Button
