@@ -209,6 +209,14 @@ TEST_P(ShifterBlockSizes, OutputDoesNotDependOnBlockSizeAndOversizeBlocksAreProc
     EXPECT_EQ(wl, bl);
     EXPECT_EQ(wr, br);
     EXPECT_GE(blocked.getMaximumBlockSize(), std::min(blockSize, 12000));
+
+    TimeVaryingPitchShifter wholeMono, blockedMono;
+    prepareShifter(wholeMono, 48000.0f, 12000, settings);
+    prepareShifter(blockedMono, 48000.0f, 256, settings);
+    auto wm = inL, bm = inL;
+    wholeMono.processMono(wm.data(), 12000);
+    processMonoInBlocks(blockedMono, bm, blockSize);
+    EXPECT_EQ(wm, bm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShifterBlockSizes, ::testing::Values(1, 17, 256, 511, 4096));
