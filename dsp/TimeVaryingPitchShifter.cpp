@@ -500,9 +500,9 @@ void TimeVaryingPitchShifter::processMono(float* samples, int numSamples)
     if (ringL == nullptr || (samples == nullptr && numSamples > 0))
         return; // not prepared, or no buffer: leave the block alone
 
-    // The on/off path is chosen per block, so a fade asked for during a block is audible from the next block in
-    // any case. Taking the request up here, on the audio thread, also keeps a reversal from being overwritten by a
-    // fade that completes later in the running block.
+    // The on/off path is chosen per block, so a fade asked for during a block is audible from the next block
+    // in any case. Taking the request up here, on the audio thread, also keeps a reversal from being
+    // overwritten by a fade that completes later in the running block.
     if (take(requestFade) != 0)
         updateBypassFade();
     // A host sent more than it announced: regrow, off the usual path.
