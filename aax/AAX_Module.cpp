@@ -17,6 +17,9 @@ namespace
 AAX_Result registerPluginBody(IACFUnknown* hostObject, IACFUnknown** out, DescriptionCallback describe)
 {
     std::unique_ptr<AAX_VCollection> collection;
+    // Cleared first as well, so that no failure path leaves the host's variable as it was.
+    if (out != nullptr)
+        *out = nullptr;
     try
     {
         collection = std::make_unique<AAX_VCollection>(hostObject);
@@ -31,7 +34,8 @@ AAX_Result registerPluginBody(IACFUnknown* hostObject, IACFUnknown** out, Descri
         acfResult query = AAX_ERROR_NULL_OBJECT;
         if (hostCollection != nullptr && out != nullptr)
             query = hostCollection->QueryInterface(AAX::IDs::IID_PluginDefinition, reinterpret_cast<void**>(out));
-        if (query != 0)
+        // A host that answers success without an object has not handed one over either.
+        if (query != 0 || *out == nullptr)
         {
             if (out != nullptr)
                 *out = nullptr;

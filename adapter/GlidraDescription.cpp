@@ -119,7 +119,10 @@ void describeEffect(AAX_IEffectDescriptor& effect, AAX_IFeatureInfo* stemFeature
     {
         for (const int32_t outputFormat : outputs)
         {
-            if (!hostSupportsStemFormat(stemFeature, inputFormat) || !hostSupportsStemFormat(stemFeature, outputFormat))
+            // Both formats are looked up, each in a fresh map from the feature.
+            const bool inputSupported = hostSupportsStemFormat(stemFeature, inputFormat);
+            const bool outputSupported = hostSupportsStemFormat(stemFeature, outputFormat);
+            if (!inputSupported || !outputSupported)
                 continue;
             if (!processorAccepts(processor, inputFormat, outputFormat))
                 continue;
