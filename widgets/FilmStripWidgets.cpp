@@ -3,19 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
-void drawFilmStripFrame (juce::Graphics& g, const juce::Image& strip, int frame, int frameWidth, int frameHeight,
-                         juce::Rectangle<int> bounds)
+void drawFilmStripFrame(juce::Graphics& g, const juce::Image& strip, int frame, int frameWidth,
+                        int frameHeight, juce::Rectangle<int> bounds)
 {
-    g.drawImage (strip, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0, frame * frameHeight,
-                 frameWidth, frameHeight, false);
+    g.drawImage(strip, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0,
+                frame * frameHeight, frameWidth, frameHeight, false);
 }
 
 //==============================================================================
-OrvaneKnob::OrvaneKnob (const juce::String& name) : juce::Slider (name)
+OrvaneKnob::OrvaneKnob(const juce::String& name) : juce::Slider(name)
 {
-    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    setRange (0.0, 1.0, 0.0);
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+    setRange(0.0, 1.0, 0.0);
+    setSliderStyle(juce::Slider::RotaryVerticalDrag);
 }
 
 OrvaneKnob::~OrvaneKnob()
@@ -23,7 +23,7 @@ OrvaneKnob::~OrvaneKnob()
     image = {};
 }
 
-void OrvaneKnob::setImage (const juce::Image& newImage, int newNumFrames, bool flag)
+void OrvaneKnob::setImage(const juce::Image& newImage, int newNumFrames, bool flag)
 {
     image = newImage;
     if (image.isValid() && newNumFrames >= 1)
@@ -49,155 +49,156 @@ int OrvaneKnob::getCurrentFrame() const
     const double range = getMaximum() - getMinimum();
     const double proportion = range > 0.0 ? (getValue() - getMinimum()) / range : 0.0;
     // Upwards: any value above the minimum already shows frame 1.
-    const int frame = (int) std::ceil ((double) (numFrames - 1) * proportion);
-    return juce::jlimit (0, numFrames - 1, frame);
+    const int frame = (int)std::ceil((double)(numFrames - 1) * proportion);
+    return juce::jlimit(0, numFrames - 1, frame);
 }
 
-void OrvaneKnob::paint (juce::Graphics& g)
+void OrvaneKnob::paint(juce::Graphics& g)
 {
-    if (numFrames <= 0 || ! image.isValid())
+    if (numFrames <= 0 || !image.isValid())
         return;
 
-    drawFilmStripFrame (g, image, getCurrentFrame(), frameWidth, frameHeight, getLocalBounds());
+    drawFilmStripFrame(g, image, getCurrentFrame(), frameWidth, frameHeight, getLocalBounds());
 }
 
 //==============================================================================
-double orvaneKnobNumberFromText (const juce::String& text, const juce::String& suffix)
+double orvaneKnobNumberFromText(const juce::String& text, const juce::String& suffix)
 {
     auto t = text.trimStart();
-    if (suffix.isNotEmpty() && t.endsWith (suffix))
-        t = t.dropLastCharacters (suffix.length());
-    while (t.startsWith ("+"))
-        t = t.substring (1).trimStart();
-    return t.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
+    if (suffix.isNotEmpty() && t.endsWith(suffix))
+        t = t.dropLastCharacters(suffix.length());
+    while (t.startsWith("+"))
+        t = t.substring(1).trimStart();
+    return t.initialSectionContainingOnly("0123456789.,-").getDoubleValue();
 }
 
 namespace
 {
 /** Shortest plain form with up to six significant digits: 5 gives "5", 3.75 gives "3.75". */
-juce::String plainNumber (double x)
+juce::String plainNumber(double x)
 {
     char buffer[32];
-    std::snprintf (buffer, sizeof (buffer), "%g", x);
+    std::snprintf(buffer, sizeof(buffer), "%g", x);
     return buffer;
 }
 } // namespace
 
-OrvaneKnob10::OrvaneKnob10 (const juce::String& name) : OrvaneKnob (name)
+OrvaneKnob10::OrvaneKnob10(const juce::String& name) : OrvaneKnob(name)
 {
-    setRange (0.0, 1.0, 0.001);
+    setRange(0.0, 1.0, 0.001);
 }
 
-juce::String OrvaneKnob10::getTextFromValue (double value)
+juce::String OrvaneKnob10::getTextFromValue(double value)
 {
-    return plainNumber (value * 10.0);
+    return plainNumber(value * 10.0);
 }
 
-double OrvaneKnob10::getValueFromText (const juce::String& text)
+double OrvaneKnob10::getValueFromText(const juce::String& text)
 {
-    return orvaneKnobNumberFromText (text, getTextValueSuffix()) * 0.1;
+    return orvaneKnobNumberFromText(text, getTextValueSuffix()) * 0.1;
 }
 
-OrvaneOutputFilterHpKnob::OrvaneOutputFilterHpKnob (const juce::String& name) : OrvaneKnob (name)
+OrvaneOutputFilterHpKnob::OrvaneOutputFilterHpKnob(const juce::String& name) : OrvaneKnob(name)
 {
-    setRange (0.0, 1.0, 0.001);
+    setRange(0.0, 1.0, 0.001);
 }
 
-juce::String OrvaneOutputFilterHpKnob::getTextFromValue (double value)
+juce::String OrvaneOutputFilterHpKnob::getTextFromValue(double value)
 {
-    return juce::String ((std::pow (81.0, value) - 1.0) * 0.0125 * 995.0 + 5.0, 2) + " Hz";
+    return juce::String((std::pow(81.0, value) - 1.0) * 0.0125 * 995.0 + 5.0, 2) + " Hz";
 }
 
-double OrvaneOutputFilterHpKnob::getValueFromText (const juce::String& text)
+double OrvaneOutputFilterHpKnob::getValueFromText(const juce::String& text)
 {
-    const double n = orvaneKnobNumberFromText (text, getTextValueSuffix());
-    return std::log ((n - 5.0) / 995.0 * 80.0 + 1.0) / std::log (81.0);
+    const double n = orvaneKnobNumberFromText(text, getTextValueSuffix());
+    return std::log((n - 5.0) / 995.0 * 80.0 + 1.0) / std::log(81.0);
 }
 
-OrvaneOutputFilterLpKnob::OrvaneOutputFilterLpKnob (const juce::String& name) : OrvaneKnob (name)
+OrvaneOutputFilterLpKnob::OrvaneOutputFilterLpKnob(const juce::String& name) : OrvaneKnob(name)
 {
-    setRange (0.0, 1.0, 0.001);
+    setRange(0.0, 1.0, 0.001);
 }
 
-juce::String OrvaneOutputFilterLpKnob::getTextFromValue (double value)
+juce::String OrvaneOutputFilterLpKnob::getTextFromValue(double value)
 {
-    return juce::String ((std::pow (81.0, value) - 1.0) * 0.0125 * 19000.0 + 1000.0, 2) + " Hz";
+    return juce::String((std::pow(81.0, value) - 1.0) * 0.0125 * 19000.0 + 1000.0, 2) + " Hz";
 }
 
-double OrvaneOutputFilterLpKnob::getValueFromText (const juce::String& text)
+double OrvaneOutputFilterLpKnob::getValueFromText(const juce::String& text)
 {
-    const double n = orvaneKnobNumberFromText (text, getTextValueSuffix());
-    return std::log ((n - 1000.0) / 19000.0 * 80.0 + 1.0) / std::log (81.0);
+    const double n = orvaneKnobNumberFromText(text, getTextValueSuffix());
+    return std::log((n - 1000.0) / 19000.0 * 80.0 + 1.0) / std::log(81.0);
 }
 
-OrvaneKnobPlusMin10::OrvaneKnobPlusMin10 (const juce::String& name) : OrvaneKnob (name)
+OrvaneKnobPlusMin10::OrvaneKnobPlusMin10(const juce::String& name) : OrvaneKnob(name)
 {
-    setRange (0.0, 1.0, 0.001);
+    setRange(0.0, 1.0, 0.001);
 }
 
-juce::String OrvaneKnobPlusMin10::getTextFromValue (double value)
+juce::String OrvaneKnobPlusMin10::getTextFromValue(double value)
 {
-    return juce::String (value * 20.0 - 10.0, 2);
+    return juce::String(value * 20.0 - 10.0, 2);
 }
 
-double OrvaneKnobPlusMin10::getValueFromText (const juce::String& text)
+double OrvaneKnobPlusMin10::getValueFromText(const juce::String& text)
 {
-    return (orvaneKnobNumberFromText (text, getTextValueSuffix()) + 10.0) / 20.0;
+    return (orvaneKnobNumberFromText(text, getTextValueSuffix()) + 10.0) / 20.0;
 }
 
-OrvaneTrebleBoosterFreqKnob::OrvaneTrebleBoosterFreqKnob (const juce::String& name) : OrvaneKnob (name)
+OrvaneTrebleBoosterFreqKnob::OrvaneTrebleBoosterFreqKnob(const juce::String& name) : OrvaneKnob(name)
 {
-    setRange (0.0, 1.0, 0.00001);
+    setRange(0.0, 1.0, 0.00001);
 }
 
-juce::String OrvaneTrebleBoosterFreqKnob::getTextFromValue (double value)
+juce::String OrvaneTrebleBoosterFreqKnob::getTextFromValue(double value)
 {
-    return juce::String ((int) (value * 600.0 + 200.0)) + " hz";
+    return juce::String((int)(value * 600.0 + 200.0)) + " hz";
 }
 
-OrvanePitchSemiToneKnob::OrvanePitchSemiToneKnob (const juce::String& name) : OrvaneKnob (name)
+OrvanePitchSemiToneKnob::OrvanePitchSemiToneKnob(const juce::String& name) : OrvaneKnob(name)
 {
-    setRange (0.0, 1.0, step);
+    setRange(0.0, 1.0, step);
 }
 
 const juce::StringArray& OrvanePitchSemiToneKnob::intervalNames()
 {
-    static const juce::StringArray names = [] {
-        juce::StringArray list { "-36" };
+    static const juce::StringArray names = []
+    {
+        juce::StringArray list{"-36"};
         for (int semitones = -24; semitones <= 24; ++semitones)
-            list.add (semitones > 0 ? "+" + juce::String (semitones) : juce::String (semitones));
+            list.add(semitones > 0 ? "+" + juce::String(semitones) : juce::String(semitones));
         return list;
     }();
     return names;
 }
 
-juce::String OrvanePitchSemiToneKnob::getTextFromValue (double value)
+juce::String OrvanePitchSemiToneKnob::getTextFromValue(double value)
 {
-    const int index = juce::roundToInt (value * 49.0);
-    return juce::isPositiveAndBelow (index, intervalNames().size()) ? intervalNames()[index] : juce::String();
+    const int index = juce::roundToInt(value * 49.0);
+    return juce::isPositiveAndBelow(index, intervalNames().size()) ? intervalNames()[index] : juce::String();
 }
 
-OrvaneKnobLin2dB::OrvaneKnobLin2dB (const juce::String& name) : OrvaneKnob (name)
+OrvaneKnobLin2dB::OrvaneKnobLin2dB(const juce::String& name) : OrvaneKnob(name)
 {
-    setRange (0.0, 1.0, 0.001);
+    setRange(0.0, 1.0, 0.001);
 }
 
-juce::String OrvaneKnobLin2dB::getTextFromValue (double value)
+juce::String OrvaneKnobLin2dB::getTextFromValue(double value)
 {
     if (value == 0.0)
         return "-Inf dB";
-    return juce::String (std::log (2.0 * value) * 8.685889638065037, 2) + " dB";
+    return juce::String(std::log(2.0 * value) * 8.685889638065037, 2) + " dB";
 }
 
-double OrvaneKnobLin2dB::getValueFromText (const juce::String& text)
+double OrvaneKnobLin2dB::getValueFromText(const juce::String& text)
 {
-    return std::pow (10.0, orvaneKnobNumberFromText (text, getTextValueSuffix()) / 20.0) / 2.0;
+    return std::pow(10.0, orvaneKnobNumberFromText(text, getTextValueSuffix()) / 20.0) / 2.0;
 }
 
 //==============================================================================
-Orvane4StateButton::Orvane4StateButton (const juce::String& name) : juce::Button (name)
+Orvane4StateButton::Orvane4StateButton(const juce::String& name) : juce::Button(name)
 {
-    setClickingTogglesState (true);
+    setClickingTogglesState(true);
 }
 
 Orvane4StateButton::~Orvane4StateButton()
@@ -205,7 +206,7 @@ Orvane4StateButton::~Orvane4StateButton()
     image = {};
 }
 
-void Orvane4StateButton::setImage (const juce::Image& newImage)
+void Orvane4StateButton::setImage(const juce::Image& newImage)
 {
     image = newImage;
     if (image.isValid())
@@ -226,62 +227,62 @@ int Orvane4StateButton::getFrameWidth()
     return image.isValid() ? image.getWidth() : 0;
 }
 
-int Orvane4StateButton::chooseFrame (bool highlighted, bool down) const
+int Orvane4StateButton::chooseFrame(bool highlighted, bool down) const
 {
-    if (! getClickingTogglesState())
+    if (!getClickingTogglesState())
         return down ? 2 : (highlighted ? 1 : 0);
     if (getToggleState())
         return highlighted ? 2 : 3;
     return highlighted ? 1 : 0;
 }
 
-void Orvane4StateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+void Orvane4StateButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    if (! image.isValid())
+    if (!image.isValid())
         return;
-    g.setOpacity (isEnabled() ? 1.0f : 0.4f);
-    drawFilmStripFrame (g, image, chooseFrame (highlighted, down), frameWidth, frameHeight, getLocalBounds());
+    g.setOpacity(isEnabled() ? 1.0f : 0.4f);
+    drawFilmStripFrame(g, image, chooseFrame(highlighted, down), frameWidth, frameHeight, getLocalBounds());
 }
 
-Orvane4StateButton3PDT::Orvane4StateButton3PDT (const juce::String& name) : Orvane4StateButton (name) {}
+Orvane4StateButton3PDT::Orvane4StateButton3PDT(const juce::String& name) : Orvane4StateButton(name) {}
 
-int Orvane4StateButton3PDT::chooseFrame (bool, bool down) const
+int Orvane4StateButton3PDT::chooseFrame(bool, bool down) const
 {
-    if (! getClickingTogglesState())
+    if (!getClickingTogglesState())
         return 0;
     if (getToggleState())
         return down ? 3 : 2;
     return down ? 1 : 0;
 }
 
-void Orvane4StateButton3PDT::paintButton (juce::Graphics& g, bool highlighted, bool down)
+void Orvane4StateButton3PDT::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    if (! image.isValid())
+    if (!image.isValid())
         return;
-    g.setOpacity (isEnabled() ? 1.0f : 0.4f);
-    drawFilmStripFrame (g, image, chooseFrame (highlighted, down), frameWidth, frameHeight, getLocalBounds());
+    g.setOpacity(isEnabled() ? 1.0f : 0.4f);
+    drawFilmStripFrame(g, image, chooseFrame(highlighted, down), frameWidth, frameHeight, getLocalBounds());
 }
 
-Orvane4StateButton3PDTLed::Orvane4StateButton3PDTLed (const juce::String& name) : Orvane4StateButton (name) {}
+Orvane4StateButton3PDTLed::Orvane4StateButton3PDTLed(const juce::String& name) : Orvane4StateButton(name) {}
 
-int Orvane4StateButton3PDTLed::chooseFrame (bool, bool down) const
+int Orvane4StateButton3PDTLed::chooseFrame(bool, bool down) const
 {
-    if (! getClickingTogglesState())
+    if (!getClickingTogglesState())
         return down ? 2 : 0;
     if (getToggleState())
         return down ? 3 : (ledOn ? 2 : 0);
     return down ? 1 : 0;
 }
 
-void Orvane4StateButton3PDTLed::paintButton (juce::Graphics& g, bool highlighted, bool down)
+void Orvane4StateButton3PDTLed::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    if (! image.isValid())
+    if (!image.isValid())
         return;
-    g.setOpacity (isEnabled() ? 1.0f : 0.4f);
-    drawFilmStripFrame (g, image, chooseFrame (highlighted, down), frameWidth, frameHeight, getLocalBounds());
+    g.setOpacity(isEnabled() ? 1.0f : 0.4f);
+    drawFilmStripFrame(g, image, chooseFrame(highlighted, down), frameWidth, frameHeight, getLocalBounds());
 }
 
-void Orvane4StateButton3PDTLed::setLedOn (bool shouldBeOn)
+void Orvane4StateButton3PDTLed::setLedOn(bool shouldBeOn)
 {
     ledOn = shouldBeOn;
     if (ledOn != ledPainted)
@@ -292,9 +293,9 @@ void Orvane4StateButton3PDTLed::setLedOn (bool shouldBeOn)
 }
 
 //==============================================================================
-Orvane2StateKickButton::Orvane2StateKickButton (const juce::String& name) : juce::Button (name)
+Orvane2StateKickButton::Orvane2StateKickButton(const juce::String& name) : juce::Button(name)
 {
-    setClickingTogglesState (false);
+    setClickingTogglesState(false);
 }
 
 Orvane2StateKickButton::~Orvane2StateKickButton()
@@ -303,7 +304,7 @@ Orvane2StateKickButton::~Orvane2StateKickButton()
     downImage = {};
 }
 
-void Orvane2StateKickButton::setImage (const juce::Image& image)
+void Orvane2StateKickButton::setImage(const juce::Image& image)
 {
     twoImages = false;
     upImage = image;
@@ -315,7 +316,7 @@ void Orvane2StateKickButton::setImage (const juce::Image& image)
     repaint();
 }
 
-void Orvane2StateKickButton::setImages (const juce::Image& up, const juce::Image& down)
+void Orvane2StateKickButton::setImages(const juce::Image& up, const juce::Image& down)
 {
     twoImages = true;
     upImage = up;
@@ -325,18 +326,18 @@ void Orvane2StateKickButton::setImages (const juce::Image& up, const juce::Image
     repaint();
 }
 
-void Orvane2StateKickButton::paintButton (juce::Graphics& g, bool, bool down)
+void Orvane2StateKickButton::paintButton(juce::Graphics& g, bool, bool down)
 {
-    if (! upImage.isValid())
+    if (!upImage.isValid())
         return;
 
     if (twoImages)
     {
-        if (! downImage.isValid())
+        if (!downImage.isValid())
             return;
-        drawFilmStripFrame (g, down ? downImage : upImage, 0, frameWidth, frameHeight, getLocalBounds());
+        drawFilmStripFrame(g, down ? downImage : upImage, 0, frameWidth, frameHeight, getLocalBounds());
         return;
     }
 
-    drawFilmStripFrame (g, upImage, down ? 1 : 0, frameWidth, frameHeight, getLocalBounds());
+    drawFilmStripFrame(g, upImage, down ? 1 : 0, frameWidth, frameHeight, getLocalBounds());
 }

@@ -12,25 +12,25 @@
 
 //==============================================================================
 /** Draws frame `frame` of a film strip stretched over the whole of `bounds`. */
-void drawFilmStripFrame (juce::Graphics& g, const juce::Image& strip, int frame, int frameWidth, int frameHeight,
-                         juce::Rectangle<int> bounds);
+void drawFilmStripFrame(juce::Graphics& g, const juce::Image& strip, int frame, int frameWidth,
+                        int frameHeight, juce::Rectangle<int> bounds);
 
 //==============================================================================
 /** A rotary knob drawn from a film strip; continuous range 0 to 1, no text box, vertical drag. */
 class OrvaneKnob : public juce::Slider
 {
 public:
-    explicit OrvaneKnob (const juce::String& name);
+    explicit OrvaneKnob(const juce::String& name);
     ~OrvaneKnob() override;
 
     /** Sets the strip and its frame count (at least 1 for a valid image); an invalid image clears the
         frame count so that nothing is drawn. The flag is stored with the picture and read by nothing. */
-    void setImage (const juce::Image& image, int numFrames, bool flag);
+    void setImage(const juce::Image& image, int numFrames, bool flag);
 
     /** The frame shown for the current value: ceil((numFrames - 1) x proportion of the range). */
     int getCurrentFrame() const;
 
-    void paint (juce::Graphics&) override;
+    void paint(juce::Graphics&) override;
 
 protected:
     juce::Image image;
@@ -40,67 +40,67 @@ protected:
     int frameHeight = 0;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneKnob)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrvaneKnob)
 };
 
 /** Cleans typed knob text: trims, cuts the value suffix and leading plus signs, and reads the initial
     number made of "0123456789.,-" (no digits give 0). */
-double orvaneKnobNumberFromText (const juce::String& text, const juce::String& suffix);
+double orvaneKnobNumberFromText(const juce::String& text, const juce::String& suffix);
 
 /** Shows 0 to 10 (value x 10) in steps of 0.01 of the range. */
 class OrvaneKnob10 : public OrvaneKnob
 {
 public:
-    explicit OrvaneKnob10 (const juce::String& name);
-    juce::String getTextFromValue (double value) override;
-    double getValueFromText (const juce::String& text) override;
+    explicit OrvaneKnob10(const juce::String& name);
+    juce::String getTextFromValue(double value) override;
+    double getValueFromText(const juce::String& text) override;
 };
 
 /** A high-pass frequency from 5 Hz to 1000 Hz on a logarithmic curve. */
 class OrvaneOutputFilterHpKnob : public OrvaneKnob
 {
 public:
-    explicit OrvaneOutputFilterHpKnob (const juce::String& name);
-    juce::String getTextFromValue (double value) override;
-    double getValueFromText (const juce::String& text) override;
+    explicit OrvaneOutputFilterHpKnob(const juce::String& name);
+    juce::String getTextFromValue(double value) override;
+    double getValueFromText(const juce::String& text) override;
 };
 
 /** A low-pass frequency from 1000 Hz to 20000 Hz on a logarithmic curve. */
 class OrvaneOutputFilterLpKnob : public OrvaneKnob
 {
 public:
-    explicit OrvaneOutputFilterLpKnob (const juce::String& name);
-    juce::String getTextFromValue (double value) override;
-    double getValueFromText (const juce::String& text) override;
+    explicit OrvaneOutputFilterLpKnob(const juce::String& name);
+    juce::String getTextFromValue(double value) override;
+    double getValueFromText(const juce::String& text) override;
 };
 
 /** Shows -10.00 to 10.00. */
 class OrvaneKnobPlusMin10 : public OrvaneKnob
 {
 public:
-    explicit OrvaneKnobPlusMin10 (const juce::String& name);
-    juce::String getTextFromValue (double value) override;
-    double getValueFromText (const juce::String& text) override;
+    explicit OrvaneKnobPlusMin10(const juce::String& name);
+    juce::String getTextFromValue(double value) override;
+    double getValueFromText(const juce::String& text) override;
 };
 
 /** A treble-booster frequency, 200 hz to 800 hz; typed text is read by the framework slider's rule. */
 class OrvaneTrebleBoosterFreqKnob : public OrvaneKnob
 {
 public:
-    explicit OrvaneTrebleBoosterFreqKnob (const juce::String& name);
-    juce::String getTextFromValue (double value) override;
+    explicit OrvaneTrebleBoosterFreqKnob(const juce::String& name);
+    juce::String getTextFromValue(double value) override;
 };
 
 /** One of the 50 pitch intervals "-36", "-24" ... "0" ... "+24", in steps of 1/49 (single precision). */
 class OrvanePitchSemiToneKnob : public OrvaneKnob
 {
 public:
-    explicit OrvanePitchSemiToneKnob (const juce::String& name);
-    juce::String getTextFromValue (double value) override;
+    explicit OrvanePitchSemiToneKnob(const juce::String& name);
+    juce::String getTextFromValue(double value) override;
 
     /** The step of the knob: 1/49 as the single-precision number 0.020408159121870995 (one unit in the last
         place below the nearest float), so that 49 steps stay just under 1 and still show "+24". */
-    static constexpr double step = (double) 0.020408159121870995f;
+    static constexpr double step = (double)0.020408159121870995f;
     /** The interval texts, index 0 to 49. */
     static const juce::StringArray& intervalNames();
 };
@@ -109,9 +109,9 @@ public:
 class OrvaneKnobLin2dB : public OrvaneKnob
 {
 public:
-    explicit OrvaneKnobLin2dB (const juce::String& name);
-    juce::String getTextFromValue (double value) override;
-    double getValueFromText (const juce::String& text) override;
+    explicit OrvaneKnobLin2dB(const juce::String& name);
+    juce::String getTextFromValue(double value) override;
+    double getValueFromText(const juce::String& text) override;
 };
 
 //==============================================================================
@@ -119,13 +119,14 @@ public:
 class Orvane4StateButton : public juce::Button
 {
 public:
-    explicit Orvane4StateButton (const juce::String& name);
+    explicit Orvane4StateButton(const juce::String& name);
     ~Orvane4StateButton() override;
 
     /** Sets the four-frame strip (frame height = image height / 4) and repaints. */
-    void setImage (const juce::Image& image);
+    void setImage(const juce::Image& image);
 
-    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void paintButton(juce::Graphics&, bool shouldDrawButtonAsHighlighted,
+                     bool shouldDrawButtonAsDown) override;
 
     /** Image height / 4, or 0 without a picture. */
     virtual int getFrameHeight();
@@ -133,7 +134,7 @@ public:
     virtual int getFrameWidth();
 
     /** The frame for the given flags and the button's toggle mode and state. */
-    int chooseFrame (bool highlighted, bool down) const;
+    int chooseFrame(bool highlighted, bool down) const;
 
 protected:
     juce::Image image;
@@ -141,28 +142,30 @@ protected:
     int frameHeight = 0;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Orvane4StateButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Orvane4StateButton)
 };
 
 /** The foot switch: off, off pressed, on, on pressed; hovering makes no difference. */
 class Orvane4StateButton3PDT : public Orvane4StateButton
 {
 public:
-    explicit Orvane4StateButton3PDT (const juce::String& name);
-    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    int chooseFrame (bool highlighted, bool down) const;
+    explicit Orvane4StateButton3PDT(const juce::String& name);
+    void paintButton(juce::Graphics&, bool shouldDrawButtonAsHighlighted,
+                     bool shouldDrawButtonAsDown) override;
+    int chooseFrame(bool highlighted, bool down) const;
 };
 
 /** A foot switch whose on-frame shows only while its LED is lit. */
 class Orvane4StateButton3PDTLed : public Orvane4StateButton
 {
 public:
-    explicit Orvane4StateButton3PDTLed (const juce::String& name);
-    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    int chooseFrame (bool highlighted, bool down) const;
+    explicit Orvane4StateButton3PDTLed(const juce::String& name);
+    void paintButton(juce::Graphics&, bool shouldDrawButtonAsHighlighted,
+                     bool shouldDrawButtonAsDown) override;
+    int chooseFrame(bool highlighted, bool down) const;
 
     /** Lights or darkens the LED; repaints only when it differs from what was last handed to a repaint. */
-    void setLedOn (bool shouldBeOn);
+    void setLedOn(bool shouldBeOn);
 
 protected:
     bool ledOn = false;
@@ -175,15 +178,16 @@ protected:
 class Orvane2StateKickButton : public juce::Button
 {
 public:
-    explicit Orvane2StateKickButton (const juce::String& name);
+    explicit Orvane2StateKickButton(const juce::String& name);
     ~Orvane2StateKickButton() override;
 
     /** One two-frame strip (frame height = image height / 2). */
-    void setImage (const juce::Image& image);
+    void setImage(const juce::Image& image);
     /** Two whole pictures, up and down; the frame size is the up picture's size. */
-    void setImages (const juce::Image& up, const juce::Image& down);
+    void setImages(const juce::Image& up, const juce::Image& down);
 
-    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void paintButton(juce::Graphics&, bool shouldDrawButtonAsHighlighted,
+                     bool shouldDrawButtonAsDown) override;
 
 protected:
     juce::Image upImage;
@@ -193,5 +197,5 @@ protected:
     int frameHeight = 0;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Orvane2StateKickButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Orvane2StateKickButton)
 };

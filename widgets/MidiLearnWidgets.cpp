@@ -5,87 +5,87 @@ namespace Orvane
 juce::PopupMenu createMidiLearnMenu()
 {
     juce::PopupMenu menu;
-    menu.addItem (1, "Learn", true, false);
+    menu.addItem(1, "Learn", true, false);
     menu.addSeparator();
-    menu.addItem (2, "Clear Controllers", true, false);
+    menu.addItem(2, "Clear Controllers", true, false);
     return menu;
 }
 } // namespace Orvane
 
 namespace
 {
-template <typename Widget>
-void sendMidiLearnMessage (int result, Widget* widget)
+template <typename Widget> void sendMidiLearnMessage(int result, Widget* widget)
 {
     if (widget == nullptr)
         return;
 
     if (result == 1)
-        widget->sendActionMessage (juce::String (Widget::learnHead) + widget->getName());
+        widget->sendActionMessage(juce::String(Widget::learnHead) + widget->getName());
     else if (result == 2)
-        widget->sendActionMessage (juce::String (Widget::clearHead) + widget->getName());
+        widget->sendActionMessage(juce::String(Widget::clearHead) + widget->getName());
 }
 } // namespace
 
 //==============================================================================
-Orvane4StateButton3PDTMidiLearn::Orvane4StateButton3PDTMidiLearn (const juce::String& name)
-    : Orvane4StateButton3PDT (name)
+Orvane4StateButton3PDTMidiLearn::Orvane4StateButton3PDTMidiLearn(const juce::String& name)
+    : Orvane4StateButton3PDT(name)
 {
 }
 
 Orvane4StateButton3PDTMidiLearn::~Orvane4StateButton3PDTMidiLearn() = default;
 
-void Orvane4StateButton3PDTMidiLearn::mouseDown (const juce::MouseEvent& e)
+void Orvane4StateButton3PDTMidiLearn::mouseDown(const juce::MouseEvent& e)
 {
     // A right press neither presses nor toggles the switch.
     if (e.mods.isRightButtonDown())
         return;
-    Orvane4StateButton3PDT::mouseDown (e);
+    Orvane4StateButton3PDT::mouseDown(e);
 }
 
-void Orvane4StateButton3PDTMidiLearn::mouseUp (const juce::MouseEvent& e)
+void Orvane4StateButton3PDTMidiLearn::mouseUp(const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
     {
         showMidiLearnMenu();
         return;
     }
-    Orvane4StateButton3PDT::mouseUp (e);
+    Orvane4StateButton3PDT::mouseUp(e);
 }
 
 void Orvane4StateButton3PDTMidiLearn::showMidiLearnMenu()
 {
-    Orvane::createMidiLearnMenu().showMenuAsync (
-        juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent (midiLearnMenuCallback, this));
+    Orvane::createMidiLearnMenu().showMenuAsync(
+        juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent(midiLearnMenuCallback, this));
 }
 
-void Orvane4StateButton3PDTMidiLearn::midiLearnMenuCallback (int result, Orvane4StateButton3PDTMidiLearn* widget)
+void Orvane4StateButton3PDTMidiLearn::midiLearnMenuCallback(int result,
+                                                            Orvane4StateButton3PDTMidiLearn* widget)
 {
-    sendMidiLearnMessage (result, widget);
+    sendMidiLearnMessage(result, widget);
 }
 
 //==============================================================================
-OrvaneKnobMidiLearn::OrvaneKnobMidiLearn (const juce::String& name) : OrvaneKnob10 (name) {}
+OrvaneKnobMidiLearn::OrvaneKnobMidiLearn(const juce::String& name) : OrvaneKnob10(name) {}
 
 OrvaneKnobMidiLearn::~OrvaneKnobMidiLearn() = default;
 
-void OrvaneKnobMidiLearn::mouseDown (const juce::MouseEvent& e)
+void OrvaneKnobMidiLearn::mouseDown(const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown())
     {
         showMidiLearnMenu();
         return;
     }
-    OrvaneKnob10::mouseDown (e);
+    OrvaneKnob10::mouseDown(e);
 }
 
 void OrvaneKnobMidiLearn::showMidiLearnMenu()
 {
-    Orvane::createMidiLearnMenu().showMenuAsync (
-        juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent (midiLearnMenuCallback, this));
+    Orvane::createMidiLearnMenu().showMenuAsync(
+        juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent(midiLearnMenuCallback, this));
 }
 
-void OrvaneKnobMidiLearn::midiLearnMenuCallback (int result, OrvaneKnobMidiLearn* widget)
+void OrvaneKnobMidiLearn::midiLearnMenuCallback(int result, OrvaneKnobMidiLearn* widget)
 {
-    sendMidiLearnMessage (result, widget);
+    sendMidiLearnMessage(result, widget);
 }

@@ -16,15 +16,15 @@
 class Orvane4StateButton3PDTMidiLearn : public Orvane4StateButton3PDT, public juce::ActionBroadcaster
 {
 public:
-    explicit Orvane4StateButton3PDTMidiLearn (const juce::String& name);
+    explicit Orvane4StateButton3PDTMidiLearn(const juce::String& name);
     ~Orvane4StateButton3PDTMidiLearn() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
-    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
+    void mouseUp(const juce::MouseEvent&) override;
 
     /** The menu's result handler: 1 sends the learn message, 2 the clear message, anything else nothing;
         a null widget (deleted while its menu was open) sends nothing. */
-    static void midiLearnMenuCallback (int result, Orvane4StateButton3PDTMidiLearn* widget);
+    static void midiLearnMenuCallback(int result, Orvane4StateButton3PDTMidiLearn* widget);
 
     static constexpr const char* learnHead = "Orvane4StateButton3PDTMidiLearn midiLearn paramName:";
     static constexpr const char* clearHead = "Orvane4StateButton3PDTMidiLearn midiClear paramName:";
@@ -37,13 +37,13 @@ private:
 class OrvaneKnobMidiLearn : public OrvaneKnob10, public juce::ActionBroadcaster
 {
 public:
-    explicit OrvaneKnobMidiLearn (const juce::String& name);
+    explicit OrvaneKnobMidiLearn(const juce::String& name);
     ~OrvaneKnobMidiLearn() override;
 
-    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDown(const juce::MouseEvent&) override;
 
     /** As for the foot switch, with this class's message heads. */
-    static void midiLearnMenuCallback (int result, OrvaneKnobMidiLearn* widget);
+    static void midiLearnMenuCallback(int result, OrvaneKnobMidiLearn* widget);
 
     static constexpr const char* learnHead = "OrvaneKnobMidiLearn midiLearn paramName:";
     static constexpr const char* clearHead = "OrvaneKnobMidiLearn midiClear paramName:";
@@ -54,6 +54,7 @@ private:
 
 namespace Orvane
 {
-/** The MIDI-learn menu: item 1 "Learn", a separator, item 2 "Clear Controllers". Built anew for each click. */
+/** The MIDI-learn menu: item 1 "Learn", a separator, item 2 "Clear Controllers". Built anew for each click.
+ */
 juce::PopupMenu createMidiLearnMenu();
 } // namespace Orvane

@@ -6,5 +6,5 @@
 
 namespace Orvane
 {
-inline const juce::String presetFileExtension { "tgmp" };
+inline const juce::String presetFileExtension{"tgmp"};
 } // namespace Orvane

@@ -22,7 +22,7 @@ struct SvgImageSet
 };
 
 /** Builds a drawable from SVG text (null if the text does not parse). */
-std::unique_ptr<juce::Drawable> drawableFromSvg (const char* svgText);
+std::unique_ptr<juce::Drawable> drawableFromSvg(const char* svgText);
 
 class Copy : public juce::DrawableButton
 {

@@ -21,7 +21,7 @@ public:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        WidgetsTest::pumpMessages (20);
+        WidgetsTest::pumpMessages(20);
         juce.reset();
         releaseXAtoms();
     }
@@ -30,7 +30,7 @@ private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new JuceEnvironment);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new JuceEnvironment);
 } // namespace
 
 namespace WidgetsTest
@@ -40,41 +40,42 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-::testing::AssertionResult coloursMatch (juce::Colour actual, juce::uint32 expectedArgb)
+::testing::AssertionResult coloursMatch(juce::Colour actual, juce::uint32 expectedArgb)
 {
-    const juce::Colour expected (expectedArgb);
-    if (actual.getAlpha() == expected.getAlpha() && std::abs (actual.getRed() - expected.getRed()) <= 2
-        && std::abs (actual.getGreen() - expected.getGreen()) <= 2 && std::abs (actual.getBlue() - expected.getBlue()) <= 2)
+    const juce::Colour expected(expectedArgb);
+    if (actual.getAlpha() == expected.getAlpha() && std::abs(actual.getRed() - expected.getRed()) <= 2 &&
+        std::abs(actual.getGreen() - expected.getGreen()) <= 2 &&
+        std::abs(actual.getBlue() - expected.getBlue()) <= 2)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "colour " << actual.toDisplayString (true) << " is not "
-                                         << expected.toDisplayString (true);
+    return ::testing::AssertionFailure()
+           << "colour " << actual.toDisplayString(true) << " is not " << expected.toDisplayString(true);
 }
 
-juce::Image paintToImage (juce::Component& c)
+juce::Image paintToImage(juce::Component& c)
 {
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, c.getWidth()), juce::jmax (1, c.getHeight()), true);
-    juce::Graphics g (image);
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, c.getWidth()), juce::jmax(1, c.getHeight()), true);
+    juce::Graphics g(image);
     // Nearest-pixel scaling, so that a stretched frame keeps its exact colours up to the edges.
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    c.paintEntireComponent (g, false);
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    c.paintEntireComponent(g, false);
     return image;
 }
 
-juce::Image makeCodedStrip (int numFrames, int frameWidth, int frameHeight, int extraRows)
+juce::Image makeCodedStrip(int numFrames, int frameWidth, int frameHeight, int extraRows)
 {
-    juce::Image strip (juce::Image::ARGB, frameWidth, numFrames * frameHeight + extraRows, true);
-    juce::Graphics g (strip);
+    juce::Image strip(juce::Image::ARGB, frameWidth, numFrames * frameHeight + extraRows, true);
+    juce::Graphics g(strip);
     for (int k = 0; k < numFrames; ++k)
     {
-        g.setColour (juce::Colour ((juce::uint8) (k * 2), (juce::uint8) (200 - k), (juce::uint8) 7));
-        g.fillRect (0, k * frameHeight, frameWidth, frameHeight);
+        g.setColour(juce::Colour((juce::uint8)(k * 2), (juce::uint8)(200 - k), (juce::uint8)7));
+        g.fillRect(0, k * frameHeight, frameWidth, frameHeight);
     }
-    g.setColour (juce::Colours::magenta);
-    g.fillRect (0, numFrames * frameHeight, frameWidth, extraRows);
+    g.setColour(juce::Colours::magenta);
+    g.fillRect(0, numFrames * frameHeight, frameWidth, extraRows);
     return strip;
 }
 
-int decodeFrame (juce::Colour pixel)
+int decodeFrame(juce::Colour pixel)
 {
     if (pixel.getAlpha() == 0 || pixel.getBlue() != 7)
         return -1;
@@ -82,8 +83,8 @@ int decodeFrame (juce::Colour pixel)
     return (pixel.getRed() % 2 == 0 && pixel.getGreen() == 200 - k) ? k : -1;
 }
 
-void pumpMessages (int milliseconds)
+void pumpMessages(int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 } // namespace WidgetsTest

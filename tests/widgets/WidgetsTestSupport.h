@@ -13,23 +13,23 @@ namespace WidgetsTest
 bool hasDisplay();
 
 /** Paints the component (without its children's peers) into an ARGB image of its size. */
-juce::Image paintToImage (juce::Component& c);
+juce::Image paintToImage(juce::Component& c);
 
 /** A film strip whose frame k is filled with a colour that encodes k, plus `extraRows` rows of magenta
     below the last frame. */
-juce::Image makeCodedStrip (int numFrames, int frameWidth, int frameHeight, int extraRows = 0);
+juce::Image makeCodedStrip(int numFrames, int frameWidth, int frameHeight, int extraRows = 0);
 
 /** The frame index that a pixel of a coded strip stands for, or -1 for any other colour. */
-int decodeFrame (juce::Colour pixel);
+int decodeFrame(juce::Colour pixel);
 
 /** Compares colours read back from an image: alpha exactly, colour channels within 2 (premultiplied
     storage rounds them at low alpha). */
-::testing::AssertionResult coloursMatch (juce::Colour actual, juce::uint32 expectedArgb);
+::testing::AssertionResult coloursMatch(juce::Colour actual, juce::uint32 expectedArgb);
 
 /** Runs the message loop for a while so posted messages and callbacks are delivered. */
-void pumpMessages (int milliseconds = 60);
+void pumpMessages(int milliseconds = 60);
 } // namespace WidgetsTest
 
-#define SKIP_WITHOUT_DISPLAY()                                        \
-    if (! WidgetsTest::hasDisplay())                                  \
+#define SKIP_WITHOUT_DISPLAY()                                                                               \
+    if (!WidgetsTest::hasDisplay())                                                                          \
     GTEST_SKIP() << "needs a display: run under xvfb-run -a"

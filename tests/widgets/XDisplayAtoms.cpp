@@ -14,19 +14,20 @@ void prepareXAtoms()
 {
     if (atomDisplay != nullptr)
         return;
-    atomDisplay = XOpenDisplay (nullptr);
+    atomDisplay = XOpenDisplay(nullptr);
     if (atomDisplay == nullptr)
         return;
 
-    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-        XInternAtom (atomDisplay, name, False);
-    XSync (atomDisplay, False);
+    for (const char* name :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+        XInternAtom(atomDisplay, name, False);
+    XSync(atomDisplay, False);
 }
 
 void releaseXAtoms()
 {
     if (atomDisplay != nullptr)
-        XCloseDisplay (atomDisplay);
+        XCloseDisplay(atomDisplay);
     atomDisplay = nullptr;
 }

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-int main (int argc, char* argv[])
+int main(int argc, char* argv[])
 {
     if (argc != 2)
     {
@@ -13,8 +13,8 @@ int main (int argc, char* argv[])
         return 2;
     }
 
-    const juce::File outDir (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    if (! outDir.createDirectory())
+    const juce::File outDir(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    if (!outDir.createDirectory())
     {
         std::cerr << "glidra_artwork: cannot create " << argv[1] << "\n";
         return 1;
@@ -22,13 +22,13 @@ int main (int argc, char* argv[])
 
     for (const auto& spec : GlidraArtwork::allStrips())
     {
-        const auto image = GlidraArtwork::renderStrip (spec);
-        const auto file = outDir.getChildFile (spec.fileName);
+        const auto image = GlidraArtwork::renderStrip(spec);
+        const auto file = outDir.getChildFile(spec.fileName);
         file.deleteFile();
 
-        juce::FileOutputStream out (file);
+        juce::FileOutputStream out(file);
         juce::PNGImageFormat png;
-        if (out.failedToOpen() || ! png.writeImageToStream (image, out))
+        if (out.failedToOpen() || !png.writeImageToStream(image, out))
         {
             std::cerr << "glidra_artwork: cannot write " << file.getFullPathName() << "\n";
             return 1;

@@ -24,5 +24,5 @@ struct StripSpec
 const std::vector<StripSpec>& allStrips();
 
 /** Renders the strip of the given spec (width frameWidth, height frameHeight x numFrames). */
-juce::Image renderStrip (const StripSpec& spec);
+juce::Image renderStrip(const StripSpec& spec);
 } // namespace GlidraArtwork
