@@ -1,0 +1,394 @@
+// glidra-host validate: a battery of host-side checks against the plug-in library, in the spirit of
+// the validators plug-in developers run before release: registration, every stem pair, the common
+// sample rates and block sizes (fixed and varying), automation of every parameter from a second
+// thread while audio runs, state save/restore and compare, master bypass, many instance lifecycles,
+// and output that stays finite and free of denormals. One line per check; the exit code is 1 when
+// any check fails.
+
+#include "host/cli/HostCommand.h"
+#include "host/lib/LoadedPlugin.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+namespace
+{
+using namespace Glidra::HostLib;
+
+constexpr double kPi = 3.14159265358979323846;
+const double kRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0};
+/** 0 stands for block sizes that vary at random between 1 and the largest size. */
+const int kBlocks[] = {1, 7, 64, 512, 4096, 0};
+constexpr int kLifecycles = 100;
+
+/** Seconds of audio per rate/block run: enough for the pitch tracker to settle, short enough for CI. */
+constexpr double kRunSeconds = 0.25;
+
+struct Report
+{
+    int failures = 0;
+    int checks = 0;
+
+    void line(bool ok, const std::string& name, const std::string& detail)
+    {
+        ++checks;
+        if (!ok)
+            ++failures;
+        std::printf("%s  %-44s %s\n", ok ? "PASS" : "FAIL", name.c_str(), detail.c_str());
+        std::fflush(stdout);
+    }
+};
+
+/** Whether every sample is finite and none is denormal; counts the offenders. */
+struct SignalCheck
+{
+    int64_t nonFinite = 0;
+    int64_t denormal = 0;
+    double peak = 0.0;
+
+    void scan(const float* samples, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = samples[i];
+            if (!std::isfinite(x))
+                ++nonFinite;
+            else if (x != 0.0f && std::fpclassify(x) == FP_SUBNORMAL)
+                ++denormal;
+            else
+                peak = std::max(peak, static_cast<double>(std::fabs(x)));
+        }
+    }
+    bool ok() const { return nonFinite == 0 && denormal == 0; }
+    std::string text() const
+    {
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, "peak %.3f, %lld non-finite, %lld denormal", peak,
+                      static_cast<long long>(nonFinite), static_cast<long long>(denormal));
+        return buffer;
+    }
+};
+
+/** A test signal: a decaying harmonic tone with a tail of tiny values that invite denormals. */
+std::vector<float> testSignal(double rate, int frames, double frequency)
+{
+    std::vector<float> out(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        const double t = i / rate;
+        double v = 0.0;
+        for (int k = 1; k <= 5; ++k)
+            v += std::sin(2.0 * kPi * frequency * k * t) / k;
+        // The last quarter is tiny, so that decaying filter and gain states run towards the denormal
+        // range; the input itself holds no denormal (a bypassed block passes it through as it is).
+        const double envelope = i < frames * 3 / 4 ? 0.4 : 1e-30;
+        const auto sample = static_cast<float>(v * envelope);
+        out[static_cast<size_t>(i)] = std::fpclassify(sample) == FP_SUBNORMAL ? 0.0f : sample;
+    }
+    return out;
+}
+
+/** Processes `input` (one vector per channel) in blocks of `block` samples (0: random sizes); `between`
+    runs before every block. */
+template <typename BetweenBlocks>
+SignalCheck runAudio(PluginInstance& instance, const std::vector<std::vector<float>>& input, int block, uint32_t seed,
+                     BetweenBlocks&& between, std::vector<std::vector<float>>* keep = nullptr)
+{
+    const int channels = static_cast<int>(input.size());
+    const int frames = static_cast<int>(input[0].size());
+    std::vector<std::vector<float>> output(input.size(), std::vector<float>(input[0].size(), 0.0f));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> sizes(1, Glidra::Host::kMaxBufferLength);
+    SignalCheck check;
+    for (int start = 0; start < frames;)
+    {
+        const int length = std::min(block > 0 ? block : sizes(random), frames - start);
+        between(start);
+        const float* in[2] = {input[0].data() + start, input[static_cast<size_t>(channels - 1)].data() + start};
+        float* out[2] = {output[0].data() + start, output[static_cast<size_t>(channels - 1)].data() + start};
+        instance.process(in, out, length);
+        for (int channel = 0; channel < channels; ++channel)
+            check.scan(out[channel], length);
+        start += length;
+    }
+    if (keep != nullptr)
+        *keep = std::move(output);
+    return check;
+}
+
+std::vector<std::vector<float>> signalFor(int channels, double rate, double seconds)
+{
+    const int frames = static_cast<int>(rate * seconds);
+    std::vector<std::vector<float>> input;
+    input.push_back(testSignal(rate, frames, 220.0));
+    if (channels == 2)
+        input.push_back(testSignal(rate, frames, 277.0));
+    return input;
+}
+
+std::unique_ptr<PluginInstance> makeInstance(LoadedPlugin& plugin, int32_t stem, double rate, AAX_Result& result)
+{
+    const auto procs = plugin.procsFor(stem);
+    if (!procs)
+    {
+        result = -20004;
+        return nullptr;
+    }
+    InstanceConfig config;
+    config.sampleRate = static_cast<float>(rate);
+    config.inputStem = stem;
+    config.outputStem = stem;
+    auto instance = std::make_unique<PluginInstance>(*procs, config);
+    result = instance->create();
+    instance->host().setRecording(false);
+    return instance;
+}
+
+std::string stemName(int32_t stem) { return stem == 0x00000001 ? "mono" : stem == 0x00010002 ? "stereo" : std::to_string(stem); }
+
+void checkStemPairs(LoadedPlugin& plugin, Report& report)
+{
+    for (const auto& component : plugin.components())
+    {
+        const std::string name = "stem pair " + stemName(component.inputStem) + " -> " + stemName(component.outputStem);
+        if (component.inputStem != component.outputStem)
+        {
+            report.line(false, name, "unexpected pair with different formats");
+            continue;
+        }
+        AAX_Result result = 0;
+        auto instance = makeInstance(plugin, component.inputStem, 48000.0, result);
+        int32_t parameters = 0;
+        if (instance != nullptr && instance->effect() != nullptr)
+            instance->effect()->GetNumberOfParameters(&parameters);
+        SignalCheck check;
+        if (result == 0)
+            check = runAudio(*instance, signalFor(instance->numChannels(), 48000.0, 0.1), 512, 1, [](int) {});
+        report.line(result == 0 && parameters == 10 && check.ok(), name,
+                    "initialise " + std::to_string(result) + ", " + std::to_string(parameters) + " parameters, " + check.text());
+    }
+}
+
+void checkRatesAndBlocks(LoadedPlugin& plugin, Report& report)
+{
+    for (const double rate : kRates)
+    {
+        SignalCheck all;
+        std::string problems;
+        for (const int block : kBlocks)
+        {
+            AAX_Result result = 0;
+            auto instance = makeInstance(plugin, 0x00010002, rate, result);
+            if (result != 0)
+            {
+                problems += " initialise(" + std::to_string(result) + ")";
+                continue;
+            }
+            // Sweep the pedal and the interval while running, so that every block exercises the shifter.
+            const int frames = static_cast<int>(rate * kRunSeconds);
+            const SignalCheck check = runAudio(*instance, signalFor(2, rate, kRunSeconds), block, static_cast<uint32_t>(rate), [&](int start) {
+                instance->setParameter("TGPS_000100", static_cast<double>(start) / frames);
+            });
+            all.nonFinite += check.nonFinite;
+            all.denormal += check.denormal;
+            all.peak = std::max(all.peak, check.peak);
+            if (!check.ok())
+                problems += " block " + (block > 0 ? std::to_string(block) : std::string("random")) + ": " + check.text() + ";";
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "rate %.0f Hz, blocks 1/7/64/512/4096/random", rate);
+        report.line(problems.empty() && all.ok(), name, problems.empty() ? all.text() : problems);
+    }
+}
+
+void checkThreadedAutomation(LoadedPlugin& plugin, Report& report)
+{
+    AAX_Result result = 0;
+    auto instance = makeInstance(plugin, 0x00010002, 48000.0, result);
+    if (result != 0)
+    {
+        report.line(false, "automation from a second thread", "initialise " + std::to_string(result));
+        return;
+    }
+    const auto ids = parameterIds(*instance->effect());
+    std::atomic<bool> running {true};
+    std::atomic<int64_t> updates {0};
+    std::atomic<int> refused {0};
+    std::thread automation([&] {
+        std::mt19937 random(99);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        while (running.load())
+        {
+            for (const auto& id : ids)
+            {
+                // The bypass is left on for a tenth of the time only, so that the audio keeps running.
+                const double value = id == "MasterBypassID" ? (unit(random) < 0.1 ? 1.0 : 0.0) : unit(random);
+                if (instance->effect()->UpdateParameterNormalizedValue(id.c_str(), value, 0) != 0)
+                    ++refused;
+                ++updates;
+            }
+        }
+    });
+    const SignalCheck check = runAudio(*instance, signalFor(2, 48000.0, 2.0), 0, 5, [](int) {});
+    running = false;
+    automation.join();
+    report.line(check.ok() && refused == 0 && updates > 0, "automation of every parameter from a second thread",
+                std::to_string(updates.load()) + " updates during 2 s of audio, " + check.text());
+}
+
+void checkState(LoadedPlugin& plugin, Report& report)
+{
+    AAX_Result result = 0;
+    auto original = makeInstance(plugin, 0x00010002, 48000.0, result);
+    auto copy = result == 0 ? makeInstance(plugin, 0x00010002, 48000.0, result) : nullptr;
+    if (result != 0 || copy == nullptr)
+    {
+        report.line(false, "state save/restore", "initialise " + std::to_string(result));
+        return;
+    }
+    // Values on steps the processor's state keeps exactly: five-decimal floats, choice indexes, switches.
+    const std::pair<const char*, double> values[] = {{"TGPS_000000", 1.0},         {"TGPS_000100", 0.375},
+                                                     {"TGPS_000200", 20.0 / 49.0}, {"TGPS_000300", 44.0 / 49.0},
+                                                     {"TGPS_000400", 0.625},       {"TGPS_000500", 0.25},
+                                                     {"TGPS_000600", 0.0},         {"TGPS_000700", 1.0},
+                                                     {"TGPS_000800", 0.75}};
+    for (const auto& [id, value] : values)
+        original->setParameter(id, value);
+    std::vector<SavedChunk> saved, again;
+    const AAX_Result saveResult = original->saveChunks(saved);
+    const AAX_Result restoreResult = copy->restoreChunks(saved);
+    copy->saveChunks(again);
+    int mismatches = 0;
+    for (const auto& [id, value] : values)
+        if (static_cast<float>(copy->getParameter(id)) != static_cast<float>(value))
+            ++mismatches;
+    bool sameChunks = saved.size() == again.size();
+    for (size_t i = 0; sameChunks && i < saved.size(); ++i)
+        sameChunks = saved[i].id == again[i].id && saved[i].data == again[i].data;
+    report.line(saveResult == 0 && restoreResult == 0 && mismatches == 0 && sameChunks && saved.size() == 2,
+                "state save/restore round trip",
+                std::to_string(saved.size()) + " chunks, " + std::to_string(mismatches) + " parameters differ, chunks "
+                    + (sameChunks ? "identical" : "differ") + " after the trip");
+
+    AAX_CBoolean equalAfterRestore = 0, equalAfterChange = 1, equalForeign = 0;
+    auto controls = makeChunkRecord(saved.empty() ? 0 : saved[0].id, saved.empty() ? std::vector<uint8_t>() : saved[0].data);
+    copy->effect()->CompareActiveChunk(asChunk(controls), &equalAfterRestore);
+    copy->setParameter("TGPS_000100", 0.9);
+    copy->effect()->CompareActiveChunk(asChunk(controls), &equalAfterChange);
+    auto foreign = makeChunkRecord(AAX_FourCharCode("juce"), {1, 2, 3});
+    copy->effect()->CompareActiveChunk(asChunk(foreign), &equalForeign);
+    report.line(equalAfterRestore == 1 && equalAfterChange == 0 && equalForeign == 1, "compare-chunk",
+                std::string("equal after restore: ") + (equalAfterRestore ? "yes" : "no") + ", after a change: "
+                    + (equalAfterChange ? "yes" : "no") + ", other chunk: " + (equalForeign ? "yes" : "no"));
+
+    // Garbage chunks must be refused or ignored, never crash or change anything.
+    std::mt19937 random(17);
+    int badAnswers = 0;
+    const double before = copy->getParameter("TGPS_000400");
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        std::vector<uint8_t> junk(static_cast<size_t>(random() % 600));
+        for (auto& byte : junk)
+            byte = static_cast<uint8_t>(random());
+        if (trial % 2 == 0 && junk.size() >= 4)
+            junk[0] = junk[1] = junk[2] = junk[3] = 1; // past the header check, into the entries
+        const AAX_CTypeID id = trial % 3 == 0 ? AAX_FourCharCode("juce") : AAX_FourCharCode("elck");
+        auto record = makeChunkRecord(id, junk);
+        if (copy->effect()->SetChunk(id, asChunk(record)) != 0)
+            ++badAnswers;
+    }
+    const double after = copy->getParameter("TGPS_000400");
+    report.line(badAnswers == 0 && before == after, "malformed chunks", "200 random records ignored, values unchanged");
+}
+
+void checkBypass(LoadedPlugin& plugin, Report& report)
+{
+    AAX_Result result = 0;
+    auto instance = makeInstance(plugin, 0x00010002, 48000.0, result);
+    if (result != 0)
+    {
+        report.line(false, "master bypass", "initialise " + std::to_string(result));
+        return;
+    }
+    const auto input = signalFor(2, 48000.0, 0.2);
+    std::vector<std::vector<float>> bypassed, processing;
+    instance->setParameter("MasterBypassID", 1.0);
+    const SignalCheck on = runAudio(*instance, input, 512, 3, [](int) {}, &bypassed);
+    instance->setParameter("MasterBypassID", 0.0);
+    const SignalCheck off = runAudio(*instance, input, 512, 3, [](int) {}, &processing);
+    const bool passThrough = bypassed == input;
+    const bool processed = processing != input;
+    report.line(passThrough && processed && on.ok() && off.ok(), "master bypass on/off",
+                std::string("on: input ") + (passThrough ? "passes unchanged" : "altered") + ", off: "
+                    + (processed ? "processed" : "unchanged"));
+}
+
+void checkLifecycles(LoadedPlugin& plugin, Report& report)
+{
+    const int32_t liveBefore = plugin.liveObjects();
+    int failures = 0;
+    unsigned leakedReferences = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int cycle = 0; cycle < kLifecycles; ++cycle)
+    {
+        AAX_Result result = 0;
+        auto instance = makeInstance(plugin, cycle % 2 == 0 ? 0x00010002 : 0x00000001, kRates[cycle % 6], result);
+        if (result != 0)
+            ++failures;
+        if (instance != nullptr && cycle % 10 == 0 && instance->openGUI(false) != 0)
+            ++failures;
+        if (instance != nullptr)
+        {
+            instance->destroy();
+            leakedReferences += instance->host().refCount();
+        }
+    }
+    const int32_t liveAfter = plugin.liveObjects();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    char detail[128];
+    std::snprintf(detail, sizeof detail, "%d cycles in %.2f s, %d failed, live objects %d -> %d, %u host references kept",
+                  kLifecycles, seconds, failures, liveBefore, liveAfter, leakedReferences);
+    report.line(failures == 0 && liveAfter == 0 && leakedReferences == 0, "create/initialise/uninitialise/release cycles", detail);
+}
+
+int runValidate(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 1 || arguments[0].empty() || arguments[0][0] == '-')
+    {
+        std::fprintf(stderr, "glidra-host validate: expected <library>\n");
+        return 2;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    Report report;
+    LoadedPlugin plugin;
+    const bool opened = plugin.open(arguments[0]);
+    report.line(opened, "load and register", opened ? std::to_string(plugin.components().size()) + " components, no host object leaked"
+                                                     : plugin.error());
+    if (!opened)
+        return 1;
+
+    checkStemPairs(plugin, report);
+    checkRatesAndBlocks(plugin, report);
+    checkThreadedAutomation(plugin, report);
+    checkState(plugin, report);
+    checkBypass(plugin, report);
+    checkLifecycles(plugin, report);
+
+    const auto& assertions = plugin.session().recorder().assertions();
+    report.line(assertions.empty(), "no assertion reported by the plug-in",
+                std::to_string(assertions.size()) + " assertions" + (assertions.empty() ? "" : ", first: " + assertions[0].note));
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%d checks, %d failed, %.1f s\n", report.checks, report.failures, seconds);
+    return report.failures == 0 ? 0 : 1;
+}
+} // namespace
+
+GLIDRA_HOST_COMMAND({"validate", "<library>",
+                     "runs the validation battery (stem pairs, rates, block sizes, threaded automation, state, bypass, "
+                     "lifecycles) and exits 1 on any failure",
+                     runValidate});

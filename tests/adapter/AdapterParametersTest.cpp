@@ -1,0 +1,223 @@
+#include "tests/adapter/PluginFixture.h"
+
+#include <cstring>
+
+namespace
+{
+using GlidraTest::InstanceFixture;
+using Glidra::HostLib::AutomationRequest;
+
+struct Expected
+{
+    const char* id;
+    const char* name;
+    const char* shortName;
+    double defaultValue;
+    int32_t steps;
+    int32_t type;
+};
+
+const Expected kParameters[] = {
+    {"TGPS_000000", "onBypass", "onBy", 1.0, 2, 0},
+    {"TGPS_000100", "pedalPos", "peda", 0.0, 2048, 1},
+    {"TGPS_000200", "pitchStart", "pitc", 25.0 / 49.0, 50, 0},
+    {"TGPS_000300", "pitchEnd", "pitc", 37.0 / 49.0, 50, 0},
+    {"TGPS_000400", "wetLevel", "wetL", 0.5, 2048, 1},
+    {"TGPS_000500", "dryLevel", "dryL", 0.0, 2048, 1},
+    {"TGPS_000600", "linkOn", "link", 1.0, 2, 0},
+    {"TGPS_000700", "lowpassDryIn", "lowp", 0.0, 2, 0},
+    {"TGPS_000800", "lowpassFreq", "lowp", 1.0, 2048, 1},
+    {"MasterBypassID", "Master Bypass", "Mast", 0.0, 2, 0},
+};
+
+TEST_F(InstanceFixture, TenHostParametersAsPublished)
+{
+    int32_t count = 0;
+    ASSERT_EQ(effect().GetNumberOfParameters(&count), 0);
+    ASSERT_EQ(count, 10);
+    for (int32_t index = 0; index < count; ++index)
+    {
+        const Expected& e = kParameters[index];
+        SCOPED_TRACE(e.id);
+        AAX_CString id, name, shortName;
+        ASSERT_EQ(effect().GetParameterIDFromIndex(index, &id), 0);
+        EXPECT_STREQ(id.Get(), e.id);
+        EXPECT_EQ(effect().GetParameterName(e.id, &name), 0);
+        EXPECT_STREQ(name.Get(), e.name);
+        EXPECT_EQ(effect().GetParameterNameOfLength(e.id, &shortName, 4), 0);
+        EXPECT_STREQ(shortName.Get(), e.shortName);
+        double defaultValue = -1.0, value = -1.0;
+        EXPECT_EQ(effect().GetParameterDefaultNormalizedValue(e.id, &defaultValue), 0);
+        EXPECT_FLOAT_EQ(static_cast<float>(defaultValue), static_cast<float>(e.defaultValue));
+        EXPECT_EQ(effect().GetParameterNormalizedValue(e.id, &value), 0);
+        EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(e.defaultValue)) << "a new instance holds the defaults";
+        int32_t steps = 0, type = -1, orientation = -1;
+        EXPECT_EQ(effect().GetParameterNumberOfSteps(e.id, &steps), 0);
+        EXPECT_EQ(steps, e.steps);
+        EXPECT_EQ(effect().GetParameterType(e.id, &type), 0);
+        EXPECT_EQ(type, e.type);
+        EXPECT_EQ(effect().GetParameterOrientation(e.id, &orientation), 0);
+        EXPECT_EQ(orientation, 0);
+        AAX_CBoolean automatable = 0;
+        EXPECT_EQ(effect().GetParameterIsAutomatable(e.id, &automatable), 0);
+        EXPECT_EQ(automatable, 1);
+    }
+    AAX_CString bypass;
+    effect().GetMasterBypassParameter(&bypass);
+    EXPECT_STREQ(bypass.Get(), "MasterBypassID");
+    EXPECT_EQ(host().registeredParameters().size(), 10u);
+}
+
+TEST_F(InstanceFixture, NameOfLengthOnTheRealParameters)
+{
+    struct Case
+    {
+        const char* id;
+        int32_t length;
+        const char* expected;
+    };
+    const Case cases[] = {{"TGPS_000200", 4, "pitc"}, {"TGPS_000200", 9, "pitc"}, {"TGPS_000200", 10, "pitchStart"},
+                          {"TGPS_000200", 31, "pitchStart"}, {"TGPS_000200", 2, "pi"}, {"TGPS_000200", 0, ""},
+                          {"MasterBypassID", 12, "Mast"}, {"nothing", 5, ""}};
+    for (const auto& c : cases)
+    {
+        AAX_CString name("junk");
+        EXPECT_EQ(effect().GetParameterNameOfLength(c.id, &name, c.length), 0);
+        EXPECT_STREQ(name.Get(), c.expected) << c.id << " in " << c.length;
+    }
+}
+
+TEST_F(InstanceFixture, ValueTextsUseThreeDecimals)
+{
+    AAX_CString text;
+    EXPECT_EQ(effect().GetParameterValueString("TGPS_000400", &text, 32), 0);
+    EXPECT_STREQ(text.Get(), "0.500");
+    EXPECT_EQ(effect().GetParameterStringFromValue("TGPS_000100", 0.25, &text, 4), 0);
+    EXPECT_STREQ(text.Get(), "0.25");
+    double value = 0.0;
+    EXPECT_EQ(effect().GetParameterValueFromString("TGPS_000100", &value, AAX_CString("0.75")), 0);
+    EXPECT_DOUBLE_EQ(value, 0.75);
+}
+
+TEST_F(InstanceFixture, HostAutomationReachesTheProcessorWithoutEcho)
+{
+    host().clearRequests();
+    ASSERT_EQ(instance->setParameter("TGPS_000400", 0.25), 0);
+    auto state = GlidraTest::processorState(*instance);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(GlidraTest::currentValueText(*state, 4), "0.25000") << "wetLevel reached the processor's program table";
+
+    const auto requests = host().requests();
+    ASSERT_EQ(requests.size(), 1u) << "only the parameter's report of its new value, no set-value request back";
+    EXPECT_EQ(requests[0].kind, AutomationRequest::Kind::currentValue);
+    EXPECT_EQ(requests[0].parameterId, "TGPS_000400");
+    EXPECT_DOUBLE_EQ(requests[0].value, 0.25);
+
+    // Out-of-range host values arrive held within 0..1.
+    instance->setParameter("TGPS_000400", 1.5);
+    state = GlidraTest::processorState(*instance);
+    EXPECT_EQ(GlidraTest::currentValueText(*state, 4), "1.00000");
+}
+
+TEST_F(InstanceFixture, ProcessorSideChangesComeBackAsTouchSetRelease)
+{
+    // A program switch inside the plug-in (through its state) sets every processor parameter; each change
+    // must reach the host as one touch / set-value request / release, and the host's answer must not
+    // bounce back as a second request.
+    auto state = GlidraTest::processorState(*instance);
+    ASSERT_NE(state, nullptr);
+    auto* properties = state->getChildByName("Properties");
+    ASSERT_NE(properties, nullptr);
+    auto* program3 = properties->getChildElement(3);
+    ASSERT_NE(program3, nullptr);
+    auto* channel = program3->getChildElement(0);
+    ASSERT_NE(channel, nullptr);
+    channel->getChildElement(4)->deleteAllTextElements();
+    channel->getChildElement(4)->addTextElement("0.12500"); // wetLevel
+    channel->getChildElement(1)->deleteAllTextElements();
+    channel->getChildElement(1)->addTextElement("0.75000"); // pedalPos
+    properties->setAttribute(properties->getAttributeName(3), 3);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*state, block);
+    std::vector<uint8_t> data(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
+
+    host().clearRequests();
+    ASSERT_EQ(instance->restoreChunks({{AAX_FourCharCode("juce"), 0, "", data}}), 0);
+
+    double wet = 0.0, pedal = 0.0;
+    effect().GetParameterNormalizedValue("TGPS_000400", &wet);
+    effect().GetParameterNormalizedValue("TGPS_000100", &pedal);
+    EXPECT_FLOAT_EQ(static_cast<float>(wet), 0.125f);
+    EXPECT_FLOAT_EQ(static_cast<float>(pedal), 0.75f);
+
+    std::map<std::string, std::vector<AutomationRequest::Kind>> perParameter;
+    for (const auto& request : host().requests())
+        perParameter[request.parameterId].push_back(request.kind);
+    for (const auto* id : {"TGPS_000100", "TGPS_000400"})
+    {
+        const auto& kinds = perParameter[id];
+        ASSERT_GE(kinds.size(), 3u) << id;
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), AutomationRequest::Kind::setValue), 1) << id;
+        EXPECT_EQ(kinds.front(), AutomationRequest::Kind::touch) << id;
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), AutomationRequest::Kind::release), 1) << id;
+    }
+    EXPECT_EQ(perParameter.count("MasterBypassID"), 0u) << "the bypass is the host's, not the processor's";
+}
+
+TEST(AdapterQueued, SetValueRequestsWaitForTheHostsAnswer)
+{
+    auto instance = GlidraTest::makeInstance(GlidraTest::kStereo, 48000.0f, false);
+    ASSERT_NE(instance, nullptr);
+    auto state = GlidraTest::processorState(*instance);
+    auto* properties = state->getChildByName("Properties");
+    properties->setAttribute(properties->getAttributeName(3), 5);
+    auto* channel = properties->getChildElement(5)->getChildElement(0);
+    channel->getChildElement(5)->deleteAllTextElements();
+    channel->getChildElement(5)->addTextElement("0.40000"); // dryLevel
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*state, block);
+    std::vector<uint8_t> data(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
+    ASSERT_EQ(instance->restoreChunks({{AAX_FourCharCode("juce"), 0, "", data}}), 0);
+
+    double dry = -1.0;
+    instance->effect()->GetParameterNormalizedValue("TGPS_000500", &dry);
+    EXPECT_DOUBLE_EQ(dry, 0.0) << "the host parameter waits for the host";
+    EXPECT_GE(instance->host().answerPendingRequests(), 9);
+    instance->effect()->GetParameterNormalizedValue("TGPS_000500", &dry);
+    EXPECT_FLOAT_EQ(static_cast<float>(dry), 0.4f);
+    instance->host().clearRequests();
+    EXPECT_EQ(instance->host().answerPendingRequests(), 0) << "answering caused no new request";
+}
+
+TEST_F(InstanceFixture, MasterBypassPacketsReachPortThree)
+{
+    const auto first = host().lastPacket(3);
+    ASSERT_EQ(first.size(), 4u) << "the first coefficients post the bypass packet";
+    float value = -1.0f;
+    std::memcpy(&value, first.data(), 4);
+    EXPECT_EQ(value, 0.0f);
+
+    const int before = host().packetCount();
+    instance->setParameter("MasterBypassID", 1.0);
+    EXPECT_EQ(effect().GenerateCoefficients(), 0);
+    EXPECT_EQ(host().packetCount(), before + 1);
+    std::memcpy(&value, host().lastPacket(3).data(), 4);
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(effect().GenerateCoefficients(), 0);
+    EXPECT_EQ(host().packetCount(), before + 1) << "an unchanged bypass posts nothing";
+
+    instance->setParameter("TGPS_000400", 0.3);
+    effect().GenerateCoefficients();
+    EXPECT_EQ(host().packetCount(), before + 1) << "the processor's parameters need no packets";
+}
+
+TEST_F(InstanceFixture, UnknownParametersAreRefused)
+{
+    EXPECT_EQ(instance->setParameter("TGPS_000900", 0.5), -20001);
+    EXPECT_EQ(effect().SetParameterNormalizedValue("nothing", 0.5), -20001);
+    EXPECT_EQ(effect().TouchParameter("nothing"), -20001);
+    int32_t index = 3;
+    EXPECT_EQ(effect().GetParameterIndex("nothing", &index), -20001);
+    EXPECT_EQ(index, -1);
+}
+} // namespace

@@ -1,0 +1,222 @@
+#include "tests/adapter/PluginFixture.h"
+
+#include <cstring>
+#include <random>
+
+namespace
+{
+using GlidraTest::InstanceFixture;
+using Glidra::HostLib::SavedChunk;
+
+const AAX_CTypeID kControls = AAX_FourCharCode("elck");
+const AAX_CTypeID kProcessor = AAX_FourCharCode("juce");
+
+const SavedChunk* find(const std::vector<SavedChunk>& chunks, AAX_CTypeID id)
+{
+    for (const auto& chunk : chunks)
+        if (chunk.id == id)
+            return &chunk;
+    return nullptr;
+}
+
+std::vector<double> allValues(AAX_IACFEffectParameters& effect)
+{
+    std::vector<double> values;
+    for (const auto& id : Glidra::HostLib::parameterIds(effect))
+    {
+        double value = -1.0;
+        effect.GetParameterNormalizedValue(id.c_str(), &value);
+        values.push_back(value);
+    }
+    return values;
+}
+
+TEST_F(InstanceFixture, ChunksAreControlsThenProcessorState)
+{
+    int32_t count = 0;
+    ASSERT_EQ(effect().GetNumberOfChunks(&count), 0);
+    ASSERT_EQ(count, 2);
+    AAX_CTypeID id = 0;
+    EXPECT_EQ(effect().GetChunkIDFromIndex(0, &id), 0);
+    EXPECT_EQ(id, kControls);
+    EXPECT_EQ(effect().GetChunkIDFromIndex(1, &id), 0);
+    EXPECT_EQ(id, kProcessor);
+    EXPECT_EQ(effect().GetChunkIDFromIndex(2, &id), -20006);
+    EXPECT_EQ(id, 0u);
+}
+
+TEST_F(InstanceFixture, ControlsChunkBytesOfTheDefaultState)
+{
+    std::vector<SavedChunk> chunks;
+    ASSERT_EQ(instance->saveChunks(chunks), 0);
+    const SavedChunk* controls = find(chunks, kControls);
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->name, "Complete Controls State");
+    EXPECT_EQ(controls->version, -1);
+    ASSERT_EQ(controls->data.size(), 220u) << "header and nine 24-byte double entries; the bypass is left out";
+
+    const double defaults[9] = {1.0, 0.0, 25.0 / 49.0, 37.0 / 49.0, 0.5, 0.0, 1.0, 0.0, 1.0};
+    const uint8_t* data = controls->data.data();
+    EXPECT_EQ(std::memcmp(data, "\x01\x01\x01\x01", 4), 0);
+    for (int i = 0; i < 9; ++i)
+    {
+        const uint8_t* entry = data + 4 + 24 * i;
+        char name[16];
+        std::snprintf(name, sizeof name, "d_TGPS_%06d", i * 100);
+        EXPECT_EQ(std::memcmp(entry, name, 14), 0) << name;
+        EXPECT_EQ(entry[14], 0);
+        EXPECT_EQ(entry[15], 0);
+        uint64_t bits = 0;
+        for (int b = 0; b < 8; ++b)
+            bits = (bits << 8) | entry[16 + b];
+        double value = 0.0;
+        std::memcpy(&value, &bits, sizeof value);
+        EXPECT_EQ(value, static_cast<double>(static_cast<float>(defaults[i]))) << name;
+    }
+}
+
+TEST_F(InstanceFixture, StateRoundTripThroughANewInstance)
+{
+    // Values the processor's own state keeps exactly (it stores floats with five decimals, choices as
+    // indexes and switches as true/false), so that both chunks agree on them. The master bypass belongs
+    // to the host's own settings and is in neither chunk.
+    const std::pair<const char*, double> values[] = {
+        {"TGPS_000000", 0.0},         {"TGPS_000100", 0.25}, {"TGPS_000200", 10.0 / 49.0},
+        {"TGPS_000300", 40.0 / 49.0}, {"TGPS_000400", 0.75}, {"TGPS_000500", 0.125},
+        {"TGPS_000600", 0.0},         {"TGPS_000700", 1.0},  {"TGPS_000800", 0.5},
+    };
+    for (const auto& [id, value] : values)
+        instance->setParameter(id, value);
+    std::vector<SavedChunk> saved;
+    ASSERT_EQ(instance->saveChunks(saved), 0);
+
+    auto restored = GlidraTest::makeInstance();
+    ASSERT_NE(restored, nullptr);
+    ASSERT_EQ(restored->restoreChunks(saved), 0);
+    for (const auto& [id, value] : values)
+    {
+        double actual = -1.0;
+        restored->effect()->GetParameterNormalizedValue(id, &actual);
+        EXPECT_EQ(static_cast<float>(actual), static_cast<float>(value)) << id;
+    }
+
+    std::vector<SavedChunk> again;
+    ASSERT_EQ(restored->saveChunks(again), 0);
+    ASSERT_NE(find(again, kProcessor), nullptr);
+    EXPECT_EQ(find(again, kProcessor)->data, find(saved, kProcessor)->data) << "the processor state survives unchanged";
+
+    auto record = Glidra::HostLib::makeChunkRecord(kControls, find(saved, kControls)->data);
+    AAX_CBoolean equal = 0;
+    EXPECT_EQ(restored->effect()->CompareActiveChunk(Glidra::HostLib::asChunk(record), &equal), 0);
+    EXPECT_EQ(equal, 1);
+    restored->setParameter("TGPS_000100", 0.123);
+    restored->effect()->CompareActiveChunk(Glidra::HostLib::asChunk(record), &equal);
+    EXPECT_EQ(equal, 0);
+    auto processorRecord = Glidra::HostLib::makeChunkRecord(kProcessor, find(saved, kProcessor)->data);
+    restored->effect()->CompareActiveChunk(Glidra::HostLib::asChunk(processorRecord), &equal);
+    EXPECT_EQ(equal, 1) << "the processor chunk is not compared";
+}
+
+TEST_F(InstanceFixture, MalformedChunksAreRefusedOrIgnoredWithoutHarm)
+{
+    instance->setParameter("TGPS_000400", 0.3);
+    const auto before = allValues(effect());
+
+    std::vector<uint8_t> hugeName {1, 1, 1, 1, 'd', '_'};
+    hugeName.insert(hugeName.end(), 1000, 'x');
+    std::vector<uint8_t> truncated {1, 1, 1, 1, 'd', '_', 'T', 'G', 'P', 'S', '_', '0', '0', '0', '4', '0', '0', 0, 0, 0, 0x3F};
+    std::vector<uint8_t> bogusXml {'V', 'C', '2', '!', 0xFF, 0xFF, 0xFF, 0x7F, '<', 'a'};
+    std::vector<uint8_t> noise(777);
+    std::mt19937 random(3);
+    for (auto& byte : noise)
+        byte = static_cast<uint8_t>(random());
+
+    struct Case
+    {
+        const char* what;
+        AAX_CTypeID id;
+        std::vector<uint8_t> data;
+        int32_t sizeOverride; ///< -1: the data's size
+        AAX_Result expected;
+    };
+    const Case cases[] = {
+        {"unknown identifier", AAX_FourCharCode("abcd"), {1, 2, 3}, -1, -20007},
+        {"controls: empty", kControls, {}, -1, 0},
+        {"controls: noise", kControls, noise, -1, 0},
+        {"controls: truncated entry", kControls, truncated, -1, 0},
+        {"controls: huge name", kControls, hugeName, -1, 0},
+        {"controls: negative size", kControls, {1, 1, 1, 1}, -50, 0},
+        {"processor: empty", kProcessor, {}, -1, 0},
+        {"processor: noise", kProcessor, noise, -1, 0},
+        {"processor: bogus length", kProcessor, bogusXml, -1, 0},
+        {"processor: negative size", kProcessor, {1, 2, 3}, -3, -20008},
+    };
+    for (const auto& c : cases)
+    {
+        auto record = Glidra::HostLib::makeChunkRecord(c.id, c.data);
+        if (c.sizeOverride != -1)
+            Glidra::HostLib::asChunk(record)->fSize = c.sizeOverride;
+        EXPECT_EQ(effect().SetChunk(c.id, Glidra::HostLib::asChunk(record)), c.expected) << c.what;
+        EXPECT_EQ(allValues(effect()), before) << c.what << ": a bad chunk changes nothing";
+        AAX_CBoolean equal = 2;
+        EXPECT_EQ(effect().CompareActiveChunk(Glidra::HostLib::asChunk(record), &equal), 0) << c.what;
+    }
+    EXPECT_EQ(effect().SetChunk(kControls, nullptr), 0);
+    EXPECT_EQ(effect().SetChunk(kProcessor, nullptr), -20044);
+    uint32_t size = 5;
+    EXPECT_EQ(effect().GetChunkSize(AAX_FourCharCode("abcd"), &size), -20007);
+    EXPECT_EQ(size, 0u);
+}
+
+TEST(AdapterLifecycle, ManyInstancesComeAndGoWithoutLeaks)
+{
+    auto& plugin = GlidraTest::loadedPlugin();
+    const int32_t liveBefore = plugin.liveObjects();
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        auto instance = GlidraTest::makeInstance(cycle % 2 == 0 ? GlidraTest::kStereo : GlidraTest::kMono);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(plugin.liveObjects(), liveBefore + 1);
+        instance->destroy();
+        EXPECT_EQ(instance->host().refCount(), 0u) << "every host interface the plug-in took was given back";
+        EXPECT_TRUE(instance->host().registeredParameters().empty());
+    }
+    EXPECT_EQ(plugin.liveObjects(), liveBefore);
+}
+
+TEST(AdapterLifecycle, UnsupportedStemFormatsMakeNoParameters)
+{
+    auto procs = GlidraTest::loadedPlugin().procsFor(GlidraTest::kStereo);
+    ASSERT_TRUE(procs.has_value());
+    Glidra::HostLib::InstanceConfig config;
+    config.inputStem = GlidraTest::kMono;
+    config.outputStem = 0x00050005; // five channels out of a mono input
+    Glidra::HostLib::PluginInstance instance(*procs, config);
+    EXPECT_EQ(instance.create(), -20009);
+    int32_t count = -1;
+    instance.effect()->GetNumberOfParameters(&count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(InstanceFixture, GUIOpensAndClosesWithOrWithoutAWindow)
+{
+    auto& plugin = GlidraTest::loadedPlugin();
+    const int32_t live = plugin.liveObjects();
+    for (bool withView : {false, true})
+    {
+        ASSERT_EQ(instance->openGUI(withView), 0);
+        ASSERT_NE(instance->gui(), nullptr);
+        EXPECT_EQ(plugin.liveObjects(), live + 1);
+        AAX_Point size;
+        EXPECT_EQ(instance->gui()->GetViewSize(&size), 0);
+        EXPECT_GE(size.horz, 0.0f);
+        if (withView && instance->view()->hasWindow())
+        {
+            EXPECT_EQ(instance->view()->GetType(), 3);
+        }
+        EXPECT_EQ(instance->gui()->ParameterUpdated("TGPS_000000"), 0);
+        instance->closeGUI();
+        EXPECT_EQ(plugin.liveObjects(), live);
+    }
+}
+} // namespace
