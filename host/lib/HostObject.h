@@ -94,8 +94,21 @@ public:
     HostComponent(HostSession& session, std::string kind) : HostObject(session, std::move(kind)) {}
 
     acfResult QueryInterface(const acfIID& iid, void** out) override { return queryInterface(iid, out); }
-    acfUInt32 AddRef() override { return addRef(); }
-    acfUInt32 Release() override { return release(); }
+    /** Calls through the interface are the plug-in's and are recorded (the result is the new count);
+        the host's own references use addRef/release directly. */
+    acfUInt32 AddRef() override
+    {
+        auto call = begin("AddRef", {});
+        const acfUInt32 count = addRef();
+        call.done(static_cast<int32_t>(count));
+        return count;
+    }
+    acfUInt32 Release() override
+    {
+        auto call = begin("Release", {});
+        call.done(static_cast<int32_t>(refCount() > 0 ? refCount() - 1 : 0));
+        return release(); // may delete this object: nothing of it is touched afterwards
+    }
 
     IACFUnknown* unknown() override { return static_cast<Interface*>(this); }
 

@@ -142,6 +142,27 @@ TEST(FailingRegistration, SurfacesItsCodeAndTrace)
     EXPECT_EQ(result.description.effects[0].id, "com.orvane.TonvaleGlidra");
 }
 
+TEST(FailingRegistration, ConstructorExceptionStaysInsideAndIsTraced)
+{
+    // Started on a sound host, which then breaks: its object-creation query answers success with a
+    // null pointer, so the collection proxy's constructor throws 0x80000005 inside the library.
+    PluginLibrary& library = GlidraTest::pluginLibrary();
+    ASSERT_TRUE(library.isLoaded());
+    HostSession session;
+    ASSERT_EQ(library.startup(session.hostObject()), 0);
+    session.options().queryAnswers[IID_ObjectCreator] = Answer::succeedWithNull;
+    IACFUnknown* definition = reinterpret_cast<IACFUnknown*>(0x1);
+    EXPECT_EQ(library.registerPlugin(session.hostObject(), &definition), -20042);
+    EXPECT_EQ(definition, nullptr);
+    const auto traces = session.recorder().traces();
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces[0].priority, 0x08000000);
+    EXPECT_EQ(traces[0].message, "AAXRegisterPlugin exception caught: unknown");
+    EXPECT_EQ(library.shutdown(session.hostObject()), 0);
+    session.releaseHostReferences();
+    EXPECT_TRUE(session.leaks().empty()) << testing::PrintToString(session.leaks());
+}
+
 TEST(FailingRegistration, DuplicateEffectIsOnlyLeftOut)
 {
     // A host that already knows the effect refuses AddEffect; the description's results are not
