@@ -548,7 +548,9 @@ acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugIn
         switch (kindOf(*parameter))
         {
             case ValueKind::floatValue:
-                if (mChunkParser.FindDouble(id, &d))
+                // A NaN would pass every taper unchanged and end up as the parameter's value: a record
+                // carrying one keeps the parameter as it is.
+                if (mChunkParser.FindDouble(id, &d) && !std::isnan(d))
                     parameter->SetValueWithFloat(static_cast<float>(d));
                 break;
             case ValueKind::int32Value:
@@ -560,7 +562,7 @@ acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugIn
                     parameter->SetValueWithBool(i32 != 0);
                 break;
             case ValueKind::doubleValue:
-                if (mChunkParser.FindDouble(id, &d))
+                if (mChunkParser.FindDouble(id, &d) && !std::isnan(d))
                     parameter->SetValueWithDouble(d);
                 break;
             case ValueKind::stringValue:

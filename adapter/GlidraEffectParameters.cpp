@@ -4,6 +4,7 @@
 #include "adapter/GlidraStemFormats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -180,7 +181,8 @@ acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr
     auto* parameter = processor->getParameters()[index];
     // The value the host parameter holds (its taper keeps it within 0..1), not the raw argument.
     const auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
-    if (parameter != nullptr && parameter->getValue() != stored)
+    // A NaN from the host is kept out of the processor, which would carry it into the audio.
+    if (parameter != nullptr && !std::isnan(stored) && parameter->getValue() != stored)
     {
         applyingHostUpdate = true;
         parameter->setValueNotifyingHost(stored);

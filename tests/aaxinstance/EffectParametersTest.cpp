@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -382,5 +383,25 @@ TEST_F(EffectFixture, TruncatedChunkRestoresOnlyWhatIsComplete)
     EXPECT_EQ(effect->SetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(saved)), AAX_SUCCESS);
     for (int i = 0; i < 9; ++i)
         EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(i))), i < 3 ? 0.1f * static_cast<float>(i) : 1.0f) << i;
+}
+} // namespace
+
+namespace
+{
+TEST_F(EffectFixture, NotANumberInAChunkKeepsTheParameter)
+{
+    AAX_CChunkDataParser parser;
+    parser.AddDouble(parameterId(5).c_str(), std::nan(""));
+    parser.AddDouble(parameterId(6).c_str(), 0.25);
+    std::vector<uint8_t> bytes(kAAX_ChunkHeaderSize + static_cast<size_t>(parser.GetChunkDataSize()), 0);
+    auto* chunk = Glidra::HostLib::asChunk(bytes);
+    chunk->fChunkID = kAAX_ControlsChunkID;
+    ASSERT_EQ(parser.GetChunkData(chunk), AAX_SUCCESS);
+    EXPECT_EQ(effect->SetChunk(kAAX_ControlsChunkID, chunk), AAX_SUCCESS);
+    EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(5))), 0.5f);
+    EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(6))), 0.25f);
+    AAX_CBoolean equal = 1;
+    effect->CompareActiveChunk(chunk, &equal);
+    EXPECT_EQ(equal, 0) << "NaN never matches";
 }
 } // namespace

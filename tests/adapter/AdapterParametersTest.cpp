@@ -1,5 +1,6 @@
 #include "tests/adapter/PluginFixture.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -112,6 +113,11 @@ TEST_F(InstanceFixture, HostAutomationReachesTheProcessorWithoutEcho)
     EXPECT_EQ(requests[0].kind, AutomationRequest::Kind::currentValue);
     EXPECT_EQ(requests[0].parameterId, "TGPS_000400");
     EXPECT_DOUBLE_EQ(requests[0].value, 0.25);
+
+    // A NaN from the host stays out of the processor.
+    instance->setParameter("TGPS_000400", std::nan(""));
+    state = GlidraTest::processorState(*instance);
+    EXPECT_EQ(GlidraTest::currentValueText(*state, 4), "0.25000");
 
     // Out-of-range host values arrive held within 0..1.
     instance->setParameter("TGPS_000400", 1.5);
