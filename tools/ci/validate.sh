@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The stand-in host's validation battery against the built plug-in library: every stem pair, sample
+# rates 44.1 to 192 kHz, block sizes 1 to 4096 and varying, automation from a second thread while audio
+# runs, state round trip and compare, master bypass, instance lifecycles, finite and denormal-free
+# output. Uses the plain build/ tree that CI has built already; any failing check fails CI.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+cmake --build "$here/build" --target glidra-host TonvaleGlidra -j "$(nproc)"
+"$here/build/host/glidra-host" validate "$here/build/adapter/TonvaleGlidra.aaxdll"
