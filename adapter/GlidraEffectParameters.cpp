@@ -113,6 +113,8 @@ AAX_Result GlidraEffectParameters::EffectInit()
     AAX_CBoolean audioSuite = 0;
     if (mController != nullptr && mController->GetIsAudioSuite(&audioSuite) == AAX_SUCCESS)
         processor->setNonRealtime(audioSuite > 0);
+    playHead = std::make_unique<GlidraPlayHead>(mTransport.get(), sampleRate);
+    processor->setPlayHead(playHead.get());
     processor->setRateAndBufferSizeDetails(sampleRate, Host::kMaxBufferLength);
     processor->prepareToPlay(sampleRate, Host::kMaxBufferLength);
     if (mController != nullptr)
@@ -154,7 +156,11 @@ acfResult GlidraEffectParameters::Uninitialize()
         processor->removeListener(this);
     listening = false;
     if (processor != nullptr)
+    {
         processor->releaseResources();
+        processor->setPlayHead(nullptr); // the transport it reads goes with the base's proxies
+    }
+    playHead.reset();
     parameterIds.clear();
     return AAX_CEffectParameters::Uninitialize();
 }
@@ -201,8 +207,22 @@ void GlidraEffectParameters::audioProcessorParameterChanged(juce::AudioProcessor
 
 void GlidraEffectParameters::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
 {
-    if (details.latencyChanged && mController != nullptr && processor != nullptr)
+    if (processor == nullptr)
+        return;
+    if (details.latencyChanged && mController != nullptr)
         mController->SetSignalLatency(processor->getLatencySamples());
+    if (details.parameterInfoChanged)
+    {
+        // Names follow the processor's when it reports that they changed.
+        const auto& parameters = processor->getParameters();
+        for (int index = 0; index < parameters.size(); ++index)
+        {
+            AAX_IParameter* hostParameter = mParameterManager.GetParameterByID(identifierOf(index));
+            const juce::String name = parameters[index]->getName(kMaxNameLength);
+            if (hostParameter != nullptr && name != hostParameter->Name().Get())
+                hostParameter->SetName(AAX_CString(name.toRawUTF8()));
+        }
+    }
 }
 
 void GlidraEffectParameters::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int parameterIndex)

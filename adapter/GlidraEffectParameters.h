@@ -17,6 +17,7 @@
 */
 
 #include "adapter/GlidraHostConventions.h"
+#include "adapter/GlidraPlayHead.h"
 #include "aax/AAX_CEffectParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,6 +73,7 @@ private:
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<GlidraPlayHead> playHead;
     std::vector<std::string> parameterIds;
     bool listening = false;
     int numChannels = 0;
