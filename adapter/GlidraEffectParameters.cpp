@@ -294,9 +294,10 @@ acfResult GlidraEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk
         return AAX_ERROR_NULL_ARGUMENT;
     if (processor == nullptr)
         return AAX_ERROR_NULL_OBJECT;
-    // The record was allocated for the size the last query reported; that same state is written.
+    // The record was allocated for the size the last query reported; that same state is written. Without
+    // a query there is no size the record is known to hold.
     if (processorChunk.isEmpty())
-        processor->getStateInformation(processorChunk);
+        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     std::memcpy(AAX_ChunkData(chunk), processorChunk.getData(), processorChunk.getSize());
     chunk->fSize = static_cast<int32_t>(processorChunk.getSize());
     return AAX_SUCCESS;

@@ -45,6 +45,23 @@ TEST_F(InstanceFixture, ChunksAreControlsThenProcessorState)
     EXPECT_EQ(id, 0u);
 }
 
+TEST_F(InstanceFixture, ProcessorChunkNeedsItsSizeFirst)
+{
+    auto fresh = GlidraTest::makeInstance();
+    ASSERT_NE(fresh, nullptr);
+    auto record = Glidra::HostLib::makeChunkRecord(kProcessor, std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(fresh->effect()->GetChunk(kProcessor, Glidra::HostLib::asChunk(record)), -20008)
+        << "without a size query the record's room is unknown";
+    uint32_t size = 0;
+    ASSERT_EQ(fresh->effect()->GetChunkSize(kProcessor, &size), 0);
+    auto sized = Glidra::HostLib::makeChunkRecord(kProcessor, std::vector<uint8_t>(size, 0));
+    EXPECT_EQ(fresh->effect()->GetChunk(kProcessor, Glidra::HostLib::asChunk(sized)), 0);
+    EXPECT_EQ(Glidra::HostLib::asChunk(sized)->fSize, static_cast<int32_t>(size));
+    auto xml = juce::AudioProcessor::getXmlFromBinary(AAX_ChunkData(Glidra::HostLib::asChunk(sized)), static_cast<int>(size));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "orvanePatch");
+}
+
 TEST_F(InstanceFixture, ControlsChunkBytesOfTheDefaultState)
 {
     std::vector<SavedChunk> chunks;
