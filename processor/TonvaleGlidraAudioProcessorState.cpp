@@ -6,6 +6,7 @@
 // channels 0 or 1, values finite and within 0..1.
 
 #include "processor/TonvaleGlidraAudioProcessor.h"
+#include "processor/XmlInput.h"
 
 #include <cmath>
 #include <limits>
@@ -220,14 +221,14 @@ void TonvaleGlidraAudioProcessor::getCurrentProgramStateInformation (juce::Memor
 
 void TonvaleGlidraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    lastStateXml = (data != nullptr && sizeInBytes > 0) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    lastStateXml = XmlInput::parseHostBlock (data, sizeInBytes);
     if (lastStateXml != nullptr)
         readPatchXml (lastStateXml.get(), false);
 }
 
 void TonvaleGlidraAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
 {
-    lastStateXml = (data != nullptr && sizeInBytes > 0) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    lastStateXml = XmlInput::parseHostBlock (data, sizeInBytes);
     if (lastStateXml != nullptr)
         readCurrentProgramXml (lastStateXml.get());
 }
@@ -463,8 +464,9 @@ bool TonvaleGlidraAudioProcessor::writePresetFile (const juce::File& file) const
 
 int TonvaleGlidraAudioProcessor::readPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return notAPreset;
-    const auto xml = juce::parseXML (file);
+    const auto xml = XmlInput::parseFileBytes (bytes.getData(), bytes.getSize());
     return readPatchXml (xml.get(), true);
 }

@@ -1,0 +1,17 @@
+// Fuzzes the preset reader: file bytes decoded and parsed as the file reader does (UTF-8, or UTF-16 by its
+// byte order mark), loaded into the current channel and compared by the "modified" test.
+
+#include "FuzzProcessor.h"
+#include "processor/XmlInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto p = glidra::fuzz::makePreparedProcessor();
+    const auto xml = XmlInput::parseFileBytes (data, size);
+    const int code = p->readPatchXml (xml.get(), true);
+    if (code != 0 && code != 1 && code != 2 && code != 4)
+        glidra::fuzz::fail ("preset result code");
+    juce::ignoreUnused (p->differsFromPresetXml (xml.get()));
+    glidra::fuzz::checkInvariants (*p);
+    return 0;
+}
