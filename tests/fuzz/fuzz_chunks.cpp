@@ -1,6 +1,7 @@
 // Fuzzes the host's chunk records as the effect-parameters object receives them: the controls-state
 // chunk 'elck' (parsed by the chunk data parser, applied to and compared with float parameters) and the
-// processor-state chunk 'juce' (handed to the processor). Input: byte 0 picks the chunk identifier and
+// processor-state chunk 'juce' (the adapter's checks and hand-over; the processor's XML reading has
+// fuzz targets of its own). Input: byte 0 picks the chunk identifier and
 // how the record's size field relates to the data, the rest is the chunk data.
 //
 // Invariants besides "no crash, no sanitizer report": SetChunk answers 0 for both known chunks and
@@ -86,6 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (id == AAX_FourCharCode("juce"))
     {
+        // The XML inside the framework's tagged block is the processor's to parse, and its own fuzz
+        // targets (fuzz_state, fuzz_program_state) cover that; here the tag is spoiled so that the chunk
+        // path of the adapter is what runs.
+        if (bodySize >= 4 && std::memcmp(body, "VC2!", 4) == 0)
+            reinterpret_cast<AAX_SPlugInChunk*>(bytes.data())->fData[0] ^= 0x80;
         const AAX_Result result = adapter->SetChunk(id, chunk);
         check(result == (sizeField < 0 ? AAX_ERROR_INCORRECT_CHUNK_SIZE : AAX_SUCCESS));
         return 0;
