@@ -8,19 +8,26 @@
 
 namespace
 {
-constexpr uint32_t round4(uint32_t n) noexcept { return (n + 3u) & ~3u; }
+constexpr uint32_t round4(uint32_t n) noexcept
+{
+    return (n + 3u) & ~3u;
+}
 
 /** Bytes of value that follow an entry's padded name. */
 uint32_t valueSpace(const AAX_CChunkDataParser::Entry& entry)
 {
     switch (entry.mType)
     {
-        case AAX_CChunkDataParser::eDouble: return 8;
-        case AAX_CChunkDataParser::eString: return round4(entry.mString.Length() + 1);
-        case AAX_CChunkDataParser::eFloat:
-        case AAX_CChunkDataParser::eInt32:
-        case AAX_CChunkDataParser::eInt16: return 4;
-        default: return 0;
+    case AAX_CChunkDataParser::eDouble:
+        return 8;
+    case AAX_CChunkDataParser::eString:
+        return round4(entry.mString.Length() + 1);
+    case AAX_CChunkDataParser::eFloat:
+    case AAX_CChunkDataParser::eInt32:
+    case AAX_CChunkDataParser::eInt16:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -29,12 +36,17 @@ uint32_t valueBytes(const AAX_CChunkDataParser::Entry& entry)
 {
     switch (entry.mType)
     {
-        case AAX_CChunkDataParser::eDouble: return 8;
-        case AAX_CChunkDataParser::eString: return entry.mString.Length() + 1;
-        case AAX_CChunkDataParser::eInt16: return 2;
-        case AAX_CChunkDataParser::eFloat:
-        case AAX_CChunkDataParser::eInt32: return 4;
-        default: return 0;
+    case AAX_CChunkDataParser::eDouble:
+        return 8;
+    case AAX_CChunkDataParser::eString:
+        return entry.mString.Length() + 1;
+    case AAX_CChunkDataParser::eInt16:
+        return 2;
+    case AAX_CChunkDataParser::eFloat:
+    case AAX_CChunkDataParser::eInt32:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -42,12 +54,18 @@ char prefixOf(int32_t type)
 {
     switch (type)
     {
-        case AAX_CChunkDataParser::eFloat: return 'f';
-        case AAX_CChunkDataParser::eInt32: return 'l';
-        case AAX_CChunkDataParser::eDouble: return 'd';
-        case AAX_CChunkDataParser::eInt16: return 's';
-        case AAX_CChunkDataParser::eString: return 'r';
-        default: return '?';
+    case AAX_CChunkDataParser::eFloat:
+        return 'f';
+    case AAX_CChunkDataParser::eInt32:
+        return 'l';
+    case AAX_CChunkDataParser::eDouble:
+        return 'd';
+    case AAX_CChunkDataParser::eInt16:
+        return 's';
+    case AAX_CChunkDataParser::eString:
+        return 'r';
+    default:
+        return '?';
     }
 }
 
@@ -134,7 +152,8 @@ AAX_Result AAX_CChunkDataParser::GetChunkData(AAX_SPlugInChunk* chunk) const
         const uint32_t nameLength = entry.mName.Length();
         if (static_cast<uint64_t>(position) + nameLength + 3 + valueBytes(entry) > n)
         {
-            AAX_VHostServices::Trace(AAX_VHostServices::kPriorityHigh, "AAX_CChunkDataParser::GetChunkData ERROR: %s",
+            AAX_VHostServices::Trace(AAX_VHostServices::kPriorityHigh,
+                                     "AAX_CChunkDataParser::GetChunkData ERROR: %s",
                                      "aborting: chunk data will overflow buffer");
             return AAX::kChunkParserFailure;
         }
@@ -145,24 +164,25 @@ AAX_Result AAX_CChunkDataParser::GetChunkData(AAX_SPlugInChunk* chunk) const
 
         switch (entry.mType)
         {
-            case eDouble:
-                writeBigEndian(data + position, entry.mNumber, 8);
-                position += 8;
-                break;
-            case eFloat:
-            case eInt32:
-                writeBigEndian(data + position, entry.mNumber & 0xFFFFFFFFu, 4);
-                position += 4;
-                break;
-            case eInt16:
-                writeBigEndian(data + position, entry.mNumber & 0xFFFFu, 2);
-                position += 4;
-                break;
-            case eString:
-                std::memcpy(data + position, entry.mString.Get(), entry.mString.Length() + 1);
-                position += round4(entry.mString.Length() + 1);
-                break;
-            default: break;
+        case eDouble:
+            writeBigEndian(data + position, entry.mNumber, 8);
+            position += 8;
+            break;
+        case eFloat:
+        case eInt32:
+            writeBigEndian(data + position, entry.mNumber & 0xFFFFFFFFu, 4);
+            position += 4;
+            break;
+        case eInt16:
+            writeBigEndian(data + position, entry.mNumber & 0xFFFFu, 2);
+            position += 4;
+            break;
+        case eString:
+            std::memcpy(data + position, entry.mString.Get(), entry.mString.Length() + 1);
+            position += round4(entry.mString.Length() + 1);
+            break;
+        default:
+            break;
         }
     }
     chunk->fSize = size;
@@ -198,12 +218,32 @@ void AAX_CChunkDataParser::LoadChunk(const AAX_SPlugInChunk* chunk)
         int valueSize = 0;
         switch (kind)
         {
-            case 'd': entry.mType = eDouble; valueSize = 8; next = q + 8; break;
-            case 'f': entry.mType = eFloat; valueSize = 4; next = q + 4; break;
-            case 'l': entry.mType = eInt32; valueSize = 4; next = q + 4; break;
-            case 's': entry.mType = eInt16; valueSize = 2; next = q + 4; break;
-            case 'r': entry.mType = eString; break;
-            default: entry.mType = eUnknown; break;
+        case 'd':
+            entry.mType = eDouble;
+            valueSize = 8;
+            next = q + 8;
+            break;
+        case 'f':
+            entry.mType = eFloat;
+            valueSize = 4;
+            next = q + 4;
+            break;
+        case 'l':
+            entry.mType = eInt32;
+            valueSize = 4;
+            next = q + 4;
+            break;
+        case 's':
+            entry.mType = eInt16;
+            valueSize = 2;
+            next = q + 4;
+            break;
+        case 'r':
+            entry.mType = eString;
+            break;
+        default:
+            entry.mType = eUnknown;
+            break;
         }
 
         if (entry.mType == eString)
@@ -214,7 +254,8 @@ void AAX_CChunkDataParser::LoadChunk(const AAX_SPlugInChunk* chunk)
             const uint32_t stringLength = boundedLength(data + at, end - at);
             if (at + stringLength >= end)
                 break; // no terminating NUL inside the data
-            entry.mString = AAX_CString(std::string(reinterpret_cast<const char*>(data + at), stringLength).c_str());
+            entry.mString =
+                AAX_CString(std::string(reinterpret_cast<const char*>(data + at), stringLength).c_str());
             next = round4(at + stringLength + 1);
         }
         else if (valueSize > 0)

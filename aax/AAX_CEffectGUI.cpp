@@ -65,7 +65,10 @@ acfResult AAX_CEffectGUI::Uninitialize()
     return AAX_SUCCESS;
 }
 
-acfResult AAX_CEffectGUI::NotificationReceived(uint32_t, const void*, uint32_t) { return AAX_SUCCESS; }
+acfResult AAX_CEffectGUI::NotificationReceived(uint32_t, const void*, uint32_t)
+{
+    return AAX_SUCCESS;
+}
 
 acfResult AAX_CEffectGUI::SetViewContainer(IACFUnknown* viewObject)
 {
@@ -81,12 +84,30 @@ acfResult AAX_CEffectGUI::SetViewContainer(IACFUnknown* viewObject)
     return AAX_SUCCESS;
 }
 
-acfResult AAX_CEffectGUI::GetViewSize(AAX_Point*) { return AAX_SUCCESS; }
-acfResult AAX_CEffectGUI::Draw(const void*) { return AAX_SUCCESS; }
-acfResult AAX_CEffectGUI::TimerWakeup() { return AAX_SUCCESS; }
-acfResult AAX_CEffectGUI::ParameterUpdated(const char*) { return AAX_SUCCESS; }
-acfResult AAX_CEffectGUI::GetCustomData(uint32_t, uint32_t, void*, uint32_t*) { return AAX_ERROR_NULL_OBJECT; }
-acfResult AAX_CEffectGUI::SetControlHighlight(const char*, AAX_CBoolean, int32_t) { return AAX_SUCCESS; }
+acfResult AAX_CEffectGUI::GetViewSize(AAX_Point*)
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectGUI::Draw(const void*)
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectGUI::TimerWakeup()
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectGUI::ParameterUpdated(const char*)
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectGUI::GetCustomData(uint32_t, uint32_t, void*, uint32_t*)
+{
+    return AAX_ERROR_NULL_OBJECT;
+}
+acfResult AAX_CEffectGUI::SetControlHighlight(const char*, AAX_CBoolean, int32_t)
+{
+    return AAX_SUCCESS;
+}
 
 AAX_Result AAX_CEffectGUI::UpdateAllParameters()
 {

@@ -53,7 +53,10 @@ public:
     AAX_IACFEffectParameters* GetEffectParameters() const noexcept { return mEffectParameters; }
     AAX_IViewContainer* GetViewContainer() const noexcept { return mViewContainer.get(); }
     int32_t GetViewContainerType() const { return mViewContainer != nullptr ? mViewContainer->GetType() : 0; }
-    void* GetViewContainerPtr() const { return mViewContainer != nullptr ? mViewContainer->GetPtr() : nullptr; }
+    void* GetViewContainerPtr() const
+    {
+        return mViewContainer != nullptr ? mViewContainer->GetPtr() : nullptr;
+    }
     AAX_IController* GetController() const noexcept { return mController.get(); }
     AAX_ITransport* GetTransport() const noexcept { return mTransport.get(); }
 

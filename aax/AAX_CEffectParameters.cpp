@@ -62,9 +62,8 @@ AAX_CEffectParameters::~AAX_CEffectParameters()
 acfResult AAX_CEffectParameters::InternalQueryInterface(const acfIID& iid, void** out)
 {
     using namespace AAX::IDs;
-    if (out != nullptr
-        && (iid == IID_EffectParameters_V1 || iid == IID_EffectParameters_V2 || iid == IID_EffectParameters_V3
-            || iid == IID_EffectParameters_V4))
+    if (out != nullptr && (iid == IID_EffectParameters_V1 || iid == IID_EffectParameters_V2 ||
+                           iid == IID_EffectParameters_V3 || iid == IID_EffectParameters_V4))
     {
         auto* self = static_cast<AAX_IACFEffectParameters*>(this);
         *out = self;
@@ -105,7 +104,8 @@ acfResult AAX_CEffectParameters::Initialize(IACFUnknown* hostObject)
     {
         mNumChunkedParameters = count - static_cast<int32_t>(mFilteredParameterIDs.size());
         if (mNumChunkedParameters < 0)
-            AAX_VHostServices::HandleAssertFailure(kAssertFile, kChunkedCountLine, "mNumChunkedParameters >= 0", 1);
+            AAX_VHostServices::HandleAssertFailure(kAssertFile, kChunkedCountLine,
+                                                   "mNumChunkedParameters >= 0", 1);
     }
     return AAX_SUCCESS;
 }
@@ -149,7 +149,8 @@ acfResult AAX_CEffectParameters::GetMasterBypassParameter(AAX_IString* identifie
 {
     if (identifier == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
-    identifier->Set(mParameterManager.GetParameterByID(kAAX_MasterBypassID) != nullptr ? kAAX_MasterBypassID : "");
+    identifier->Set(mParameterManager.GetParameterByID(kAAX_MasterBypassID) != nullptr ? kAAX_MasterBypassID
+                                                                                       : "");
     return AAX_SUCCESS;
 }
 
@@ -188,7 +189,8 @@ acfResult AAX_CEffectParameters::GetParameterName(AAX_CParamIDPtr id, AAX_IStrin
     return AAX_SUCCESS;
 }
 
-acfResult AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamIDPtr id, AAX_IString* name, int32_t length)
+acfResult AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamIDPtr id, AAX_IString* name,
+                                                          int32_t length)
 {
     if (name == nullptr)
         return AAX_ERROR_INVALID_STRING_CONVERSION;
@@ -231,10 +233,10 @@ acfResult AAX_CEffectParameters::GetParameterNameOfLength(AAX_CParamIDPtr id, AA
     return AAX_SUCCESS;
 }
 
-#define GLIDRA_FIND_PARAMETER(name)                                      \
-    AAX_IParameter* name = mParameterManager.GetParameterByID(id);      \
-    if (name == nullptr)                                                 \
-        return AAX_ERROR_INVALID_PARAMETER_ID
+#define GLIDRA_FIND_PARAMETER(name)                                                                          \
+    AAX_IParameter* name = mParameterManager.GetParameterByID(id);                                           \
+    if (name == nullptr)                                                                                     \
+    return AAX_ERROR_INVALID_PARAMETER_ID
 
 acfResult AAX_CEffectParameters::GetParameterDefaultNormalizedValue(AAX_CParamIDPtr id, double* value)
 {
@@ -318,7 +320,8 @@ acfResult AAX_CEffectParameters::GetParameterValueInfo(AAX_CParamIDPtr, int32_t,
     return AAX_ERROR_UNIMPLEMENTED;
 }
 
-acfResult AAX_CEffectParameters::GetParameterValueFromString(AAX_CParamIDPtr id, double* value, const AAX_IString& text)
+acfResult AAX_CEffectParameters::GetParameterValueFromString(AAX_CParamIDPtr id, double* value,
+                                                             const AAX_IString& text)
 {
     GLIDRA_FIND_PARAMETER(parameter);
     const AAX_CString copy(text);
@@ -331,7 +334,8 @@ acfResult AAX_CEffectParameters::GetParameterValueFromString(AAX_CParamIDPtr id,
     return AAX_SUCCESS;
 }
 
-acfResult AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamIDPtr id, double value, AAX_IString* text, int32_t maxLength)
+acfResult AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamIDPtr id, double value,
+                                                             AAX_IString* text, int32_t maxLength)
 {
     GLIDRA_FIND_PARAMETER(parameter);
     if (text == nullptr)
@@ -343,7 +347,8 @@ acfResult AAX_CEffectParameters::GetParameterStringFromValue(AAX_CParamIDPtr id,
     return AAX_SUCCESS;
 }
 
-acfResult AAX_CEffectParameters::GetParameterValueString(AAX_CParamIDPtr id, AAX_IString* text, int32_t maxLength)
+acfResult AAX_CEffectParameters::GetParameterValueString(AAX_CParamIDPtr id, AAX_IString* text,
+                                                         int32_t maxLength)
 {
     GLIDRA_FIND_PARAMETER(parameter);
     if (text == nullptr)
@@ -394,7 +399,10 @@ acfResult AAX_CEffectParameters::ReleaseParameter(AAX_CParamIDPtr id)
     return AAX_SUCCESS;
 }
 
-acfResult AAX_CEffectParameters::UpdateParameterTouch(AAX_CParamIDPtr, AAX_CBoolean) { return AAX_SUCCESS; }
+acfResult AAX_CEffectParameters::UpdateParameterTouch(AAX_CParamIDPtr, AAX_CBoolean)
+{
+    return AAX_SUCCESS;
+}
 
 acfResult AAX_CEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value, int32_t)
 {
@@ -419,7 +427,10 @@ acfResult AAX_CEffectParameters::UpdateParameterNormalizedRelative(AAX_CParamIDP
     return UpdateParameterNormalizedValue(id, next, 0);
 }
 
-acfResult AAX_CEffectParameters::GenerateCoefficients() { return mPacketDispatcher.Dispatch(); }
+acfResult AAX_CEffectParameters::GenerateCoefficients()
+{
+    return mPacketDispatcher.Dispatch();
+}
 
 acfResult AAX_CEffectParameters::ResetFieldData(uint32_t, void* data, uint32_t size)
 {
@@ -547,29 +558,30 @@ acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugIn
         AAX_CString s;
         switch (kindOf(*parameter))
         {
-            case ValueKind::floatValue:
-                // A NaN would pass every taper unchanged and end up as the parameter's value: a record
-                // carrying one keeps the parameter as it is.
-                if (mChunkParser.FindDouble(id, &d) && !std::isnan(d))
-                    parameter->SetValueWithFloat(static_cast<float>(d));
-                break;
-            case ValueKind::int32Value:
-                if (mChunkParser.FindInt32(id, &i32))
-                    parameter->SetValueWithInt32(i32);
-                break;
-            case ValueKind::boolValue:
-                if (mChunkParser.FindInt32(id, &i32))
-                    parameter->SetValueWithBool(i32 != 0);
-                break;
-            case ValueKind::doubleValue:
-                if (mChunkParser.FindDouble(id, &d) && !std::isnan(d))
-                    parameter->SetValueWithDouble(d);
-                break;
-            case ValueKind::stringValue:
-                if (mChunkParser.FindString(id, &s))
-                    parameter->SetValueWithString(s);
-                break;
-            case ValueKind::none: break;
+        case ValueKind::floatValue:
+            // A NaN would pass every taper unchanged and end up as the parameter's value: a record
+            // carrying one keeps the parameter as it is.
+            if (mChunkParser.FindDouble(id, &d) && !std::isnan(d))
+                parameter->SetValueWithFloat(static_cast<float>(d));
+            break;
+        case ValueKind::int32Value:
+            if (mChunkParser.FindInt32(id, &i32))
+                parameter->SetValueWithInt32(i32);
+            break;
+        case ValueKind::boolValue:
+            if (mChunkParser.FindInt32(id, &i32))
+                parameter->SetValueWithBool(i32 != 0);
+            break;
+        case ValueKind::doubleValue:
+            if (mChunkParser.FindDouble(id, &d) && !std::isnan(d))
+                parameter->SetValueWithDouble(d);
+            break;
+        case ValueKind::stringValue:
+            if (mChunkParser.FindString(id, &s))
+                parameter->SetValueWithString(s);
+            break;
+        case ValueKind::none:
+            break;
         }
     }
     return AAX_SUCCESS;
@@ -611,42 +623,44 @@ acfResult AAX_CEffectParameters::CompareActiveChunk(const AAX_SPlugInChunk* chun
         AAX_CString s;
         switch (kindOf(*parameter))
         {
-            case ValueKind::floatValue:
-            {
-                float current = 0.0f;
-                parameter->GetValueAsFloat(&current);
-                matches = mChunkParser.FindDouble(id, &d) && static_cast<float>(d) == current;
-                break;
-            }
-            case ValueKind::int32Value:
-            {
-                int32_t current = 0;
-                parameter->GetValueAsInt32(&current);
-                matches = mChunkParser.FindInt32(id, &i32) && i32 == current;
-                break;
-            }
-            case ValueKind::boolValue:
-            {
-                bool current = false;
-                parameter->GetValueAsBool(&current);
-                matches = mChunkParser.FindInt32(id, &i32) && (i32 != 0) == current;
-                break;
-            }
-            case ValueKind::doubleValue:
-            {
-                double current = 0.0;
-                parameter->GetValueAsDouble(&current);
-                matches = mChunkParser.FindDouble(id, &d) && static_cast<float>(d) == static_cast<float>(current);
-                break;
-            }
-            case ValueKind::stringValue:
-            {
-                AAX_CString current;
-                parameter->GetValueAsString(&current);
-                matches = mChunkParser.FindString(id, &s) && s.StdString() == current.StdString();
-                break;
-            }
-            case ValueKind::none: matches = true; break;
+        case ValueKind::floatValue:
+        {
+            float current = 0.0f;
+            parameter->GetValueAsFloat(&current);
+            matches = mChunkParser.FindDouble(id, &d) && static_cast<float>(d) == current;
+            break;
+        }
+        case ValueKind::int32Value:
+        {
+            int32_t current = 0;
+            parameter->GetValueAsInt32(&current);
+            matches = mChunkParser.FindInt32(id, &i32) && i32 == current;
+            break;
+        }
+        case ValueKind::boolValue:
+        {
+            bool current = false;
+            parameter->GetValueAsBool(&current);
+            matches = mChunkParser.FindInt32(id, &i32) && (i32 != 0) == current;
+            break;
+        }
+        case ValueKind::doubleValue:
+        {
+            double current = 0.0;
+            parameter->GetValueAsDouble(&current);
+            matches = mChunkParser.FindDouble(id, &d) && static_cast<float>(d) == static_cast<float>(current);
+            break;
+        }
+        case ValueKind::stringValue:
+        {
+            AAX_CString current;
+            parameter->GetValueAsString(&current);
+            matches = mChunkParser.FindString(id, &s) && s.StdString() == current.StdString();
+            break;
+        }
+        case ValueKind::none:
+            matches = true;
+            break;
         }
         if (!matches)
             return AAX_SUCCESS;
@@ -668,23 +682,51 @@ acfResult AAX_CEffectParameters::GetNumberOfChanges(int32_t* count)
 // ---------------------------------------------------------------------------------------------------
 // Slots without meaning for this layer, curve data and page tables
 
-acfResult AAX_CEffectParameters::TimerWakeup() { return AAX_SUCCESS; }
-acfResult AAX_CEffectParameters::GetCurveData(uint32_t, const float*, uint32_t, float*) { return AAX_ERROR_UNIMPLEMENTED; }
+acfResult AAX_CEffectParameters::TimerWakeup()
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectParameters::GetCurveData(uint32_t, const float*, uint32_t, float*)
+{
+    return AAX_ERROR_UNIMPLEMENTED;
+}
 acfResult AAX_CEffectParameters::GetCustomValue(uint32_t, uint32_t, const void*, int32_t* value)
 {
     if (value != nullptr)
         *value = 0;
     return AAX_SUCCESS;
 }
-acfResult AAX_CEffectParameters::ReservedSlot43(const void*) { return AAX_SUCCESS; }
-acfResult AAX_CEffectParameters::ReservedSlot44(const void*) { return AAX_SUCCESS; }
-acfResult AAX_CEffectParameters::ReservedSlot45(const void*) { return AAX_ERROR_UNIMPLEMENTED; }
-acfResult AAX_CEffectParameters::ReservedSlot46(const void*) { return AAX_SUCCESS; }
-acfResult AAX_CEffectParameters::ReservedSlot47(const void*) { return AAX_SUCCESS; }
-acfResult AAX_CEffectParameters::GetCurveDataMeterIds(uint32_t, uint32_t*, uint32_t*) { return AAX_ERROR_UNIMPLEMENTED; }
-acfResult AAX_CEffectParameters::GetCurveDataDisplayRange(uint32_t, float*, float*, float*, float*) { return AAX_ERROR_UNIMPLEMENTED; }
+acfResult AAX_CEffectParameters::ReservedSlot43(const void*)
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectParameters::ReservedSlot44(const void*)
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectParameters::ReservedSlot45(const void*)
+{
+    return AAX_ERROR_UNIMPLEMENTED;
+}
+acfResult AAX_CEffectParameters::ReservedSlot46(const void*)
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectParameters::ReservedSlot47(const void*)
+{
+    return AAX_SUCCESS;
+}
+acfResult AAX_CEffectParameters::GetCurveDataMeterIds(uint32_t, uint32_t*, uint32_t*)
+{
+    return AAX_ERROR_UNIMPLEMENTED;
+}
+acfResult AAX_CEffectParameters::GetCurveDataDisplayRange(uint32_t, float*, float*, float*, float*)
+{
+    return AAX_ERROR_UNIMPLEMENTED;
+}
 
-acfResult AAX_CEffectParameters::UpdatePageTable(uint32_t tableType, int32_t pageSize, IACFUnknown*, IACFUnknown* pageTable)
+acfResult AAX_CEffectParameters::UpdatePageTable(uint32_t tableType, int32_t pageSize, IACFUnknown*,
+                                                 IACFUnknown* pageTable)
 {
     AAX_VPageTable proxy(pageTable);
     if (proxy.AsInterface() == nullptr)
@@ -692,6 +734,12 @@ acfResult AAX_CEffectParameters::UpdatePageTable(uint32_t tableType, int32_t pag
     return UpdatePageTable(tableType, pageSize, static_cast<AAX_IPageTable&>(proxy));
 }
 
-AAX_Result AAX_CEffectParameters::UpdatePageTable(uint32_t, int32_t, AAX_IPageTable&) { return AAX_ERROR_UNIMPLEMENTED; }
+AAX_Result AAX_CEffectParameters::UpdatePageTable(uint32_t, int32_t, AAX_IPageTable&)
+{
+    return AAX_ERROR_UNIMPLEMENTED;
+}
 
-AAX_Result AAX_CEffectParameters::EffectInit() { return AAX_SUCCESS; }
+AAX_Result AAX_CEffectParameters::EffectInit()
+{
+    return AAX_SUCCESS;
+}

@@ -67,8 +67,10 @@ public:
     acfResult GetParameterIndex(AAX_CParamIDPtr id, int32_t* index) override;
     acfResult GetParameterIDFromIndex(int32_t index, AAX_IString* id) override;
     acfResult GetParameterValueInfo(AAX_CParamIDPtr id, int32_t selector, int32_t* value) override;
-    acfResult GetParameterValueFromString(AAX_CParamIDPtr id, double* value, const AAX_IString& text) override;
-    acfResult GetParameterStringFromValue(AAX_CParamIDPtr id, double value, AAX_IString* text, int32_t maxLength) override;
+    acfResult GetParameterValueFromString(AAX_CParamIDPtr id, double* value,
+                                          const AAX_IString& text) override;
+    acfResult GetParameterStringFromValue(AAX_CParamIDPtr id, double value, AAX_IString* text,
+                                          int32_t maxLength) override;
     acfResult GetParameterValueString(AAX_CParamIDPtr id, AAX_IString* text, int32_t maxLength) override;
     acfResult GetParameterNormalizedValue(AAX_CParamIDPtr id, double* value) override;
     acfResult SetParameterNormalizedValue(AAX_CParamIDPtr id, double value) override;
@@ -88,7 +90,8 @@ public:
     acfResult CompareActiveChunk(const AAX_SPlugInChunk* chunk, AAX_CBoolean* isEqual) override;
     acfResult GetNumberOfChanges(int32_t* count) override;
     acfResult TimerWakeup() override;
-    acfResult GetCurveData(uint32_t curveType, const float* positions, uint32_t count, float* values) override;
+    acfResult GetCurveData(uint32_t curveType, const float* positions, uint32_t count,
+                           float* values) override;
     acfResult GetCustomValue(uint32_t selector, uint32_t index, const void* data, int32_t* value) override;
     acfResult ReservedSlot43(const void* data) override;
     acfResult ReservedSlot44(const void* data) override;
@@ -96,8 +99,10 @@ public:
     acfResult ReservedSlot46(const void* data) override;
     acfResult ReservedSlot47(const void* data) override;
     acfResult GetCurveDataMeterIds(uint32_t curveType, uint32_t* xMeterId, uint32_t* yMeterId) override;
-    acfResult GetCurveDataDisplayRange(uint32_t curveType, float* xMin, float* xMax, float* yMin, float* yMax) override;
-    acfResult UpdatePageTable(uint32_t tableType, int32_t pageSize, IACFUnknown* hostObject, IACFUnknown* pageTable) override;
+    acfResult GetCurveDataDisplayRange(uint32_t curveType, float* xMin, float* xMax, float* yMin,
+                                       float* yMax) override;
+    acfResult UpdatePageTable(uint32_t tableType, int32_t pageSize, IACFUnknown* hostObject,
+                              IACFUnknown* pageTable) override;
     AAX_Result UpdatePageTable(uint32_t tableType, int32_t pageSize, AAX_IPageTable& pageTable) override;
     AAX_Result EffectInit() override;
 
@@ -115,7 +120,7 @@ protected:
     void BuildChunkData();
     bool IsExcludedFromChunk(const char* id) const;
 
-    std::atomic<int32_t> mNumPlugInChanges {0};
+    std::atomic<int32_t> mNumPlugInChanges{0};
     int32_t mChunkSize = 0;
     AAX_CChunkDataParser mChunkParser;
     int32_t mNumChunkedParameters = 0;

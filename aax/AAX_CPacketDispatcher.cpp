@@ -10,7 +10,7 @@
     mutex, hence atomic. */
 struct AAX_CPacketDispatcher::Lock
 {
-    std::atomic<uint32_t> mOwner {0};
+    std::atomic<uint32_t> mOwner{0};
     AAX::Platform::MutexHandle mMutex = nullptr;
 };
 
@@ -83,7 +83,8 @@ void AAX_CPacketDispatcher::Initialize(AAX_IController* controller, AAX_IEffectP
     mEffectParameters = effectParameters;
 }
 
-AAX_Result AAX_CPacketDispatcher::RegisterPacket(AAX_CParamID identifier, int32_t port, const AAX_IPacketHandler* handler)
+AAX_Result AAX_CPacketDispatcher::RegisterPacket(AAX_CParamID identifier, int32_t port,
+                                                 const AAX_IPacketHandler* handler)
 {
     if (port < 0 || handler == nullptr)
         return AAX_ERROR_INVALID_ARGUMENT;
@@ -93,13 +94,15 @@ AAX_Result AAX_CPacketDispatcher::RegisterPacket(AAX_CParamID identifier, int32_
         packet = std::make_unique<AAX_CPacket>(port);
     std::unique_ptr<AAX_IPacketHandler> clone(handler->Clone());
     // multimap insertion keeps registrations with equal identifiers in registration order.
-    mRegistrations.emplace(identifier != nullptr ? identifier : "", std::make_pair(packet.get(), std::move(clone)));
+    mRegistrations.emplace(identifier != nullptr ? identifier : "",
+                           std::make_pair(packet.get(), std::move(clone)));
     return AAX_SUCCESS;
 }
 
 AAX_Result AAX_CPacketDispatcher::RegisterPacket(AAX_CParamID identifier, int32_t port)
 {
-    const AAX_CPacketHandler<AAX_CPacketDispatcher> handler(this, &AAX_CPacketDispatcher::GenerateSingleValuePacket);
+    const AAX_CPacketHandler<AAX_CPacketDispatcher> handler(
+        this, &AAX_CPacketDispatcher::GenerateSingleValuePacket);
     return RegisterPacket(identifier, port, &handler);
 }
 
@@ -123,9 +126,9 @@ AAX_Result AAX_CPacketDispatcher::Dispatch()
             continue;
         if (registration.second->Call(identifier.c_str(), *packet) == AAX_SUCCESS)
         {
-            result = mController != nullptr ? mController->PostPacket(static_cast<uint32_t>(packet->GetID()), packet->GetData(),
-                                                                       packet->GetSize())
-                                             : AAX_ERROR_NULL_OBJECT;
+            result = mController != nullptr ? mController->PostPacket(static_cast<uint32_t>(packet->GetID()),
+                                                                      packet->GetData(), packet->GetSize())
+                                            : AAX_ERROR_NULL_OBJECT;
         }
         packet->SetDirty(false);
     }

@@ -61,15 +61,17 @@ public:
 
 /** A handler that calls a member of a worker object: the two-argument callback when set, else the
     one-argument one, else AAX_ERROR_NULL_OBJECT. */
-template <class TWorker>
-class AAX_CPacketHandler : public AAX_IPacketHandler
+template <class TWorker> class AAX_CPacketHandler : public AAX_IPacketHandler
 {
 public:
     using PacketCallback = AAX_Result (TWorker::*)(AAX_CPacket&);
     using ParamPacketCallback = AAX_Result (TWorker::*)(AAX_CParamID, AAX_CPacket&);
 
     AAX_CPacketHandler(TWorker* worker, PacketCallback callback) : mWorker(worker), mCallback(callback) {}
-    AAX_CPacketHandler(TWorker* worker, ParamPacketCallback callback) : mWorker(worker), mParamCallback(callback) {}
+    AAX_CPacketHandler(TWorker* worker, ParamPacketCallback callback)
+        : mWorker(worker), mParamCallback(callback)
+    {
+    }
 
     AAX_CPacketHandler* Clone() const override { return new AAX_CPacketHandler(*this); }
 

@@ -51,13 +51,15 @@ inline void copyIdentifier(char (&field)[eParemeterDefaultMaxIdentifierSize], co
 } // namespace AAX_ParameterDetail
 
 /** One parameter's identifier and current real value. */
-template <typename T>
-class AAX_CParameterValue : public AAX_IParameterValue
+template <typename T> class AAX_CParameterValue : public AAX_IParameterValue
 {
     static_assert(std::is_same_v<T, float>, "the plug-in's parameters are float parameters");
 
 public:
-    explicit AAX_CParameterValue(AAX_CParamID identifier) { AAX_ParameterDetail::copyIdentifier(mIdentifier, identifier); }
+    explicit AAX_CParameterValue(AAX_CParamID identifier)
+    {
+        AAX_ParameterDetail::copyIdentifier(mIdentifier, identifier);
+    }
     AAX_CParameterValue(AAX_CParamID identifier, T value) : AAX_CParameterValue(identifier) { Set(value); }
 
     AAX_CParameterValue* Clone() const override { return new AAX_CParameterValue(mIdentifier, Get()); }
@@ -76,8 +78,8 @@ public:
     void Set(T value) noexcept { mValue.store(value, std::memory_order_relaxed); }
 
 private:
-    char mIdentifier[eParemeterDefaultMaxIdentifierSize] {};
-    std::atomic<T> mValue {0};
+    char mIdentifier[eParemeterDefaultMaxIdentifierSize]{};
+    std::atomic<T> mValue{0};
 };
 
 /** A full name and shortened names keyed by their length in characters. */
@@ -110,22 +112,18 @@ private:
     std::map<uint32_t, AAX_CString> mShortenedNames;
 };
 
-template <typename T>
-class AAX_CParameter : public AAX_IParameter
+template <typename T> class AAX_CParameter : public AAX_IParameter
 {
     static_assert(std::is_same_v<T, float>, "the plug-in's parameters are float parameters");
 
 public:
     /** Makes a parameter holding its default; without an automation delegate yet, the default is stored
         at once. The delegates are cloned (the caller keeps its own). */
-    AAX_CParameter(AAX_CParamID identifier, const AAX_IString& name, T defaultValue, const AAX_ITaperDelegate<T>& taperDelegate,
-                   const AAX_IDisplayDelegate<T>& displayDelegate, bool automatable)
-        : mNames(name),
-          mAutomatable(automatable),
-          mTaperDelegate(taperDelegate.Clone()),
-          mDisplayDelegate(displayDelegate.Clone()),
-          mValue(identifier),
-          mDefaultValue(defaultValue)
+    AAX_CParameter(AAX_CParamID identifier, const AAX_IString& name, T defaultValue,
+                   const AAX_ITaperDelegate<T>& taperDelegate, const AAX_IDisplayDelegate<T>& displayDelegate,
+                   bool automatable)
+        : mNames(name), mAutomatable(automatable), mTaperDelegate(taperDelegate.Clone()),
+          mDisplayDelegate(displayDelegate.Clone()), mValue(identifier), mDefaultValue(defaultValue)
     {
         if (mNumSteps == 0)
         {
@@ -134,8 +132,8 @@ public:
             else if (mType == AAX_eParameterType_Continuous)
                 SetNumberOfSteps(128);
             else
-                AAX_VHostServices::HandleAssertFailure(AAX_ParameterDetail::kAssertFile, AAX_ParameterDetail::kUnknownTypeLine,
-                                                       "0", 1);
+                AAX_VHostServices::HandleAssertFailure(AAX_ParameterDetail::kAssertFile,
+                                                       AAX_ParameterDetail::kUnknownTypeLine, "0", 1);
         }
         SetValue(mDefaultValue);
     }
@@ -149,7 +147,10 @@ public:
     AAX_CParameter(const AAX_CParameter&) = delete;
     AAX_CParameter& operator=(const AAX_CParameter&) = delete;
 
-    AAX_IParameterValue* CloneValue() const override { return new AAX_CParameterValue<T>(Identifier(), mValue.Get()); }
+    AAX_IParameterValue* CloneValue() const override
+    {
+        return new AAX_CParameterValue<T>(Identifier(), mValue.Get());
+    }
     AAX_CParamID Identifier() const override { return mValue.Identifier(); }
     void SetName(const AAX_CString& name) override { mNames.SetName(name); }
     const AAX_CString& Name() const override { return mNames.Name(); }
@@ -179,22 +180,29 @@ public:
             mAutomationDelegate->PostReleaseRequest(Identifier());
     }
 
-    void SetNormalizedValue(double normalizedValue) override { SetValue(mTaperDelegate->NormalizedToReal(normalizedValue)); }
+    void SetNormalizedValue(double normalizedValue) override
+    {
+        SetValue(mTaperDelegate->NormalizedToReal(normalizedValue));
+    }
     double GetNormalizedValue() const override { return mTaperDelegate->RealToNormalized(mValue.Get()); }
 
     void SetNormalizedDefaultValue(double normalizedDefault) override
     {
-        mDefaultValue = mTaperDelegate->ConstrainRealValue(mTaperDelegate->NormalizedToReal(normalizedDefault));
+        mDefaultValue =
+            mTaperDelegate->ConstrainRealValue(mTaperDelegate->NormalizedToReal(normalizedDefault));
     }
-    double GetNormalizedDefaultValue() const override { return mTaperDelegate->RealToNormalized(mDefaultValue); }
+    double GetNormalizedDefaultValue() const override
+    {
+        return mTaperDelegate->RealToNormalized(mDefaultValue);
+    }
     void SetToDefaultValue() override { SetValue(mDefaultValue); }
 
     void SetNumberOfSteps(uint32_t numSteps) override
     {
         if (numSteps == 0)
         {
-            AAX_VHostServices::HandleAssertFailure(AAX_ParameterDetail::kAssertFile, AAX_ParameterDetail::kZeroStepsLine,
-                                                   "0 < numSteps", 1);
+            AAX_VHostServices::HandleAssertFailure(AAX_ParameterDetail::kAssertFile,
+                                                   AAX_ParameterDetail::kZeroStepsLine, "0 < numSteps", 1);
             return;
         }
         mNumSteps = numSteps;
@@ -206,7 +214,8 @@ public:
     {
         if (mNumSteps < 2)
             return 0.0;
-        const double value = static_cast<double>(static_cast<uint32_t>(step)) * (1.0 / static_cast<double>(mNumSteps - 1));
+        const double value =
+            static_cast<double>(static_cast<uint32_t>(step)) * (1.0 / static_cast<double>(mNumSteps - 1));
         if (value < 0.0)
             return 0.0;
         if (value > 1.0)
@@ -234,7 +243,10 @@ public:
     }
 
     /** The maximum is deliberately not applied here: hosts cut the text themselves. */
-    bool GetValueString(int32_t, AAX_CString* valueString) const override { return GetValueString(valueString); }
+    bool GetValueString(int32_t, AAX_CString* valueString) const override
+    {
+        return GetValueString(valueString);
+    }
     bool GetValueString(AAX_CString* valueString) const override
     {
         return valueString != nullptr && mDisplayDelegate->ValueToString(mValue.Get(), *valueString);
@@ -250,7 +262,7 @@ public:
     bool GetNormalizedValueFromDouble(double, double*) const override { return false; }
     bool GetNormalizedValueFromString(const AAX_CString& valueString, double* normalizedValue) const override
     {
-        T parsed {};
+        T parsed{};
         if (!mDisplayDelegate->StringToValue(valueString, parsed))
             return false;
         *normalizedValue = mTaperDelegate->RealToNormalized(parsed);
@@ -266,7 +278,8 @@ public:
     }
     bool GetDoubleFromNormalizedValue(double, double*) const override { return false; }
 
-    bool GetStringFromNormalizedValue(double normalizedValue, int32_t maxNumChars, AAX_CString& valueString) const override
+    bool GetStringFromNormalizedValue(double normalizedValue, int32_t maxNumChars,
+                                      AAX_CString& valueString) const override
     {
         const T real = mTaperDelegate->NormalizedToReal(normalizedValue);
         if (!mDisplayDelegate->ValueToString(real, maxNumChars, valueString))
@@ -283,7 +296,7 @@ public:
 
     bool SetValueFromString(const AAX_CString& valueString) override
     {
-        T parsed {};
+        T parsed{};
         if (!mDisplayDelegate->StringToValue(valueString, parsed))
             return false;
         SetValue(parsed);
@@ -313,7 +326,10 @@ public:
         return true;
     }
     bool SetValueWithDouble(double) override { return false; }
-    bool SetValueWithString(const AAX_IString& value) override { return SetValueFromString(AAX_CString(value)); }
+    bool SetValueWithString(const AAX_IString& value) override
+    {
+        return SetValueFromString(AAX_CString(value));
+    }
 
     void SetType(int32_t type) override { mType = type; }
     int32_t GetType() const override { return mType; }

@@ -1,6 +1,9 @@
 #include "aax/AAX_CParameterManager.h"
 
-AAX_CParameterManager::~AAX_CParameterManager() { RemoveAllParameters(); }
+AAX_CParameterManager::~AAX_CParameterManager()
+{
+    RemoveAllParameters();
+}
 
 bool AAX_CParameterManager::AddParameter(AAX_IParameter* parameter)
 {

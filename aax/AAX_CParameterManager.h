@@ -25,7 +25,10 @@ public:
     AAX_CParameterManager& operator=(const AAX_CParameterManager&) = delete;
 
     /** The automation delegate that parameters added from now on are given (not owned; may be null). */
-    void Initialize(AAX_IAutomationDelegate* automationDelegate) noexcept { mAutomationDelegate = automationDelegate; }
+    void Initialize(AAX_IAutomationDelegate* automationDelegate) noexcept
+    {
+        mAutomationDelegate = automationDelegate;
+    }
 
     /** Takes ownership of the parameter and appends it. A null parameter, or one whose identifier is
         already present, is not taken: the answer is false and the caller still owns it. */

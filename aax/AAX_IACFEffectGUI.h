@@ -22,16 +22,19 @@ struct AAX_Point
 
 struct AAX_IACFEffectGUI : IACFUnknown
 {
-    virtual acfResult Initialize(IACFUnknown* hostObject) = 0;                            ///< 3
-    virtual acfResult Uninitialize() = 0;                                                   ///< 4
-    virtual acfResult NotificationReceived(uint32_t type, const void* data, uint32_t size) = 0; ///< 5: no meaning here
-    virtual acfResult SetViewContainer(IACFUnknown* viewObject) = 0;                       ///< 6
-    virtual acfResult GetViewSize(AAX_Point* size) = 0;                               ///< 7
-    virtual acfResult Draw(const void* area) = 0;                                           ///< 8: no meaning here
-    virtual acfResult TimerWakeup() = 0;                                                    ///< 9: no meaning here
-    virtual acfResult ParameterUpdated(const char* parameterId) = 0;                        ///< 10
-    virtual acfResult GetCustomData(uint32_t selector, uint32_t size, void* data, uint32_t* written) = 0; ///< 11
-    virtual acfResult SetControlHighlight(const char* parameterId, AAX_CBoolean highlighted, int32_t colour) = 0; ///< 12
+    virtual acfResult Initialize(IACFUnknown* hostObject) = 0; ///< 3
+    virtual acfResult Uninitialize() = 0;                      ///< 4
+    virtual acfResult NotificationReceived(uint32_t type, const void* data,
+                                           uint32_t size) = 0;       ///< 5: no meaning here
+    virtual acfResult SetViewContainer(IACFUnknown* viewObject) = 0; ///< 6
+    virtual acfResult GetViewSize(AAX_Point* size) = 0;              ///< 7
+    virtual acfResult Draw(const void* area) = 0;                    ///< 8: no meaning here
+    virtual acfResult TimerWakeup() = 0;                             ///< 9: no meaning here
+    virtual acfResult ParameterUpdated(const char* parameterId) = 0; ///< 10
+    virtual acfResult GetCustomData(uint32_t selector, uint32_t size, void* data,
+                                    uint32_t* written) = 0; ///< 11
+    virtual acfResult SetControlHighlight(const char* parameterId, AAX_CBoolean highlighted,
+                                          int32_t colour) = 0; ///< 12
 };
 
 using AAX_IEffectGUI = AAX_IACFEffectGUI;

@@ -15,8 +15,7 @@ public:
     virtual ~AAX_IDisplayDelegateBase() = default;
 };
 
-template <typename T>
-class AAX_IDisplayDelegate : public AAX_IDisplayDelegateBase
+template <typename T> class AAX_IDisplayDelegate : public AAX_IDisplayDelegateBase
 {
 public:
     /** A new copy; the caller owns it. */

@@ -79,12 +79,14 @@ public:
     virtual bool GetNormalizedValueFromInt32(int32_t value, double* normalizedValue) const = 0;
     virtual bool GetNormalizedValueFromFloat(float value, double* normalizedValue) const = 0;
     virtual bool GetNormalizedValueFromDouble(double value, double* normalizedValue) const = 0;
-    virtual bool GetNormalizedValueFromString(const AAX_CString& valueString, double* normalizedValue) const = 0;
+    virtual bool GetNormalizedValueFromString(const AAX_CString& valueString,
+                                              double* normalizedValue) const = 0;
     virtual bool GetBoolFromNormalizedValue(double normalizedValue, bool* value) const = 0;
     virtual bool GetInt32FromNormalizedValue(double normalizedValue, int32_t* value) const = 0;
     virtual bool GetFloatFromNormalizedValue(double normalizedValue, float* value) const = 0;
     virtual bool GetDoubleFromNormalizedValue(double normalizedValue, double* value) const = 0;
-    virtual bool GetStringFromNormalizedValue(double normalizedValue, int32_t maxNumChars, AAX_CString& valueString) const = 0;
+    virtual bool GetStringFromNormalizedValue(double normalizedValue, int32_t maxNumChars,
+                                              AAX_CString& valueString) const = 0;
     virtual bool GetStringFromNormalizedValue(double normalizedValue, AAX_CString& valueString) const = 0;
     virtual bool SetValueFromString(const AAX_CString& valueString) = 0;
     virtual bool GetValueAsBool(bool* value) const = 0;

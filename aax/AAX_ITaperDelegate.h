@@ -13,8 +13,7 @@ public:
     virtual ~AAX_ITaperDelegateBase() = default;
 };
 
-template <typename T>
-class AAX_ITaperDelegate : public AAX_ITaperDelegateBase
+template <typename T> class AAX_ITaperDelegate : public AAX_ITaperDelegateBase
 {
 public:
     /** A new copy; the caller owns it. */
@@ -29,8 +28,7 @@ public:
 
 /** A straight line from minimum (normalised 0) to maximum (normalised 1). The arithmetic runs in double
     from the float bounds; RealPrecision 0 means real values are not rounded (the only form in use). */
-template <typename T, int32_t RealPrecision = 0>
-class AAX_CLinearTaperDelegate : public AAX_ITaperDelegate<T>
+template <typename T, int32_t RealPrecision = 0> class AAX_CLinearTaperDelegate : public AAX_ITaperDelegate<T>
 {
     static_assert(RealPrecision == 0, "only unrounded linear tapers are provided");
 
@@ -56,8 +54,9 @@ public:
 
     T NormalizedToReal(double normalizedValue) const override
     {
-        const double real = static_cast<double>(mMinValue)
-                            + normalizedValue * (static_cast<double>(mMaxValue) - static_cast<double>(mMinValue));
+        const double real =
+            static_cast<double>(mMinValue) +
+            normalizedValue * (static_cast<double>(mMaxValue) - static_cast<double>(mMinValue));
         return ConstrainRealValue(static_cast<T>(real));
     }
 
@@ -66,8 +65,8 @@ public:
         realValue = ConstrainRealValue(realValue);
         if (mMaxValue == mMinValue)
             return 0.5;
-        return (static_cast<double>(realValue) - static_cast<double>(mMinValue))
-               / (static_cast<double>(mMaxValue) - static_cast<double>(mMinValue));
+        return (static_cast<double>(realValue) - static_cast<double>(mMinValue)) /
+               (static_cast<double>(mMaxValue) - static_cast<double>(mMinValue));
     }
 
 private:

@@ -24,10 +24,10 @@ using AAX_CTypeID = uint32_t;
 
 constexpr AAX_CTypeID AAX_FourCharCode(const char (&code)[5]) noexcept
 {
-    return (static_cast<AAX_CTypeID>(static_cast<uint8_t>(code[0])) << 24)
-           | (static_cast<AAX_CTypeID>(static_cast<uint8_t>(code[1])) << 16)
-           | (static_cast<AAX_CTypeID>(static_cast<uint8_t>(code[2])) << 8)
-           | static_cast<AAX_CTypeID>(static_cast<uint8_t>(code[3]));
+    return (static_cast<AAX_CTypeID>(static_cast<uint8_t>(code[0])) << 24) |
+           (static_cast<AAX_CTypeID>(static_cast<uint8_t>(code[1])) << 16) |
+           (static_cast<AAX_CTypeID>(static_cast<uint8_t>(code[2])) << 8) |
+           static_cast<AAX_CTypeID>(static_cast<uint8_t>(code[3]));
 }
 
 struct AAX_SPlugInChunk
@@ -49,7 +49,10 @@ static_assert(offsetof(AAX_SPlugInChunk, fName) == 24, "chunk name at byte 24");
 static_assert(offsetof(AAX_SPlugInChunk, fData) == kAAX_ChunkHeaderSize, "chunk data at byte 56");
 
 /** Bytes a record needs for `dataSize` bytes of data. */
-constexpr size_t AAX_ChunkRecordSize(size_t dataSize) noexcept { return kAAX_ChunkHeaderSize + dataSize; }
+constexpr size_t AAX_ChunkRecordSize(size_t dataSize) noexcept
+{
+    return kAAX_ChunkHeaderSize + dataSize;
+}
 
 inline uint8_t* AAX_ChunkData(AAX_SPlugInChunk* chunk) noexcept
 {

@@ -22,7 +22,10 @@ AAX_VController::AAX_VController(IACFUnknown* hostObject)
     }
 }
 
-AAX_VController::~AAX_VController() { releaseAll(); }
+AAX_VController::~AAX_VController()
+{
+    releaseAll();
+}
 
 void AAX_VController::releaseAll() noexcept
 {
@@ -38,32 +41,86 @@ void AAX_VController::releaseAll() noexcept
 #define GLIDRA_V2(call) return mIControllerV2 != nullptr ? mIControllerV2->call : AAX_ERROR_UNIMPLEMENTED
 #define GLIDRA_V3(call) return mIControllerV3 != nullptr ? mIControllerV3->call : AAX_ERROR_UNIMPLEMENTED
 
-AAX_Result AAX_VController::GetEffectIdentifier(char* text, uint32_t capacity) const { GLIDRA_V1(GetEffectIdentifier(text, capacity)); }
-AAX_Result AAX_VController::GetSampleRate(float* outRate) const { GLIDRA_V1(GetSampleRate(outRate)); }
-AAX_Result AAX_VController::GetInputStemFormat(AAX_EStemFormat* outFormat) const { GLIDRA_V1(GetInputStemFormat(outFormat)); }
-AAX_Result AAX_VController::GetOutputStemFormat(AAX_EStemFormat* outFormat) const { GLIDRA_V1(GetOutputStemFormat(outFormat)); }
-AAX_Result AAX_VController::GetSignalLatency(int32_t* samples) const { GLIDRA_V1(GetSignalLatency(samples)); }
-AAX_Result AAX_VController::GetCycleCount(int32_t* cycles) const { GLIDRA_V1(GetCycleCount(cycles)); }
-AAX_Result AAX_VController::GetTODLocation(int64_t* location) const { GLIDRA_V1(GetTODLocation(location)); }
-AAX_Result AAX_VController::SetSignalLatency(int32_t samples) { GLIDRA_V1(SetSignalLatency(samples)); }
-AAX_Result AAX_VController::SetCycleCount(int32_t cycles) { GLIDRA_V1(SetCycleCount(cycles)); }
+AAX_Result AAX_VController::GetEffectIdentifier(char* text, uint32_t capacity) const
+{
+    GLIDRA_V1(GetEffectIdentifier(text, capacity));
+}
+AAX_Result AAX_VController::GetSampleRate(float* outRate) const
+{
+    GLIDRA_V1(GetSampleRate(outRate));
+}
+AAX_Result AAX_VController::GetInputStemFormat(AAX_EStemFormat* outFormat) const
+{
+    GLIDRA_V1(GetInputStemFormat(outFormat));
+}
+AAX_Result AAX_VController::GetOutputStemFormat(AAX_EStemFormat* outFormat) const
+{
+    GLIDRA_V1(GetOutputStemFormat(outFormat));
+}
+AAX_Result AAX_VController::GetSignalLatency(int32_t* samples) const
+{
+    GLIDRA_V1(GetSignalLatency(samples));
+}
+AAX_Result AAX_VController::GetCycleCount(int32_t* cycles) const
+{
+    GLIDRA_V1(GetCycleCount(cycles));
+}
+AAX_Result AAX_VController::GetTODLocation(int64_t* location) const
+{
+    GLIDRA_V1(GetTODLocation(location));
+}
+AAX_Result AAX_VController::SetSignalLatency(int32_t samples)
+{
+    GLIDRA_V1(SetSignalLatency(samples));
+}
+AAX_Result AAX_VController::SetCycleCount(int32_t cycles)
+{
+    GLIDRA_V1(SetCycleCount(cycles));
+}
 AAX_Result AAX_VController::PostPacket(uint32_t fieldIndex, const void* payload, uint32_t size)
 {
     GLIDRA_V1(PostPacket(fieldIndex, payload, size));
 }
-AAX_Result AAX_VController::SendNotification(uint32_t type) { GLIDRA_V2(SendNotification(type, nullptr, 0)); }
+AAX_Result AAX_VController::SendNotification(uint32_t type)
+{
+    GLIDRA_V2(SendNotification(type, nullptr, 0));
+}
 AAX_Result AAX_VController::SendNotification(uint32_t type, const void* data, uint32_t size)
 {
     GLIDRA_V2(SendNotification(type, data, size));
 }
-AAX_Result AAX_VController::GetCurrentMeterValue(uint32_t id, float* value) const { GLIDRA_V1(GetCurrentMeterValue(id, value)); }
-AAX_Result AAX_VController::GetMeterPeakValue(uint32_t id, float* value) const { GLIDRA_V1(GetMeterPeakValue(id, value)); }
-AAX_Result AAX_VController::ClearMeterPeakValue(uint32_t id) const { GLIDRA_V1(ClearMeterPeakValue(id)); }
-AAX_Result AAX_VController::GetMeterCount(uint32_t* count) const { GLIDRA_V1(GetMeterCount(count)); }
-AAX_Result AAX_VController::GetMeterClipped(uint32_t id, AAX_CBoolean* clipped) const { GLIDRA_V1(GetMeterClipped(id, clipped)); }
-AAX_Result AAX_VController::ClearMeterClipped(uint32_t id) const { GLIDRA_V1(ClearMeterClipped(id)); }
-AAX_Result AAX_VController::GetNextMIDIPacket(uint32_t* port, void* packet) { GLIDRA_V1(GetNextMIDIPacket(port, packet)); }
-AAX_Result AAX_VController::GetHybridSignalLatency(int32_t* samples) const { GLIDRA_V2(GetHybridSignalLatency(samples)); }
+AAX_Result AAX_VController::GetCurrentMeterValue(uint32_t id, float* value) const
+{
+    GLIDRA_V1(GetCurrentMeterValue(id, value));
+}
+AAX_Result AAX_VController::GetMeterPeakValue(uint32_t id, float* value) const
+{
+    GLIDRA_V1(GetMeterPeakValue(id, value));
+}
+AAX_Result AAX_VController::ClearMeterPeakValue(uint32_t id) const
+{
+    GLIDRA_V1(ClearMeterPeakValue(id));
+}
+AAX_Result AAX_VController::GetMeterCount(uint32_t* count) const
+{
+    GLIDRA_V1(GetMeterCount(count));
+}
+AAX_Result AAX_VController::GetMeterClipped(uint32_t id, AAX_CBoolean* clipped) const
+{
+    GLIDRA_V1(GetMeterClipped(id, clipped));
+}
+AAX_Result AAX_VController::ClearMeterClipped(uint32_t id) const
+{
+    GLIDRA_V1(ClearMeterClipped(id));
+}
+AAX_Result AAX_VController::GetNextMIDIPacket(uint32_t* port, void* packet)
+{
+    GLIDRA_V1(GetNextMIDIPacket(port, packet));
+}
+AAX_Result AAX_VController::GetHybridSignalLatency(int32_t* samples) const
+{
+    GLIDRA_V2(GetHybridSignalLatency(samples));
+}
 AAX_Result AAX_VController::GetCurrentAutomationTimestamp(uint32_t* stamp) const
 {
     if (mIControllerV2 == nullptr)
@@ -74,9 +131,18 @@ AAX_Result AAX_VController::GetCurrentAutomationTimestamp(uint32_t* stamp) const
     }
     return mIControllerV2->GetCurrentAutomationTimestamp(stamp);
 }
-AAX_Result AAX_VController::GetHostName(char* text, uint32_t capacity) const { GLIDRA_V2(GetHostName(text, capacity)); }
-AAX_Result AAX_VController::GetPlugInTargetPlatform(int32_t* platform) const { GLIDRA_V3(GetPlugInTargetPlatform(platform)); }
-AAX_Result AAX_VController::GetIsAudioSuite(AAX_CBoolean* outIsAudioSuite) const { GLIDRA_V3(GetIsAudioSuite(outIsAudioSuite)); }
+AAX_Result AAX_VController::GetHostName(char* text, uint32_t capacity) const
+{
+    GLIDRA_V2(GetHostName(text, capacity));
+}
+AAX_Result AAX_VController::GetPlugInTargetPlatform(int32_t* platform) const
+{
+    GLIDRA_V3(GetPlugInTargetPlatform(platform));
+}
+AAX_Result AAX_VController::GetIsAudioSuite(AAX_CBoolean* outIsAudioSuite) const
+{
+    GLIDRA_V3(GetIsAudioSuite(outIsAudioSuite));
+}
 
 #undef GLIDRA_V1
 #undef GLIDRA_V2
@@ -109,7 +175,8 @@ AAX_IPageTable* AAX_VController::CreateTableCopyForEffect(const char* effectId, 
     if (mIPageTableController == nullptr)
         return nullptr;
     IACFUnknown* table = createHostPageTable();
-    return finishPageTable(mIPageTableController->CopyTableForEffect(effectId, layoutName, tableType, pageSize, table), table);
+    return finishPageTable(
+        mIPageTableController->CopyTableForEffect(effectId, layoutName, tableType, pageSize, table), table);
 }
 
 AAX_IPageTable* AAX_VController::CreateTableCopyForLayout(const char* effectId, const char* layoutName,
@@ -119,31 +186,34 @@ AAX_IPageTable* AAX_VController::CreateTableCopyForLayout(const char* effectId, 
     if (mIPageTableController == nullptr)
         return nullptr;
     IACFUnknown* table = createHostPageTable();
-    return finishPageTable(
-        mIPageTableController->CopyTableOfLayoutForEffect(effectId, layoutName, pageTableLayout, tableType, pageSize, table),
-        table);
+    return finishPageTable(mIPageTableController->CopyTableOfLayoutForEffect(
+                               effectId, layoutName, pageTableLayout, tableType, pageSize, table),
+                           table);
 }
 
 AAX_IPageTable* AAX_VController::CreateTableCopyForEffectFromFile(const char* filePath, int32_t pathEncoding,
-                                                                  const char* effectId, const char* layoutName,
-                                                                  uint32_t tableType, int32_t pageSize) const
+                                                                  const char* effectId,
+                                                                  const char* layoutName, uint32_t tableType,
+                                                                  int32_t pageSize) const
 {
     if (mIPageTableControllerV2 == nullptr)
         return nullptr;
     IACFUnknown* table = createHostPageTable();
-    return finishPageTable(mIPageTableControllerV2->CopyTableForEffectFromFile(filePath, pathEncoding, effectId,
-                                                                               layoutName, tableType, pageSize, table),
+    return finishPageTable(mIPageTableControllerV2->CopyTableForEffectFromFile(
+                               filePath, pathEncoding, effectId, layoutName, tableType, pageSize, table),
                            table);
 }
 
 AAX_IPageTable* AAX_VController::CreateTableCopyForLayoutFromFile(const char* filePath, int32_t pathEncoding,
-                                                                  const char* layoutName, const char* pageTableLayout,
+                                                                  const char* layoutName,
+                                                                  const char* pageTableLayout,
                                                                   uint32_t tableType, int32_t pageSize) const
 {
     if (mIPageTableControllerV2 == nullptr)
         return nullptr;
     IACFUnknown* table = createHostPageTable();
-    return finishPageTable(mIPageTableControllerV2->CopyTableOfLayoutFromFile(filePath, pathEncoding, layoutName,
-                                                                              pageTableLayout, tableType, pageSize, table),
+    return finishPageTable(mIPageTableControllerV2->CopyTableOfLayoutFromFile(filePath, pathEncoding,
+                                                                              layoutName, pageTableLayout,
+                                                                              tableType, pageSize, table),
                            table);
 }

@@ -51,8 +51,8 @@ public:
     virtual AAX_Result GetPlugInTargetPlatform(int32_t* platform) const = 0;
     virtual AAX_Result GetIsAudioSuite(AAX_CBoolean* outIsAudioSuite) const = 0;
     /** Page-table makers: the caller owns the answer, which is null when the host cannot make one. */
-    virtual AAX_IPageTable* CreateTableCopyForEffect(const char* effectId, const char* layoutName, uint32_t tableType,
-                                                     int32_t pageSize) const = 0;
+    virtual AAX_IPageTable* CreateTableCopyForEffect(const char* effectId, const char* layoutName,
+                                                     uint32_t tableType, int32_t pageSize) const = 0;
     virtual AAX_IPageTable* CreateTableCopyForLayout(const char* effectId, const char* layoutName,
                                                      const char* pageTableLayout, uint32_t tableType,
                                                      int32_t pageSize) const = 0;
@@ -60,8 +60,9 @@ public:
                                                              const char* effectId, const char* layoutName,
                                                              uint32_t tableType, int32_t pageSize) const = 0;
     virtual AAX_IPageTable* CreateTableCopyForLayoutFromFile(const char* filePath, int32_t pathEncoding,
-                                                             const char* layoutName, const char* pageTableLayout,
-                                                             uint32_t tableType, int32_t pageSize) const = 0;
+                                                             const char* layoutName,
+                                                             const char* pageTableLayout, uint32_t tableType,
+                                                             int32_t pageSize) const = 0;
 };
 
 class AAX_VController : public AAX_IController
@@ -101,11 +102,12 @@ public:
     AAX_Result GetIsAudioSuite(AAX_CBoolean* outIsAudioSuite) const override;
     AAX_IPageTable* CreateTableCopyForEffect(const char* effectId, const char* layoutName, uint32_t tableType,
                                              int32_t pageSize) const override;
-    AAX_IPageTable* CreateTableCopyForLayout(const char* effectId, const char* layoutName, const char* pageTableLayout,
-                                             uint32_t tableType, int32_t pageSize) const override;
-    AAX_IPageTable* CreateTableCopyForEffectFromFile(const char* filePath, int32_t pathEncoding, const char* effectId,
-                                                     const char* layoutName, uint32_t tableType,
-                                                     int32_t pageSize) const override;
+    AAX_IPageTable* CreateTableCopyForLayout(const char* effectId, const char* layoutName,
+                                             const char* pageTableLayout, uint32_t tableType,
+                                             int32_t pageSize) const override;
+    AAX_IPageTable* CreateTableCopyForEffectFromFile(const char* filePath, int32_t pathEncoding,
+                                                     const char* effectId, const char* layoutName,
+                                                     uint32_t tableType, int32_t pageSize) const override;
     AAX_IPageTable* CreateTableCopyForLayoutFromFile(const char* filePath, int32_t pathEncoding,
                                                      const char* layoutName, const char* pageTableLayout,
                                                      uint32_t tableType, int32_t pageSize) const override;

@@ -18,10 +18,12 @@ public:
     virtual AAX_Result RemovePage(int32_t page) = 0;
     virtual AAX_Result GetNumMappedParameterIDs(int32_t page, int32_t* count) const = 0;
     virtual AAX_Result ClearMappedParameter(int32_t page, int32_t slot) = 0;
-    virtual AAX_Result GetMappedParameterID(int32_t page, int32_t slot, char* text, uint32_t capacity) const = 0;
+    virtual AAX_Result GetMappedParameterID(int32_t page, int32_t slot, char* text,
+                                            uint32_t capacity) const = 0;
     virtual AAX_Result MapParameterID(const char* parameterId, int32_t page, int32_t slot) = 0;
     virtual AAX_Result GetNumParametersWithNameVariations(int32_t* count) const = 0;
-    virtual AAX_Result GetNameVariationParameterIDAtIndex(int32_t index, char* text, uint32_t capacity) const = 0;
+    virtual AAX_Result GetNameVariationParameterIDAtIndex(int32_t index, char* text,
+                                                          uint32_t capacity) const = 0;
     virtual AAX_Result GetNumNameVariationsForParameter(const char* parameterId, int32_t* count) const = 0;
     virtual AAX_Result GetParameterNameVariationAtIndex(const char* parameterId, int32_t index, char* text,
                                                         uint32_t capacity, int32_t* length) const = 0;
@@ -29,7 +31,8 @@ public:
                                                          uint32_t capacity) const = 0;
     virtual AAX_Result ClearParameterNameVariations() = 0;
     virtual AAX_Result ClearNameVariationsForParameter(const char* parameterId) = 0;
-    virtual AAX_Result SetParameterNameVariation(const char* parameterId, const char* name, int32_t length) = 0;
+    virtual AAX_Result SetParameterNameVariation(const char* parameterId, const char* name,
+                                                 int32_t length) = 0;
 };
 
 class AAX_VPageTable : public AAX_IPageTable
@@ -55,10 +58,11 @@ public:
     AAX_Result GetMappedParameterID(int32_t page, int32_t slot, char* text, uint32_t capacity) const override;
     AAX_Result MapParameterID(const char* parameterId, int32_t page, int32_t slot) override;
     AAX_Result GetNumParametersWithNameVariations(int32_t* count) const override;
-    AAX_Result GetNameVariationParameterIDAtIndex(int32_t index, char* text, uint32_t capacity) const override;
+    AAX_Result GetNameVariationParameterIDAtIndex(int32_t index, char* text,
+                                                  uint32_t capacity) const override;
     AAX_Result GetNumNameVariationsForParameter(const char* parameterId, int32_t* count) const override;
-    AAX_Result GetParameterNameVariationAtIndex(const char* parameterId, int32_t index, char* text, uint32_t capacity,
-                                                int32_t* length) const override;
+    AAX_Result GetParameterNameVariationAtIndex(const char* parameterId, int32_t index, char* text,
+                                                uint32_t capacity, int32_t* length) const override;
     AAX_Result GetParameterNameVariationOfLength(const char* parameterId, int32_t length, char* text,
                                                  uint32_t capacity) const override;
     AAX_Result ClearParameterNameVariations() override;

@@ -19,11 +19,13 @@ public:
     virtual AAX_Result GetMeter(int32_t* outNumerator, int32_t* outDenominator) const = 0;
     virtual AAX_Result IsPlaying(AAX_CBoolean* outPlaying) const = 0;
     virtual AAX_Result GetTickPosition(int64_t* outTicks) const = 0;
-    virtual AAX_Result GetLoopPosition(AAX_CBoolean* outLooping, int64_t* outStartTick, int64_t* outEndTick) const = 0;
+    virtual AAX_Result GetLoopPosition(AAX_CBoolean* outLooping, int64_t* outStartTick,
+                                       int64_t* outEndTick) const = 0;
     virtual AAX_Result GetSamplePosition(int64_t* outSample) const = 0;
     virtual AAX_Result GetTickPositionAtSample(int64_t* outTicks, int64_t samplePosition) const = 0;
     virtual AAX_Result GetCustomTickPosition(int64_t* outTicks, int64_t samplePosition) const = 0;
-    virtual AAX_Result GetBarBeatPosition(int32_t* bars, int32_t* beats, int64_t* displayTicks, int64_t samplePosition) const = 0;
+    virtual AAX_Result GetBarBeatPosition(int32_t* bars, int32_t* beats, int64_t* displayTicks,
+                                          int64_t samplePosition) const = 0;
     virtual AAX_Result GetTicksPerQuarter(uint32_t* ticks) const = 0;
     virtual AAX_Result GetSelectionStart(int64_t* outSample) const = 0;
     virtual AAX_Result GetTimeCode(int32_t* outFrameRateCode, int32_t* outOffset) const = 0;
@@ -46,11 +48,13 @@ public:
     AAX_Result GetMeter(int32_t* outNumerator, int32_t* outDenominator) const override;
     AAX_Result IsPlaying(AAX_CBoolean* outPlaying) const override;
     AAX_Result GetTickPosition(int64_t* outTicks) const override;
-    AAX_Result GetLoopPosition(AAX_CBoolean* outLooping, int64_t* outStartTick, int64_t* outEndTick) const override;
+    AAX_Result GetLoopPosition(AAX_CBoolean* outLooping, int64_t* outStartTick,
+                               int64_t* outEndTick) const override;
     AAX_Result GetSamplePosition(int64_t* outSample) const override;
     AAX_Result GetTickPositionAtSample(int64_t* outTicks, int64_t samplePosition) const override;
     AAX_Result GetCustomTickPosition(int64_t* outTicks, int64_t samplePosition) const override;
-    AAX_Result GetBarBeatPosition(int32_t* bars, int32_t* beats, int64_t* displayTicks, int64_t samplePosition) const override;
+    AAX_Result GetBarBeatPosition(int32_t* bars, int32_t* beats, int64_t* displayTicks,
+                                  int64_t samplePosition) const override;
     AAX_Result GetTicksPerQuarter(uint32_t* ticks) const override;
     AAX_Result GetSelectionStart(int64_t* outSample) const override;
     AAX_Result GetTimeCode(int32_t* outFrameRateCode, int32_t* outOffset) const override;

@@ -31,9 +31,12 @@ public:
     virtual AAX_Result HandleParameterMouseDown(const char* parameterId, uint32_t modifiers) = 0;
     virtual AAX_Result HandleParameterMouseDrag(const char* parameterId, uint32_t modifiers) = 0;
     virtual AAX_Result HandleParameterMouseUp(const char* parameterId, uint32_t modifiers) = 0;
-    virtual AAX_Result HandleMultipleParametersMouseDown(const char* const* ids, uint32_t count, uint32_t modifiers) = 0;
-    virtual AAX_Result HandleMultipleParametersMouseDrag(const char* const* ids, uint32_t count, uint32_t modifiers) = 0;
-    virtual AAX_Result HandleMultipleParametersMouseUp(const char* const* ids, uint32_t count, uint32_t modifiers) = 0;
+    virtual AAX_Result HandleMultipleParametersMouseDown(const char* const* ids, uint32_t count,
+                                                         uint32_t modifiers) = 0;
+    virtual AAX_Result HandleMultipleParametersMouseDrag(const char* const* ids, uint32_t count,
+                                                         uint32_t modifiers) = 0;
+    virtual AAX_Result HandleMultipleParametersMouseUp(const char* const* ids, uint32_t count,
+                                                       uint32_t modifiers) = 0;
 };
 
 class AAX_VViewContainer : public AAX_IViewContainer
@@ -52,9 +55,12 @@ public:
     AAX_Result HandleParameterMouseDown(const char* parameterId, uint32_t modifiers) override;
     AAX_Result HandleParameterMouseDrag(const char* parameterId, uint32_t modifiers) override;
     AAX_Result HandleParameterMouseUp(const char* parameterId, uint32_t modifiers) override;
-    AAX_Result HandleMultipleParametersMouseDown(const char* const* ids, uint32_t count, uint32_t modifiers) override;
-    AAX_Result HandleMultipleParametersMouseDrag(const char* const* ids, uint32_t count, uint32_t modifiers) override;
-    AAX_Result HandleMultipleParametersMouseUp(const char* const* ids, uint32_t count, uint32_t modifiers) override;
+    AAX_Result HandleMultipleParametersMouseDown(const char* const* ids, uint32_t count,
+                                                 uint32_t modifiers) override;
+    AAX_Result HandleMultipleParametersMouseDrag(const char* const* ids, uint32_t count,
+                                                 uint32_t modifiers) override;
+    AAX_Result HandleMultipleParametersMouseUp(const char* const* ids, uint32_t count,
+                                               uint32_t modifiers) override;
 
 private:
     AAX_IACFViewContainer* mIViewContainer = nullptr;

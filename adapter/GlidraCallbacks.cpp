@@ -41,7 +41,8 @@ void AlgorithmProcessFunction(void* const instancesBegin[], const void* instance
 {
     if (instancesBegin == nullptr)
         return;
-    for (void* const* instance = instancesBegin; static_cast<const void*>(instance) < instancesEnd; ++instance)
+    for (void* const* instance = instancesBegin; static_cast<const void*>(instance) < instancesEnd;
+         ++instance)
     {
         const auto* context = static_cast<const Host::AlgorithmContext*>(*instance);
         if (context == nullptr || context->privateData == nullptr)

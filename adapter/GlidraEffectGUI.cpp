@@ -4,7 +4,10 @@
 
 namespace Glidra::Adapter
 {
-GlidraEffectGUI::~GlidraEffectGUI() { deleteEditor(); }
+GlidraEffectGUI::~GlidraEffectGUI()
+{
+    deleteEditor();
+}
 
 void GlidraEffectGUI::deleteEditor()
 {

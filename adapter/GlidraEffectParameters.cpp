@@ -33,11 +33,11 @@ using FloatParameter = AAX_CParameter<float>;
 const AAX_CLinearTaperDelegate<float, 0> kUnitTaper(0.0f, 1.0f);
 const AAX_CNumberDisplayDelegate<float, 3, 0> kThreeDecimals;
 
-FloatParameter* makeHostParameter(const char* id, const juce::String& name, float defaultValue, bool automatable,
-                                  int steps, int32_t type, int32_t orientation)
+FloatParameter* makeHostParameter(const char* id, const juce::String& name, float defaultValue,
+                                  bool automatable, int steps, int32_t type, int32_t orientation)
 {
-    auto* parameter = new FloatParameter(id, AAX_CString(name.substring(0, kMaxNameLength).toRawUTF8()), defaultValue,
-                                         kUnitTaper, kThreeDecimals, automatable);
+    auto* parameter = new FloatParameter(id, AAX_CString(name.substring(0, kMaxNameLength).toRawUTF8()),
+                                         defaultValue, kUnitTaper, kThreeDecimals, automatable);
     parameter->AddShortenedName(AAX_CString(name.substring(0, kShortNameLength).toRawUTF8()));
     parameter->SetNumberOfSteps(static_cast<uint32_t>(steps));
     parameter->SetType(type);
@@ -129,18 +129,19 @@ AAX_Result GlidraEffectParameters::EffectInit()
         parameterIds.push_back(withId != nullptr ? withId->paramID.toStdString() : std::to_string(index));
 
         const bool discrete = parameter->isDiscrete() || parameter->isBoolean();
-        auto* hostParameter = makeHostParameter(parameterIds.back().c_str(), parameter->getName(kMaxNameLength),
-                                                parameter->getDefaultValue(), parameter->isAutomatable(),
-                                                std::min(parameter->getNumSteps(), kMaxHostSteps),
-                                                discrete ? AAX_eParameterType_Discrete : AAX_eParameterType_Continuous,
-                                                parameter->isOrientationInverted() ? kInvertedOrientation : 0);
+        auto* hostParameter = makeHostParameter(
+            parameterIds.back().c_str(), parameter->getName(kMaxNameLength), parameter->getDefaultValue(),
+            parameter->isAutomatable(), std::min(parameter->getNumSteps(), kMaxHostSteps),
+            discrete ? AAX_eParameterType_Discrete : AAX_eParameterType_Continuous,
+            parameter->isOrientationInverted() ? kInvertedOrientation : 0);
         if (!mParameterManager.AddParameter(hostParameter))
             delete hostParameter;
     }
 
     // The processor names no bypass parameter of its own, so the host gets one here; its value reaches
     // the algorithm callback as the packet of field 3.
-    auto* bypass = makeHostParameter(kAAX_MasterBypassID, "Master Bypass", 0.0f, true, 2, AAX_eParameterType_Discrete, 0);
+    auto* bypass = makeHostParameter(kAAX_MasterBypassID, "Master Bypass", 0.0f, true, 2,
+                                     AAX_eParameterType_Discrete, 0);
     if (!mParameterManager.AddParameter(bypass))
         delete bypass;
     mPacketDispatcher.RegisterPacket(kAAX_MasterBypassID, static_cast<int32_t>(Host::kFieldBypassPort));
@@ -174,7 +175,8 @@ acfResult GlidraEffectParameters::SetParameterNormalizedValue(AAX_CParamIDPtr id
     return AAX_SUCCESS;
 }
 
-acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value, int32_t source)
+acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value,
+                                                                 int32_t source)
 {
     const acfResult result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
     if (result != AAX_SUCCESS)
@@ -197,7 +199,8 @@ acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr
     return result;
 }
 
-void GlidraEffectParameters::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex, float newValue)
+void GlidraEffectParameters::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex,
+                                                            float newValue)
 {
     if (applyingHostUpdate)
         return;
@@ -225,13 +228,15 @@ void GlidraEffectParameters::audioProcessorChanged(juce::AudioProcessor*, const 
     }
 }
 
-void GlidraEffectParameters::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int parameterIndex)
+void GlidraEffectParameters::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*,
+                                                                       int parameterIndex)
 {
     if (const char* id = identifierOf(parameterIndex))
         TouchParameter(id);
 }
 
-void GlidraEffectParameters::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int parameterIndex)
+void GlidraEffectParameters::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*,
+                                                                     int parameterIndex)
 {
     if (const char* id = identifierOf(parameterIndex))
         ReleaseParameter(id);
@@ -348,7 +353,8 @@ void GlidraEffectParameters::process(const Host::AlgorithmContext& context) noex
         {
             const Host::MidiPacket& packet = node->packets[i];
             if (packet.timestamp < static_cast<uint32_t>(length) && packet.length >= 1 && packet.length <= 3)
-                midiIn.addEvent(packet.data, static_cast<int>(packet.length), static_cast<int>(packet.timestamp));
+                midiIn.addEvent(packet.data, static_cast<int>(packet.length),
+                                static_cast<int>(packet.timestamp));
         }
     }
 
@@ -365,7 +371,8 @@ void GlidraEffectParameters::process(const Host::AlgorithmContext& context) noex
         processPiece(outputs, numChannels, start, std::min(Host::kMaxBufferLength, length - start), length);
 }
 
-void GlidraEffectParameters::processPiece(float* const* channels, int channelCount, int start, int length, int midiEnd) noexcept
+void GlidraEffectParameters::processPiece(float* const* channels, int channelCount, int start, int length,
+                                          int midiEnd) noexcept
 {
     juce::AudioBuffer<float> buffer(channels, channelCount, start, length);
     if (start == 0 && length == midiEnd)

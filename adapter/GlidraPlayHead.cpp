@@ -6,14 +6,22 @@ juce::Optional<juce::AudioPlayHead::FrameRate> GlidraPlayHead::frameRateFor(int3
 {
     switch (hostCode)
     {
-        case 1: return FrameRate().withBaseRate(24);
-        case 2: return FrameRate().withBaseRate(25);
-        case 3: return FrameRate().withBaseRate(30).withPullDown();
-        case 4: return FrameRate().withBaseRate(30).withPullDown().withDrop();
-        case 5: return FrameRate().withBaseRate(30);
-        case 6: return FrameRate().withBaseRate(30).withDrop();
-        case 7: return FrameRate().withBaseRate(24).withPullDown();
-        default: return {};
+    case 1:
+        return FrameRate().withBaseRate(24);
+    case 2:
+        return FrameRate().withBaseRate(25);
+    case 3:
+        return FrameRate().withBaseRate(30).withPullDown();
+    case 4:
+        return FrameRate().withBaseRate(30).withPullDown().withDrop();
+    case 5:
+        return FrameRate().withBaseRate(30);
+    case 6:
+        return FrameRate().withBaseRate(30).withDrop();
+    case 7:
+        return FrameRate().withBaseRate(24).withPullDown();
+    default:
+        return {};
     }
 }
 
@@ -29,7 +37,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> GlidraPlayHead::getPosition() 
 
     int32_t numerator = 4, denominator = 4;
     transport->GetMeter(&numerator, &denominator);
-    info.setTimeSignature(TimeSignature {numerator, denominator});
+    info.setTimeSignature(TimeSignature{numerator, denominator});
 
     AAX_CBoolean playing = 0;
     if (transport->IsPlaying(&playing) != AAX_SUCCESS)
@@ -54,7 +62,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> GlidraPlayHead::getPosition() 
     int64_t loopStart = 0, loopEnd = 0;
     transport->GetLoopPosition(&looping, &loopStart, &loopEnd);
     info.setIsLooping(looping != 0);
-    info.setLoopPoints(LoopPoints {static_cast<double>(loopStart) / kTicksPerQuarter, static_cast<double>(loopEnd) / kTicksPerQuarter});
+    info.setLoopPoints(LoopPoints{static_cast<double>(loopStart) / kTicksPerQuarter,
+                                  static_cast<double>(loopEnd) / kTicksPerQuarter});
 
     int32_t frameRateCode = 0, offset = 0;
     if (transport->GetTimeCode(&frameRateCode, &offset) == AAX_SUCCESS)

@@ -22,7 +22,10 @@ public:
     static constexpr double kTicksPerQuarter = 960000.0;
 
     /** `transport` may be null (no position then); `sampleRate` converts samples to seconds. */
-    GlidraPlayHead(const AAX_ITransport* transport, double sampleRate) : transport(transport), sampleRate(sampleRate) {}
+    GlidraPlayHead(const AAX_ITransport* transport, double sampleRate)
+        : transport(transport), sampleRate(sampleRate)
+    {
+    }
 
     juce::Optional<PositionInfo> getPosition() const override;
 

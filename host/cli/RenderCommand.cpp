@@ -98,10 +98,12 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
         {
             const std::string& item = arguments[++i];
             const auto last = item.rfind(':');
-            const auto middle = last == std::string::npos || last == 0 ? std::string::npos : item.rfind(':', last - 1);
+            const auto middle =
+                last == std::string::npos || last == 0 ? std::string::npos : item.rfind(':', last - 1);
             Sweep sweep;
-            if (middle == std::string::npos || !parseDouble(item.substr(middle + 1, last - middle - 1), sweep.from)
-                || !parseDouble(item.substr(last + 1), sweep.to))
+            if (middle == std::string::npos ||
+                !parseDouble(item.substr(middle + 1, last - middle - 1), sweep.from) ||
+                !parseDouble(item.substr(last + 1), sweep.to))
                 return "bad --automate '" + item + "' (NAME:FROM:TO, normalised values)";
             sweep.parameter = item.substr(0, middle);
             options.sweeps.push_back(sweep);
@@ -149,9 +151,10 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 }
 
 /** The MIDI file's short messages with their time in samples at `rate`, in time order. */
-bool readMidi(const std::string& path, double rate, std::vector<std::pair<int64_t, Glidra::Host::MidiPacket>>& events)
+bool readMidi(const std::string& path, double rate,
+              std::vector<std::pair<int64_t, Glidra::Host::MidiPacket>>& events)
 {
-    juce::FileInputStream stream {juce::File(path)};
+    juce::FileInputStream stream{juce::File(path)};
     juce::MidiFile file;
     if (!stream.openedOk() || !file.readFrom(stream))
         return false;
@@ -166,12 +169,13 @@ bool readMidi(const std::string& path, double rate, std::vector<std::pair<int64_
         const int size = message.getRawDataSize();
         if (message.isMetaEvent() || message.isSysEx() || size < 1 || size > 3)
             continue;
-        Glidra::Host::MidiPacket packet {};
+        Glidra::Host::MidiPacket packet{};
         packet.length = static_cast<uint32_t>(size);
         std::memcpy(packet.data, message.getRawData(), static_cast<size_t>(size));
         events.emplace_back(static_cast<int64_t>(message.getTimeStamp() * rate), packet);
     }
-    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     return true;
 }
 
@@ -195,7 +199,8 @@ int runRender(const std::vector<std::string>& arguments)
     const int channels = static_cast<int>(reader->numChannels);
     if (channels != 1 && channels != 2)
     {
-        std::cerr << "glidra-host render: the plug-in takes mono or stereo, the file has " << channels << " channels\n";
+        std::cerr << "glidra-host render: the plug-in takes mono or stereo, the file has " << channels
+                  << " channels\n";
         return 2;
     }
     const auto frames = static_cast<int64_t>(reader->lengthInSamples);
@@ -218,7 +223,8 @@ int runRender(const std::vector<std::string>& arguments)
     const auto procs = plugin.procsFor(stem);
     if (!procs)
     {
-        std::cerr << "glidra-host render: the plug-in offers no " << (channels == 1 ? "mono" : "stereo") << " component\n";
+        std::cerr << "glidra-host render: the plug-in offers no " << (channels == 1 ? "mono" : "stereo")
+                  << " component\n";
         return 1;
     }
 
@@ -252,7 +258,8 @@ int runRender(const std::vector<std::string>& arguments)
         return 2;
     }
 
-    auto resolve = [&](const std::string& nameOrId) {
+    auto resolve = [&](const std::string& nameOrId)
+    {
         const std::string id = findParameterId(effect, nameOrId);
         if (id.empty())
             std::cerr << "glidra-host render: no parameter named '" << nameOrId << "'\n";
@@ -298,14 +305,16 @@ int runRender(const std::vector<std::string>& arguments)
         const int length = static_cast<int>(std::min<int64_t>(options.block, frames - start));
         for (const auto& [id, sweep] : sweeps)
         {
-            const double position = frames > 1 ? static_cast<double>(start) / static_cast<double>(frames - 1) : 0.0;
+            const double position =
+                frames > 1 ? static_cast<double>(start) / static_cast<double>(frames - 1) : 0.0;
             instance.setParameter(id.c_str(), sweep.from + (sweep.to - sweep.from) * position);
         }
         blockMidi.clear();
         while (nextMidi < midiEvents.size() && midiEvents[nextMidi].first < start + length)
         {
             auto packet = midiEvents[nextMidi].second;
-            packet.timestamp = static_cast<uint32_t>(std::max<int64_t>(0, midiEvents[nextMidi].first - start));
+            packet.timestamp =
+                static_cast<uint32_t>(std::max<int64_t>(0, midiEvents[nextMidi].first - start));
             blockMidi.push_back(packet);
             ++nextMidi;
         }
@@ -345,7 +354,9 @@ int runRender(const std::vector<std::string>& arguments)
     std::unique_ptr<juce::FileOutputStream> stream(outFile.createOutputStream());
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(
-        stream != nullptr ? wav.createWriterFor(stream.get(), rate, static_cast<unsigned>(channels), 32, {}, 0) : nullptr);
+        stream != nullptr
+            ? wav.createWriterFor(stream.get(), rate, static_cast<unsigned>(channels), 32, {}, 0)
+            : nullptr);
     if (writer == nullptr)
     {
         std::cerr << "glidra-host render: cannot write '" << options.output << "'\n";
@@ -356,16 +367,19 @@ int runRender(const std::vector<std::string>& arguments)
     writer.reset();
 
     const double audioSeconds = static_cast<double>(frames) / rate;
-    std::printf("rendered %lld frames (%.2f s of audio at %.0f Hz, %d ch) in %.3f s: real-time factor %.1fx\n",
-                static_cast<long long>(frames), audioSeconds, rate, channels, seconds,
-                seconds > 0.0 ? audioSeconds / seconds : 0.0);
+    std::printf(
+        "rendered %lld frames (%.2f s of audio at %.0f Hz, %d ch) in %.3f s: real-time factor %.1fx\n",
+        static_cast<long long>(frames), audioSeconds, rate, channels, seconds,
+        seconds > 0.0 ? audioSeconds / seconds : 0.0);
     return 0;
 }
 } // namespace
 
-GLIDRA_HOST_COMMAND({"render",
-                     "<library> <in.wav> <out.wav> [--rate HZ] [--block N] [--set NAME=VALUE]... "
-                     "[--automate NAME:FROM:TO]... [--bypass] [--midi FILE.mid] [--state-in FILE] [--state-out FILE] "
-                     "[--program N]",
-                     "renders a WAV file through the plug-in (values normalised 0..1; NAME is a parameter's name or identifier)",
-                     runRender});
+GLIDRA_HOST_COMMAND(
+    {"render",
+     "<library> <in.wav> <out.wav> [--rate HZ] [--block N] [--set NAME=VALUE]... "
+     "[--automate NAME:FROM:TO]... [--bypass] [--midi FILE.mid] [--state-in FILE] [--state-out FILE] "
+     "[--program N]",
+     "renders a WAV file through the plug-in (values normalised 0..1; NAME is a parameter's name or "
+     "identifier)",
+     runRender});

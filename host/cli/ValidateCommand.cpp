@@ -95,8 +95,8 @@ std::vector<float> testSignal(double rate, int frames, double frequency)
 /** Processes `input` (one vector per channel) in blocks of `block` samples (0: random sizes); `between`
     runs before every block. */
 template <typename BetweenBlocks>
-SignalCheck runAudio(PluginInstance& instance, const std::vector<std::vector<float>>& input, int block, uint32_t seed,
-                     BetweenBlocks&& between, std::vector<std::vector<float>>* keep = nullptr)
+SignalCheck runAudio(PluginInstance& instance, const std::vector<std::vector<float>>& input, int block,
+                     uint32_t seed, BetweenBlocks&& between, std::vector<std::vector<float>>* keep = nullptr)
 {
     const int channels = static_cast<int>(input.size());
     const int frames = static_cast<int>(input[0].size());
@@ -108,7 +108,8 @@ SignalCheck runAudio(PluginInstance& instance, const std::vector<std::vector<flo
     {
         const int length = std::min(block > 0 ? block : sizes(random), frames - start);
         between(start);
-        const float* in[2] = {input[0].data() + start, input[static_cast<size_t>(channels - 1)].data() + start};
+        const float* in[2] = {input[0].data() + start,
+                              input[static_cast<size_t>(channels - 1)].data() + start};
         float* out[2] = {output[0].data() + start, output[static_cast<size_t>(channels - 1)].data() + start};
         instance.process(in, out, length);
         for (int channel = 0; channel < channels; ++channel)
@@ -130,7 +131,8 @@ std::vector<std::vector<float>> signalFor(int channels, double rate, double seco
     return input;
 }
 
-std::unique_ptr<PluginInstance> makeInstance(LoadedPlugin& plugin, int32_t stem, double rate, AAX_Result& result)
+std::unique_ptr<PluginInstance> makeInstance(LoadedPlugin& plugin, int32_t stem, double rate,
+                                             AAX_Result& result)
 {
     const auto procs = plugin.procsFor(stem);
     if (!procs)
@@ -148,13 +150,17 @@ std::unique_ptr<PluginInstance> makeInstance(LoadedPlugin& plugin, int32_t stem,
     return instance;
 }
 
-std::string stemName(int32_t stem) { return stem == 0x00000001 ? "mono" : stem == 0x00010002 ? "stereo" : std::to_string(stem); }
+std::string stemName(int32_t stem)
+{
+    return stem == 0x00000001 ? "mono" : stem == 0x00010002 ? "stereo" : std::to_string(stem);
+}
 
 void checkStemPairs(LoadedPlugin& plugin, Report& report)
 {
     for (const auto& component : plugin.components())
     {
-        const std::string name = "stem pair " + stemName(component.inputStem) + " -> " + stemName(component.outputStem);
+        const std::string name =
+            "stem pair " + stemName(component.inputStem) + " -> " + stemName(component.outputStem);
         if (component.inputStem != component.outputStem)
         {
             report.line(false, name, "unexpected pair with different formats");
@@ -169,7 +175,8 @@ void checkStemPairs(LoadedPlugin& plugin, Report& report)
         if (result == 0)
             check = runAudio(*instance, signalFor(instance->numChannels(), 48000.0, 0.1), 512, 1, [](int) {});
         report.line(result == 0 && parameters == 10 && check.ok(), name,
-                    "initialise " + std::to_string(result) + ", " + std::to_string(parameters) + " parameters, " + check.text());
+                    "initialise " + std::to_string(result) + ", " + std::to_string(parameters) +
+                        " parameters, " + check.text());
     }
 }
 
@@ -190,14 +197,16 @@ void checkRatesAndBlocks(LoadedPlugin& plugin, Report& report)
             }
             // Sweep the pedal and the interval while running, so that every block exercises the shifter.
             const int frames = static_cast<int>(rate * kRunSeconds);
-            const SignalCheck check = runAudio(*instance, signalFor(2, rate, kRunSeconds), block, static_cast<uint32_t>(rate), [&](int start) {
-                instance->setParameter("TGPS_000100", static_cast<double>(start) / frames);
-            });
+            const SignalCheck check =
+                runAudio(*instance, signalFor(2, rate, kRunSeconds), block, static_cast<uint32_t>(rate),
+                         [&](int start)
+                         { instance->setParameter("TGPS_000100", static_cast<double>(start) / frames); });
             all.nonFinite += check.nonFinite;
             all.denormal += check.denormal;
             all.peak = std::max(all.peak, check.peak);
             if (!check.ok())
-                problems += " block " + (block > 0 ? std::to_string(block) : std::string("random")) + ": " + check.text() + ";";
+                problems += " block " + (block > 0 ? std::to_string(block) : std::string("random")) + ": " +
+                            check.text() + ";";
         }
         char name[64];
         std::snprintf(name, sizeof name, "rate %.0f Hz, blocks 1/7/64/512/4096/random", rate);
@@ -215,28 +224,32 @@ void checkThreadedAutomation(LoadedPlugin& plugin, Report& report)
         return;
     }
     const auto ids = parameterIds(*instance->effect());
-    std::atomic<bool> running {true};
-    std::atomic<int64_t> updates {0};
-    std::atomic<int> refused {0};
-    std::thread automation([&] {
-        std::mt19937 random(99);
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
-        while (running.load())
+    std::atomic<bool> running{true};
+    std::atomic<int64_t> updates{0};
+    std::atomic<int> refused{0};
+    std::thread automation(
+        [&]
         {
-            for (const auto& id : ids)
+            std::mt19937 random(99);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            while (running.load())
             {
-                // The bypass is left on for a tenth of the time only, so that the audio keeps running.
-                const double value = id == "MasterBypassID" ? (unit(random) < 0.1 ? 1.0 : 0.0) : unit(random);
-                if (instance->effect()->UpdateParameterNormalizedValue(id.c_str(), value, 0) != 0)
-                    ++refused;
-                ++updates;
+                for (const auto& id : ids)
+                {
+                    // The bypass is left on for a tenth of the time only, so that the audio keeps running.
+                    const double value =
+                        id == "MasterBypassID" ? (unit(random) < 0.1 ? 1.0 : 0.0) : unit(random);
+                    if (instance->effect()->UpdateParameterNormalizedValue(id.c_str(), value, 0) != 0)
+                        ++refused;
+                    ++updates;
+                }
             }
-        }
-    });
+        });
     const SignalCheck check = runAudio(*instance, signalFor(2, 48000.0, 2.0), 0, 5, [](int) {});
     running = false;
     automation.join();
-    report.line(check.ok() && refused == 0 && updates > 0, "automation of every parameter from a second thread",
+    report.line(check.ok() && refused == 0 && updates > 0,
+                "automation of every parameter from a second thread",
                 std::to_string(updates.load()) + " updates during 2 s of audio, " + check.text());
 }
 
@@ -251,11 +264,10 @@ void checkState(LoadedPlugin& plugin, Report& report)
         return;
     }
     // Values on steps the processor's state keeps exactly: five-decimal floats, choice indexes, switches.
-    const std::pair<const char*, double> values[] = {{"TGPS_000000", 1.0},         {"TGPS_000100", 0.375},
-                                                     {"TGPS_000200", 20.0 / 49.0}, {"TGPS_000300", 44.0 / 49.0},
-                                                     {"TGPS_000400", 0.625},       {"TGPS_000500", 0.25},
-                                                     {"TGPS_000600", 0.0},         {"TGPS_000700", 1.0},
-                                                     {"TGPS_000800", 0.75}};
+    const std::pair<const char*, double> values[] = {
+        {"TGPS_000000", 1.0},         {"TGPS_000100", 0.375}, {"TGPS_000200", 20.0 / 49.0},
+        {"TGPS_000300", 44.0 / 49.0}, {"TGPS_000400", 0.625}, {"TGPS_000500", 0.25},
+        {"TGPS_000600", 0.0},         {"TGPS_000700", 1.0},   {"TGPS_000800", 0.75}};
     for (const auto& [id, value] : values)
         original->setParameter(id, value);
     std::vector<SavedChunk> saved, again;
@@ -271,19 +283,22 @@ void checkState(LoadedPlugin& plugin, Report& report)
         sameChunks = saved[i].id == again[i].id && saved[i].data == again[i].data;
     report.line(saveResult == 0 && restoreResult == 0 && mismatches == 0 && sameChunks && saved.size() == 2,
                 "state save/restore round trip",
-                std::to_string(saved.size()) + " chunks, " + std::to_string(mismatches) + " parameters differ, chunks "
-                    + (sameChunks ? "identical" : "differ") + " after the trip");
+                std::to_string(saved.size()) + " chunks, " + std::to_string(mismatches) +
+                    " parameters differ, chunks " + (sameChunks ? "identical" : "differ") +
+                    " after the trip");
 
     AAX_CBoolean equalAfterRestore = 0, equalAfterChange = 1, equalForeign = 0;
-    auto controls = makeChunkRecord(saved.empty() ? 0 : saved[0].id, saved.empty() ? std::vector<uint8_t>() : saved[0].data);
+    auto controls = makeChunkRecord(saved.empty() ? 0 : saved[0].id,
+                                    saved.empty() ? std::vector<uint8_t>() : saved[0].data);
     copy->effect()->CompareActiveChunk(asChunk(controls), &equalAfterRestore);
     copy->setParameter("TGPS_000100", 0.9);
     copy->effect()->CompareActiveChunk(asChunk(controls), &equalAfterChange);
     auto foreign = makeChunkRecord(AAX_FourCharCode("juce"), {1, 2, 3});
     copy->effect()->CompareActiveChunk(asChunk(foreign), &equalForeign);
     report.line(equalAfterRestore == 1 && equalAfterChange == 0 && equalForeign == 1, "compare-chunk",
-                std::string("equal after restore: ") + (equalAfterRestore ? "yes" : "no") + ", after a change: "
-                    + (equalAfterChange ? "yes" : "no") + ", other chunk: " + (equalForeign ? "yes" : "no"));
+                std::string("equal after restore: ") + (equalAfterRestore ? "yes" : "no") +
+                    ", after a change: " + (equalAfterChange ? "yes" : "no") +
+                    ", other chunk: " + (equalForeign ? "yes" : "no"));
 
     // Garbage chunks must be refused or ignored, never crash or change anything.
     std::mt19937 random(17);
@@ -302,7 +317,8 @@ void checkState(LoadedPlugin& plugin, Report& report)
             ++badAnswers;
     }
     const double after = copy->getParameter("TGPS_000400");
-    report.line(badAnswers == 0 && before == after, "malformed chunks", "200 random records ignored, values unchanged");
+    report.line(badAnswers == 0 && before == after, "malformed chunks",
+                "200 random records ignored, values unchanged");
 }
 
 void checkBypass(LoadedPlugin& plugin, Report& report)
@@ -317,14 +333,16 @@ void checkBypass(LoadedPlugin& plugin, Report& report)
     const auto input = signalFor(2, 48000.0, 0.2);
     std::vector<std::vector<float>> bypassed, processing;
     instance->setParameter("MasterBypassID", 1.0);
-    const SignalCheck on = runAudio(*instance, input, 512, 3, [](int) {}, &bypassed);
+    const SignalCheck on = runAudio(
+        *instance, input, 512, 3, [](int) {}, &bypassed);
     instance->setParameter("MasterBypassID", 0.0);
-    const SignalCheck off = runAudio(*instance, input, 512, 3, [](int) {}, &processing);
+    const SignalCheck off = runAudio(
+        *instance, input, 512, 3, [](int) {}, &processing);
     const bool passThrough = bypassed == input;
     const bool processed = processing != input;
     report.line(passThrough && processed && on.ok() && off.ok(), "master bypass on/off",
-                std::string("on: input ") + (passThrough ? "passes unchanged" : "altered") + ", off: "
-                    + (processed ? "processed" : "unchanged"));
+                std::string("on: input ") + (passThrough ? "passes unchanged" : "altered") +
+                    ", off: " + (processed ? "processed" : "unchanged"));
 }
 
 void checkLifecycles(LoadedPlugin& plugin, Report& report)
@@ -336,7 +354,8 @@ void checkLifecycles(LoadedPlugin& plugin, Report& report)
     for (int cycle = 0; cycle < kLifecycles; ++cycle)
     {
         AAX_Result result = 0;
-        auto instance = makeInstance(plugin, cycle % 2 == 0 ? 0x00010002 : 0x00000001, kRates[cycle % 6], result);
+        auto instance =
+            makeInstance(plugin, cycle % 2 == 0 ? 0x00010002 : 0x00000001, kRates[cycle % 6], result);
         if (result != 0)
             ++failures;
         if (instance != nullptr && cycle % 10 == 0 && instance->openGUI(false) != 0)
@@ -350,9 +369,11 @@ void checkLifecycles(LoadedPlugin& plugin, Report& report)
     const int32_t liveAfter = plugin.liveObjects();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     char detail[128];
-    std::snprintf(detail, sizeof detail, "%d cycles in %.2f s, %d failed, live objects %d -> %d, %u host references kept",
+    std::snprintf(detail, sizeof detail,
+                  "%d cycles in %.2f s, %d failed, live objects %d -> %d, %u host references kept",
                   kLifecycles, seconds, failures, liveBefore, liveAfter, leakedReferences);
-    report.line(failures == 0 && liveAfter == 0 && leakedReferences == 0, "create/initialise/uninitialise/release cycles", detail);
+    report.line(failures == 0 && liveAfter == 0 && leakedReferences == 0,
+                "create/initialise/uninitialise/release cycles", detail);
 }
 
 int runValidate(const std::vector<std::string>& arguments)
@@ -366,8 +387,9 @@ int runValidate(const std::vector<std::string>& arguments)
     Report report;
     LoadedPlugin plugin;
     const bool opened = plugin.open(arguments[0]);
-    report.line(opened, "load and register", opened ? std::to_string(plugin.components().size()) + " components, no host object leaked"
-                                                     : plugin.error());
+    report.line(opened, "load and register",
+                opened ? std::to_string(plugin.components().size()) + " components, no host object leaked"
+                       : plugin.error());
     if (!opened)
         return 1;
 
@@ -380,7 +402,8 @@ int runValidate(const std::vector<std::string>& arguments)
 
     const auto& assertions = plugin.session().recorder().assertions();
     report.line(assertions.empty(), "no assertion reported by the plug-in",
-                std::to_string(assertions.size()) + " assertions" + (assertions.empty() ? "" : ", first: " + assertions[0].note));
+                std::to_string(assertions.size()) + " assertions" +
+                    (assertions.empty() ? "" : ", first: " + assertions[0].note));
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d checks, %d failed, %.1f s\n", report.checks, report.failures, seconds);
@@ -388,7 +411,8 @@ int runValidate(const std::vector<std::string>& arguments)
 }
 } // namespace
 
-GLIDRA_HOST_COMMAND({"validate", "<library>",
-                     "runs the validation battery (stem pairs, rates, block sizes, threaded automation, state, bypass, "
-                     "lifecycles) and exits 1 on any failure",
-                     runValidate});
+GLIDRA_HOST_COMMAND(
+    {"validate", "<library>",
+     "runs the validation battery (stem pairs, rates, block sizes, threaded automation, state, bypass, "
+     "lifecycles) and exits 1 on any failure",
+     runValidate});

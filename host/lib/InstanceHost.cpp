@@ -148,16 +148,17 @@ HostView::HostView(bool withWindow)
     x11->closeDisplay = reinterpret_cast<X11::CloseDisplay>(dlsym(x11->library, "XCloseDisplay"));
     x11->destroyWindow = reinterpret_cast<X11::DestroyWindow>(dlsym(x11->library, "XDestroyWindow"));
     x11->flush = reinterpret_cast<X11::Flush>(dlsym(x11->library, "XFlush"));
-    if (openDisplay == nullptr || rootWindow == nullptr || createWindow == nullptr || internAtom == nullptr
-        || x11->closeDisplay == nullptr || x11->destroyWindow == nullptr || x11->flush == nullptr)
+    if (openDisplay == nullptr || rootWindow == nullptr || createWindow == nullptr || internAtom == nullptr ||
+        x11->closeDisplay == nullptr || x11->destroyWindow == nullptr || x11->flush == nullptr)
         return;
     x11->display = openDisplay(nullptr);
     if (x11->display == nullptr)
         return;
     // A bare X server without a window manager lacks these atoms, and toolkits that only look them up
     // would then fail on them: create them, as a window manager would have.
-    for (const char* atom : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+    for (const char* atom :
+         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
         internAtom(x11->display, atom, 0);
     window_ = createWindow(x11->display, rootWindow(x11->display), 0, 0, kViewWidth, kViewHeight, 0, 0, 0);
     x11->flush(x11->display);
@@ -187,8 +188,14 @@ acfResult HostView::QueryInterface(const acfIID& iid, void** out)
     return ACF::kNoInterface;
 }
 
-int32_t HostView::GetType() { return window_ != 0 ? 3 : 0; }
-void* HostView::GetPtr() { return window_ != 0 ? reinterpret_cast<void*>(window_) : nullptr; }
+int32_t HostView::GetType()
+{
+    return window_ != 0 ? 3 : 0;
+}
+void* HostView::GetPtr()
+{
+    return window_ != 0 ? reinterpret_cast<void*>(window_) : nullptr;
+}
 acfResult HostView::GetModifiers(uint32_t* modifiers)
 {
     if (modifiers != nullptr)
@@ -217,7 +224,8 @@ acfResult InstanceHostObject::QueryInterface(const acfIID& iid, void** out)
     if (out == nullptr)
         return ACF::kNoInterface;
     *out = nullptr;
-    if (iid == IID_Controller_V1 || iid == IID_Controller_V2 || iid == IID_Controller_V3 || iid == IID_IACFUnknown)
+    if (iid == IID_Controller_V1 || iid == IID_Controller_V2 || iid == IID_Controller_V3 ||
+        iid == IID_IACFUnknown)
         *out = static_cast<AAX_IACFController_V3*>(this);
     else if (iid == IID_PageTableController_V1 || iid == IID_PageTableController_V2)
         *out = static_cast<AAX_IACFPageTableController_V2*>(this);
@@ -343,26 +351,29 @@ acfResult InstanceHostObject::GetIsAudioSuite(AAX_CBoolean* isAudioSuite)
     return 0;
 }
 
-acfResult InstanceHostObject::CopyTableForEffect(const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable)
+acfResult InstanceHostObject::CopyTableForEffect(const char*, const char*, uint32_t, int32_t,
+                                                 IACFUnknown* pageTable)
 {
     return pageTable != nullptr ? 0 : -20004;
 }
-acfResult InstanceHostObject::CopyTableOfLayoutForEffect(const char*, const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable)
+acfResult InstanceHostObject::CopyTableOfLayoutForEffect(const char*, const char*, const char*, uint32_t,
+                                                         int32_t, IACFUnknown* pageTable)
 {
     return pageTable != nullptr ? 0 : -20004;
 }
-acfResult InstanceHostObject::CopyTableForEffectFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t,
-                                                         IACFUnknown* pageTable)
+acfResult InstanceHostObject::CopyTableForEffectFromFile(const char*, int32_t, const char*, const char*,
+                                                         uint32_t, int32_t, IACFUnknown* pageTable)
 {
     return pageTable != nullptr ? 0 : -20004;
 }
-acfResult InstanceHostObject::CopyTableOfLayoutFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t,
-                                                        IACFUnknown* pageTable)
+acfResult InstanceHostObject::CopyTableOfLayoutFromFile(const char*, int32_t, const char*, const char*,
+                                                        uint32_t, int32_t, IACFUnknown* pageTable)
 {
     return pageTable != nullptr ? 0 : -20004;
 }
 
-acfResult InstanceHostObject::CreateInstance(const acfCLSID& classId, IACFUnknown*, const acfIID& interfaceId, void** out)
+acfResult InstanceHostObject::CreateInstance(const acfCLSID& classId, IACFUnknown*, const acfIID& interfaceId,
+                                             void** out)
 {
     if (out == nullptr)
         return -20044;
@@ -396,7 +407,10 @@ acfResult InstanceHostObject::IsPlaying(AAX_CBoolean* playing)
         *playing = playing_ ? 1 : 0;
     return 0;
 }
-acfResult InstanceHostObject::GetTickPosition(int64_t* ticks) { return GetTickPositionAtSample(ticks, samplePosition_.load()); }
+acfResult InstanceHostObject::GetTickPosition(int64_t* ticks)
+{
+    return GetTickPositionAtSample(ticks, samplePosition_.load());
+}
 acfResult InstanceHostObject::GetLoopPosition(AAX_CBoolean* looping, int64_t* startTick, int64_t* endTick)
 {
     if (looping != nullptr)
@@ -416,7 +430,8 @@ acfResult InstanceHostObject::GetSamplePosition(int64_t* samplePosition)
 acfResult InstanceHostObject::GetTickPositionAtSample(int64_t* ticks, int64_t samplePosition)
 {
     if (ticks != nullptr)
-        *ticks = static_cast<int64_t>(static_cast<double>(samplePosition) / sampleRate_ * (kTempo / 60.0) * kTicksPerQuarter);
+        *ticks = static_cast<int64_t>(static_cast<double>(samplePosition) / sampleRate_ * (kTempo / 60.0) *
+                                      kTicksPerQuarter);
     return 0;
 }
 acfResult InstanceHostObject::GetCustomTickPosition(int64_t* ticks, int64_t samplePosition)
@@ -429,7 +444,10 @@ acfResult InstanceHostObject::GetTicksPerQuarter(uint32_t* ticks)
         *ticks = static_cast<uint32_t>(kTicksPerQuarter);
     return 0;
 }
-acfResult InstanceHostObject::GetSelectionStart(int64_t* samplePosition) { return GetSamplePosition(samplePosition); }
+acfResult InstanceHostObject::GetSelectionStart(int64_t* samplePosition)
+{
+    return GetSamplePosition(samplePosition);
+}
 acfResult InstanceHostObject::GetTimeCode(int32_t* frameRateCode, int32_t* offset)
 {
     if (frameRateCode != nullptr)
@@ -438,8 +456,14 @@ acfResult InstanceHostObject::GetTimeCode(int32_t* frameRateCode, int32_t* offse
         *offset = 0;
     return 0;
 }
-acfResult InstanceHostObject::GetCurrentTicksPerBeat(uint32_t* ticks) { return GetTicksPerQuarter(ticks); }
-acfResult InstanceHostObject::GetSelectionEnd(int64_t* samplePosition) { return GetSamplePosition(samplePosition); }
+acfResult InstanceHostObject::GetCurrentTicksPerBeat(uint32_t* ticks)
+{
+    return GetTicksPerQuarter(ticks);
+}
+acfResult InstanceHostObject::GetSelectionEnd(int64_t* samplePosition)
+{
+    return GetSamplePosition(samplePosition);
+}
 acfResult InstanceHostObject::IsMetronomeEnabled(int32_t* enabled)
 {
     if (enabled != nullptr)
@@ -587,7 +611,7 @@ std::vector<uint8_t> makeChunkRecord(AAX_CTypeID id, const std::vector<uint8_t>&
 
 std::vector<uint8_t> serialiseChunks(const std::vector<SavedChunk>& chunks)
 {
-    std::vector<uint8_t> out {'G', 'L', 'H', 'C'};
+    std::vector<uint8_t> out{'G', 'L', 'H', 'C'};
     appendU32(out, static_cast<uint32_t>(chunks.size()));
     for (const auto& chunk : chunks)
     {
@@ -614,7 +638,8 @@ bool deserialiseChunks(const std::vector<uint8_t>& bytes, std::vector<SavedChunk
     {
         SavedChunk chunk;
         uint32_t version = 0, nameLength = 0, dataSize = 0;
-        if (!readU32(bytes, position, chunk.id) || !readU32(bytes, position, version) || !readU32(bytes, position, nameLength))
+        if (!readU32(bytes, position, chunk.id) || !readU32(bytes, position, version) ||
+            !readU32(bytes, position, nameLength))
             return false;
         if (nameLength > bytes.size() - position)
             return false;
@@ -636,14 +661,16 @@ bool deserialiseChunks(const std::vector<uint8_t>& bytes, std::vector<SavedChunk
 // PluginInstance
 
 PluginInstance::PluginInstance(const InstanceProcs& procs, InstanceConfig config)
-    : procs_(procs),
-      config_(config),
+    : procs_(procs), config_(config),
       host_(std::make_unique<InstanceHostObject>(config.sampleRate, config.inputStem, config.outputStem))
 {
     host_->setAnswerImmediately(config.answerImmediately);
 }
 
-PluginInstance::~PluginInstance() { destroy(); }
+PluginInstance::~PluginInstance()
+{
+    destroy();
+}
 
 AAX_Result PluginInstance::create()
 {
@@ -655,7 +682,8 @@ AAX_Result PluginInstance::create()
         return -20004;
     void* out = nullptr;
     if (made->QueryInterface(IID_EffectParameters_V4, &out) != 0 || out == nullptr)
-        return -20004; // an object with a count of 0 that refused every query cannot be released: a plug-in fault
+        return -20004; // an object with a count of 0 that refused every query cannot be released: a plug-in
+                       // fault
     effect_ = static_cast<AAX_IACFEffectParameters*>(out);
     host_->setEffectParameters(effect_);
 
@@ -667,7 +695,8 @@ AAX_Result PluginInstance::create()
     effect_->ResetFieldData(Host::kFieldPrivateData, privateData_, sizeof privateData_);
     effect_->ResetFieldData(Host::kFieldPrivateDataSmall, privateDataSmall_, sizeof privateDataSmall_);
     effect_->ResetFieldData(Host::kFieldPrivateDataMeters, privateDataMeters_, sizeof privateDataMeters_);
-    effect_->ResetFieldData(Host::kFieldPrivateDataSideChain, privateDataSideChain_, sizeof privateDataSideChain_);
+    effect_->ResetFieldData(Host::kFieldPrivateDataSideChain, privateDataSideChain_,
+                            sizeof privateDataSideChain_);
     // The first coefficients: every packet starts dirty, so the bypass port gets its value now.
     effect_->GenerateCoefficients();
     return 0;
@@ -687,9 +716,13 @@ void PluginInstance::destroy()
     }
 }
 
-int PluginInstance::numChannels() const noexcept { return config_.outputStem & 0xFFFF; }
+int PluginInstance::numChannels() const noexcept
+{
+    return config_.outputStem & 0xFFFF;
+}
 
-void PluginInstance::process(const float* const* inputs, float* const* outputs, int length, const std::vector<Host::MidiPacket>& midi)
+void PluginInstance::process(const float* const* inputs, float* const* outputs, int length,
+                             const std::vector<Host::MidiPacket>& midi)
 {
     if (effect_ == nullptr || procs_.process == nullptr)
         return;

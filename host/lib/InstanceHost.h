@@ -75,8 +75,14 @@ public:
     acfResult GetNumParametersWithNameVariations(int32_t* count) override;
     acfResult GetNameVariationParameterIDAtIndex(int32_t, char*, uint32_t) override { return -20009; }
     acfResult GetNumNameVariationsForParameter(const char*, int32_t* count) override;
-    acfResult GetParameterNameVariationAtIndex(const char*, int32_t, char*, uint32_t, int32_t*) override { return -20009; }
-    acfResult GetParameterNameVariationOfLength(const char*, int32_t, char*, uint32_t) override { return -20009; }
+    acfResult GetParameterNameVariationAtIndex(const char*, int32_t, char*, uint32_t, int32_t*) override
+    {
+        return -20009;
+    }
+    acfResult GetParameterNameVariationOfLength(const char*, int32_t, char*, uint32_t) override
+    {
+        return -20009;
+    }
     acfResult ClearParameterNameVariations() override { return 0; }
     acfResult ClearNameVariationsForParameter(const char*) override { return 0; }
     acfResult SetParameterNameVariation(const char*, const char*, int32_t) override { return 0; }
@@ -87,8 +93,8 @@ public:
     ~HostPageTable() { --live_; }
 
 private:
-    std::atomic<acfUInt32> refCount_ {0};
-    static inline std::atomic<int> live_ {0};
+    std::atomic<acfUInt32> refCount_{0};
+    static inline std::atomic<int> live_{0};
 };
 
 /** The host's window for an editor. Type 3 with an X11 window when a display can be opened, else
@@ -127,7 +133,7 @@ private:
     struct X11;
     std::unique_ptr<X11> x11_;
     unsigned long window_ = 0;
-    std::atomic<acfUInt32> refCount_ {0};
+    std::atomic<acfUInt32> refCount_{0};
     int32_t width_ = 0;
     int32_t height_ = 0;
 };
@@ -178,13 +184,18 @@ public:
     acfResult GetIsAudioSuite(AAX_CBoolean* isAudioSuite) override;
 
     // Page-table controller: answers 0 and leaves the table empty.
-    acfResult CopyTableForEffect(const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable) override;
-    acfResult CopyTableOfLayoutForEffect(const char*, const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable) override;
-    acfResult CopyTableForEffectFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable) override;
-    acfResult CopyTableOfLayoutFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t, IACFUnknown* pageTable) override;
+    acfResult CopyTableForEffect(const char*, const char*, uint32_t, int32_t,
+                                 IACFUnknown* pageTable) override;
+    acfResult CopyTableOfLayoutForEffect(const char*, const char*, const char*, uint32_t, int32_t,
+                                         IACFUnknown* pageTable) override;
+    acfResult CopyTableForEffectFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t,
+                                         IACFUnknown* pageTable) override;
+    acfResult CopyTableOfLayoutFromFile(const char*, int32_t, const char*, const char*, uint32_t, int32_t,
+                                        IACFUnknown* pageTable) override;
 
     // Object creation (page tables only).
-    acfResult CreateInstance(const acfCLSID& classId, IACFUnknown* outer, const acfIID& interfaceId, void** out) override;
+    acfResult CreateInstance(const acfCLSID& classId, IACFUnknown* outer, const acfIID& interfaceId,
+                             void** out) override;
 
     // Transport: stopped at sample 0, 120 BPM, 4/4 unless set.
     acfResult GetTempo(double* beatsPerMinute) override;
@@ -237,19 +248,19 @@ public:
     void setIsAudioSuite(bool audioSuite) noexcept { audioSuite_ = audioSuite; }
 
 private:
-    std::atomic<acfUInt32> refCount_ {0};
+    std::atomic<acfUInt32> refCount_{0};
     float sampleRate_;
     int32_t inputStem_;
     int32_t outputStem_;
-    std::atomic<int32_t> latency_ {0};
-    std::atomic<int> packetCount_ {0};
+    std::atomic<int32_t> latency_{0};
+    std::atomic<int> packetCount_{0};
     float bypassPort_ = 0.0f;
-    std::atomic<int64_t> samplePosition_ {0};
-    std::atomic<bool> playing_ {false};
+    std::atomic<int64_t> samplePosition_{0};
+    std::atomic<bool> playing_{false};
     bool audioSuite_ = false;
     AAX_IACFEffectParameters* effect_ = nullptr;
     bool answerImmediately_ = false;
-    std::atomic<bool> recording_ {true};
+    std::atomic<bool> recording_{true};
 
     mutable std::mutex lock_;
     std::vector<AutomationRequest> requests_;
@@ -280,7 +291,10 @@ struct SavedChunk
 
 /** Makes a chunk record (header + data) for `data`; the vector's storage holds the record. */
 std::vector<uint8_t> makeChunkRecord(AAX_CTypeID id, const std::vector<uint8_t>& data, int32_t version = 0);
-inline AAX_SPlugInChunk* asChunk(std::vector<uint8_t>& record) { return reinterpret_cast<AAX_SPlugInChunk*>(record.data()); }
+inline AAX_SPlugInChunk* asChunk(std::vector<uint8_t>& record)
+{
+    return reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+}
 
 /** The file the host writes an instance's chunks to: "GLHC", count, then per chunk its identifier,
     version, name length, name, data size and data (32-bit little-endian fields). */
@@ -308,7 +322,8 @@ public:
 
     /** One call of the algorithm callback: coefficients first (posting the dirty packets), then the
         block. `inputs` and `outputs` hold numChannels() pointers to `length` samples. */
-    void process(const float* const* inputs, float* const* outputs, int length, const std::vector<Host::MidiPacket>& midi = {});
+    void process(const float* const* inputs, float* const* outputs, int length,
+                 const std::vector<Host::MidiPacket>& midi = {});
 
     /** The host's update of a parameter (as automation playback does). */
     AAX_Result setParameter(const char* id, double normalizedValue);
@@ -334,12 +349,12 @@ private:
     AAX_IACFEffectGUI* gui_ = nullptr;
     std::unique_ptr<HostView> view_;
 
-    alignas(8) uint8_t privateData_[Host::kPrivateDataSize] {};
-    alignas(8) uint8_t privateDataSmall_[Host::kPrivateDataSmallSize] {};
-    alignas(8) uint8_t privateDataMeters_[Host::kPrivateDataSize] {};
-    alignas(8) uint8_t privateDataSideChain_[Host::kPrivateDataSize] {};
+    alignas(8) uint8_t privateData_[Host::kPrivateDataSize]{};
+    alignas(8) uint8_t privateDataSmall_[Host::kPrivateDataSmallSize]{};
+    alignas(8) uint8_t privateDataMeters_[Host::kPrivateDataSize]{};
+    alignas(8) uint8_t privateDataSideChain_[Host::kPrivateDataSize]{};
     int32_t bufferLength_ = 0;
-    Host::MidiNode midiNode_ {nullptr, 0};
-    Host::AlgorithmContext context_ {};
+    Host::MidiNode midiNode_{nullptr, 0};
+    Host::AlgorithmContext context_{};
 };
 } // namespace Glidra::HostLib

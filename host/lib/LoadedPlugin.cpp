@@ -31,11 +31,11 @@ bool LoadedPlugin::open(const std::string& path)
         error_ = library_.error();
         return false;
     }
-    described_ = runDescribe(library_, HostOptions {});
+    described_ = runDescribe(library_, HostOptions{});
     if (!described_.ok())
     {
-        error_ = "registration failed (result " + std::to_string(described_.registerResult) + ", "
-                 + std::to_string(described_.leaks.size()) + " leaked host objects)";
+        error_ = "registration failed (result " + std::to_string(described_.registerResult) + ", " +
+                 std::to_string(described_.leaks.size()) + " leaked host objects)";
         return false;
     }
     if (described_.description.effects.empty())
@@ -79,7 +79,7 @@ std::optional<InstanceProcs> LoadedPlugin::procsFor(int32_t stemFormat) const
 {
     for (const auto& component : components_)
         if (component.inputStem == stemFormat && component.outputStem == stemFormat)
-            return InstanceProcs {createEffect_, createGUI_, component.process};
+            return InstanceProcs{createEffect_, createGUI_, component.process};
     return std::nullopt;
 }
 
@@ -123,7 +123,8 @@ bool selectProgram(PluginInstance& instance, int program)
     {
         if (chunk.id != kProcessorChunkID)
             continue;
-        auto xml = juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        auto xml =
+            juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
         if (xml == nullptr)
             return false;
         auto* properties = xml->getChildByName("Properties");
@@ -133,7 +134,8 @@ bool selectProgram(PluginInstance& instance, int program)
         properties->setAttribute(properties->getAttributeName(3), program);
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary(*xml, block);
-        chunk.data.assign(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
+        chunk.data.assign(static_cast<const uint8_t*>(block.getData()),
+                          static_cast<const uint8_t*>(block.getData()) + block.getSize());
         return instance.restoreChunks({chunk}) == 0;
     }
     return false;

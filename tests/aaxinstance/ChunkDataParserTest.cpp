@@ -28,15 +28,21 @@ std::vector<uint8_t> write(const AAX_CChunkDataParser& parser)
     return std::vector<uint8_t>(bytes.begin() + kAAX_ChunkHeaderSize, bytes.end());
 }
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> bytesOf(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
-void append(std::vector<uint8_t>& out, std::initializer_list<uint8_t> bytes) { out.insert(out.end(), bytes); }
+void append(std::vector<uint8_t>& out, std::initializer_list<uint8_t> bytes)
+{
+    out.insert(out.end(), bytes);
+}
 
 TEST(ChunkDataParser, EmptyChunkIsJustTheHeader)
 {
     AAX_CChunkDataParser parser;
     EXPECT_EQ(parser.GetChunkDataSize(), 4);
-    EXPECT_EQ(write(parser), (std::vector<uint8_t> {1, 1, 1, 1}));
+    EXPECT_EQ(write(parser), (std::vector<uint8_t>{1, 1, 1, 1}));
 }
 
 TEST(ChunkDataParser, DoubleEntryLayout)
@@ -44,11 +50,11 @@ TEST(ChunkDataParser, DoubleEntryLayout)
     AAX_CChunkDataParser parser;
     parser.AddDouble("TGPS_000000", 1.0);
     ASSERT_EQ(parser.GetChunkDataSize(), 4 + 24);
-    std::vector<uint8_t> expected {1, 1, 1, 1};
+    std::vector<uint8_t> expected{1, 1, 1, 1};
     const auto name = bytesOf("d_TGPS_000000");
     expected.insert(expected.end(), name.begin(), name.end());
-    append(expected, {0, 0, 0});                                 // NUL and padding to 16 bytes
-    append(expected, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0});             // 1.0, most significant byte first
+    append(expected, {0, 0, 0});                      // NUL and padding to 16 bytes
+    append(expected, {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}); // 1.0, most significant byte first
     EXPECT_EQ(write(parser), expected);
 }
 
@@ -57,7 +63,8 @@ TEST(ChunkDataParser, StringAndIntegerEntriesFollowEachOther)
     AAX_CChunkDataParser parser;
     parser.AddString("x", AAX_CString("ab"));
     parser.AddInt32("n", -2);
-    std::vector<uint8_t> expected {1, 1, 1, 1, 'r', '_', 'x', 0, 'a', 'b', 0, 0, 'l', '_', 'n', 0, 0xFF, 0xFF, 0xFF, 0xFE};
+    std::vector<uint8_t> expected{1, 1, 1,   1,   'r', '_', 'x',  0,    'a',  'b',
+                                  0, 0, 'l', '_', 'n', 0,   0xFF, 0xFF, 0xFF, 0xFE};
     EXPECT_EQ(write(parser), expected);
 
     AAX_CChunkDataParser reader;
@@ -77,7 +84,8 @@ TEST(ChunkDataParser, StringAndIntegerEntriesFollowEachOther)
 
 TEST(ChunkDataParser, SixteenBitAndFloatEntriesAreRead)
 {
-    std::vector<uint8_t> data {1, 1, 1, 1, 's', '_', 'a', 0, 0x12, 0x34, 0, 0, 'f', '_', 'b', 0, 0x3F, 0x80, 0, 0};
+    std::vector<uint8_t> data{1, 1, 1,   1,   's', '_', 'a',  0,    0x12, 0x34,
+                              0, 0, 'f', '_', 'b', 0,   0x3F, 0x80, 0,    0};
     auto bytes = record(data);
     AAX_CChunkDataParser reader;
     reader.LoadChunk(reinterpret_cast<AAX_SPlugInChunk*>(bytes.data()));
@@ -119,9 +127,9 @@ TEST(ChunkDataParser, MalformedDataNeverReadsPastTheEnd)
         std::vector<uint8_t> data;
         int entries; ///< -1: only the first entry is checked (below)
     };
-    std::vector<uint8_t> longName {1, 1, 1, 1, 'd', '_'};
+    std::vector<uint8_t> longName{1, 1, 1, 1, 'd', '_'};
     longName.insert(longName.end(), 400, 'n'); // no NUL anywhere
-    std::vector<uint8_t> longNameWithValue {1, 1, 1, 1, 'l', '_'};
+    std::vector<uint8_t> longNameWithValue{1, 1, 1, 1, 'l', '_'};
     longNameWithValue.insert(longNameWithValue.end(), 300, 'n');
     append(longNameWithValue, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 

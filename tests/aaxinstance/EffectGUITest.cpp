@@ -6,10 +6,10 @@
 
 namespace
 {
-using GlidraTest::Held;
-using GlidraTest::TestEffect;
 using Glidra::HostLib::HostView;
 using Glidra::HostLib::InstanceHostObject;
+using GlidraTest::Held;
+using GlidraTest::TestEffect;
 
 /** Records the order of the derived-class operations the base drives. */
 class RecordingGUI : public AAX_CEffectGUI
@@ -52,14 +52,14 @@ struct GUIFixture : ::testing::Test
         host.setEffectParameters(nullptr);
     }
 
-    InstanceHostObject host {48000.0f, 1, 1};
-    Held<TestEffect> effect {new TestEffect(true, 2)};
-    HostView view {false};
+    InstanceHostObject host{48000.0f, 1, 1};
+    Held<TestEffect> effect{new TestEffect(true, 2)};
+    HostView view{false};
 };
 
 TEST(EffectGUI, NullHostObjectIsNotInitialised)
 {
-    Held<RecordingGUI> gui {new RecordingGUI()};
+    Held<RecordingGUI> gui{new RecordingGUI()};
     EXPECT_EQ(gui->Initialize(nullptr), AAX_ERROR_NOT_INITIALIZED);
     EXPECT_TRUE(gui->log.empty());
     EXPECT_NE(gui->GetController(), nullptr) << "the controller proxy exists, holding nothing";
@@ -69,15 +69,15 @@ TEST(EffectGUI, NullHostObjectIsNotInitialised)
 
 TEST_F(GUIFixture, AttachingAViewUpdatesEveryParameterInOrder)
 {
-    Held<RecordingGUI> gui {new RecordingGUI()};
+    Held<RecordingGUI> gui{new RecordingGUI()};
     ASSERT_EQ(gui->Initialize(host.unknown()), AAX_SUCCESS);
     ASSERT_NE(gui->GetEffectParameters(), nullptr);
     EXPECT_EQ(gui->SetViewContainer(&view), AAX_SUCCESS);
-    EXPECT_EQ(gui->log, (std::vector<std::string> {"contents", "create:0", "updated:TGPS_000000", "updated:TGPS_000100",
-                                                   "updated:MasterBypassID"}));
+    EXPECT_EQ(gui->log, (std::vector<std::string>{"contents", "create:0", "updated:TGPS_000000",
+                                                  "updated:TGPS_000100", "updated:MasterBypassID"}));
     gui->log.clear();
     EXPECT_EQ(gui->SetViewContainer(nullptr), AAX_SUCCESS);
-    EXPECT_EQ(gui->log, (std::vector<std::string> {"delete(with controller)"}));
+    EXPECT_EQ(gui->log, (std::vector<std::string>{"delete(with controller)"}));
     EXPECT_EQ(gui->GetViewContainer(), nullptr);
     EXPECT_EQ(gui->GetViewContainerType(), 0);
     EXPECT_EQ(gui->GetViewContainerPtr(), nullptr);
@@ -88,13 +88,13 @@ TEST_F(GUIFixture, UninitializeDetachesBeforeTheProxiesGo)
 {
     const acfUInt32 effectCount = effect->GetRefCount();
     {
-        Held<RecordingGUI> gui {new RecordingGUI()};
+        Held<RecordingGUI> gui{new RecordingGUI()};
         gui->Initialize(host.unknown());
         EXPECT_EQ(effect->GetRefCount(), effectCount + 1) << "the GUI holds the effect-parameters interface";
         gui->SetViewContainer(&view);
         gui->log.clear();
         EXPECT_EQ(gui->Uninitialize(), AAX_SUCCESS);
-        EXPECT_EQ(gui->log, (std::vector<std::string> {"delete(with controller)"}));
+        EXPECT_EQ(gui->log, (std::vector<std::string>{"delete(with controller)"}));
         EXPECT_EQ(gui->GetController(), nullptr);
         EXPECT_EQ(gui->GetEffectParameters(), nullptr);
     }
@@ -103,7 +103,7 @@ TEST_F(GUIFixture, UninitializeDetachesBeforeTheProxiesGo)
 
 TEST_F(GUIFixture, SlotsWithoutMeaningAnswerConstants)
 {
-    Held<RecordingGUI> gui {new RecordingGUI()};
+    Held<RecordingGUI> gui{new RecordingGUI()};
     AAX_Point size;
     size.horz = 3.0f;
     EXPECT_EQ(gui->NotificationReceived(1, nullptr, 0), AAX_SUCCESS);
@@ -130,7 +130,8 @@ TEST(EffectGUI, QueryInterface)
     EXPECT_EQ(unknown->QueryInterface(IID_IACFUnknown, &inner), 0);
     EXPECT_EQ(inner, gui->GetInnerUnknown());
     void* none = reinterpret_cast<void*>(1);
-    EXPECT_EQ(unknown->QueryInterface(AAX::IDs::IID_EffectParameters_V1, &none), static_cast<acfResult>(0x80000004u));
+    EXPECT_EQ(unknown->QueryInterface(AAX::IDs::IID_EffectParameters_V1, &none),
+              static_cast<acfResult>(0x80000004u));
     EXPECT_EQ(none, nullptr);
     unknown->Release();
     EXPECT_EQ(CACFUnknown::GetActiveObjectCount(), liveBefore + 1);

@@ -8,10 +8,10 @@
 
 namespace
 {
+using Glidra::HostLib::InstanceHostObject;
 using GlidraTest::Held;
 using GlidraTest::parameterId;
 using GlidraTest::TestEffect;
-using Glidra::HostLib::InstanceHostObject;
 
 /** An initialised TestEffect over a host that answers set-value requests at once. */
 struct EffectFixture : ::testing::Test
@@ -39,13 +39,14 @@ struct EffectFixture : ::testing::Test
     {
         uint32_t size = 0;
         EXPECT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &size), AAX_SUCCESS);
-        std::vector<uint8_t> bytes = Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(size, 0xAB));
+        std::vector<uint8_t> bytes =
+            Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(size, 0xAB));
         EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)), AAX_SUCCESS);
         return bytes;
     }
 
-    InstanceHostObject host {48000.0f, 0x00010002, 0x00010002};
-    Held<TestEffect> effect {new TestEffect()};
+    InstanceHostObject host{48000.0f, 0x00010002, 0x00010002};
+    Held<TestEffect> effect{new TestEffect()};
 };
 
 TEST_F(EffectFixture, MasterBypassIsReportedAndLeftOutOfTheChunk)
@@ -57,13 +58,14 @@ TEST_F(EffectFixture, MasterBypassIsReportedAndLeftOutOfTheChunk)
     effect->GetMasterBypassParameter(&bypass);
     EXPECT_STREQ(bypass.Get(), "MasterBypassID");
     EXPECT_EQ(effect->NumChunkedParameters(), 9);
-    EXPECT_EQ(host.registeredParameters().size(), 10u) << "every parameter registered with the automation delegate";
+    EXPECT_EQ(host.registeredParameters().size(), 10u)
+        << "every parameter registered with the automation delegate";
 }
 
 TEST(EffectParameters, WithoutBypassTheAnswerIsEmpty)
 {
-    InstanceHostObject host {48000.0f, 1, 1};
-    Held<TestEffect> effect {new TestEffect(false, 3)};
+    InstanceHostObject host{48000.0f, 1, 1};
+    Held<TestEffect> effect{new TestEffect(false, 3)};
     ASSERT_EQ(effect->Initialize(host.unknown()), AAX_SUCCESS);
     AAX_CString bypass("junk");
     effect->GetMasterBypassParameter(&bypass);
@@ -73,10 +75,10 @@ TEST(EffectParameters, WithoutBypassTheAnswerIsEmpty)
 
 TEST(EffectParameters, InitHookFailureIsReturnedAsIs)
 {
-    InstanceHostObject host {48000.0f, 1, 1};
+    InstanceHostObject host{48000.0f, 1, 1};
     auto* raw = new TestEffect();
     raw->effectInitResult = AAX_ERROR_INVALID_ARGUMENT;
-    Held<TestEffect> effect {raw};
+    Held<TestEffect> effect{raw};
     EXPECT_EQ(effect->Initialize(host.unknown()), AAX_ERROR_INVALID_ARGUMENT);
     EXPECT_EQ(effect->NumChunkedParameters(), 0);
     effect->Uninitialize();
@@ -153,7 +155,8 @@ TEST_F(EffectFixture, UnknownIdentifierIsRefusedEverywhere)
     EXPECT_EQ(effect->GetParameterOrientation(id, &i), AAX_ERROR_INVALID_PARAMETER_ID);
     EXPECT_EQ(effect->GetParameter(id, &p), AAX_ERROR_INVALID_PARAMETER_ID);
     EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(effect->GetParameterValueFromString(id, &d, AAX_CString("0.5")), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(effect->GetParameterValueFromString(id, &d, AAX_CString("0.5")),
+              AAX_ERROR_INVALID_PARAMETER_ID);
     EXPECT_EQ(effect->GetParameterStringFromValue(id, 0.5, &s, 8), AAX_ERROR_INVALID_PARAMETER_ID);
     EXPECT_EQ(effect->GetParameterValueString(id, &s, 8), AAX_ERROR_INVALID_PARAMETER_ID);
     EXPECT_EQ(effect->GetParameterNormalizedValue(id, &d), AAX_ERROR_INVALID_PARAMETER_ID);
@@ -191,7 +194,8 @@ TEST_F(EffectFixture, StepCountBeyondSigned32BitsIsAnOverflow)
     EXPECT_EQ(steps, 128);
     parameter->SetNumberOfSteps(0x80000000u);
     steps = 5;
-    EXPECT_EQ(effect->GetParameterNumberOfSteps(parameterId(0).c_str(), &steps), AAX_ERROR_SIGNED_INT_OVERFLOW);
+    EXPECT_EQ(effect->GetParameterNumberOfSteps(parameterId(0).c_str(), &steps),
+              AAX_ERROR_SIGNED_INT_OVERFLOW);
     EXPECT_EQ(steps, 5);
 }
 
@@ -207,9 +211,15 @@ TEST_F(EffectFixture, NameOfLength)
         const char* expected;
     };
     const Case cases[] = {
-        {"MasterBypassID", 13, "Master Bypass"}, {"MasterBypassID", 4, "Mast"}, {"MasterBypassID", 6, "Mast"},
-        {"MasterBypassID", 2, "Ma"},             {"MasterBypassID", 0, ""},     {"MasterBypassID", -3, ""},
-        {"multi", 10, "Pedal Pos"},              {"multi", 3, "Pdl"},           {"multi", 40, "Pedal Position"},
+        {"MasterBypassID", 13, "Master Bypass"},
+        {"MasterBypassID", 4, "Mast"},
+        {"MasterBypassID", 6, "Mast"},
+        {"MasterBypassID", 2, "Ma"},
+        {"MasterBypassID", 0, ""},
+        {"MasterBypassID", -3, ""},
+        {"multi", 10, "Pedal Pos"},
+        {"multi", 3, "Pdl"},
+        {"multi", 40, "Pedal Position"},
         {"multi", 2, "Pe"},
     };
     for (const auto& c : cases)
@@ -244,7 +254,8 @@ TEST_F(EffectFixture, SlotsWithoutMeaningAnswerConstants)
     uint32_t ids[2];
     float range[4];
     EXPECT_EQ(effect->GetCurveDataMeterIds(0, &ids[0], &ids[1]), AAX_ERROR_UNIMPLEMENTED);
-    EXPECT_EQ(effect->GetCurveDataDisplayRange(0, &range[0], &range[1], &range[2], &range[3]), AAX_ERROR_UNIMPLEMENTED);
+    EXPECT_EQ(effect->GetCurveDataDisplayRange(0, &range[0], &range[1], &range[2], &range[3]),
+              AAX_ERROR_UNIMPLEMENTED);
     EXPECT_EQ(effect->NotificationReceived(0x41535076, nullptr, 0), AAX_SUCCESS);
 
     uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -272,7 +283,8 @@ TEST(EffectParameters, QueryInterfaceAndReferenceCount)
     void* out = nullptr;
     EXPECT_EQ(asUnknown->QueryInterface(AAX::IDs::IID_EffectParameters_V1, &out), 0);
     EXPECT_EQ(out, static_cast<AAX_IACFEffectParameters*>(effect));
-    for (const auto& iid : {AAX::IDs::IID_EffectParameters_V2, AAX::IDs::IID_EffectParameters_V3, AAX::IDs::IID_EffectParameters_V4})
+    for (const auto& iid : {AAX::IDs::IID_EffectParameters_V2, AAX::IDs::IID_EffectParameters_V3,
+                            AAX::IDs::IID_EffectParameters_V4})
     {
         void* again = nullptr;
         EXPECT_EQ(asUnknown->QueryInterface(iid, &again), 0);
@@ -328,12 +340,15 @@ TEST_F(EffectFixture, ControlsChunkLayout)
 
 TEST_F(EffectFixture, ChunkSizeMustBeAskedFirstAndMustNotChange)
 {
-    std::vector<uint8_t> bytes = Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(400, 0));
-    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    std::vector<uint8_t> bytes =
+        Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(400, 0));
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)),
+              AAX_ERROR_INCORRECT_CHUNK_SIZE);
     uint32_t size = 0;
     effect->GetChunkSize(kAAX_ControlsChunkID, &size);
     effect->add("extra", "Extra", 0.0f);
-    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)), AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)),
+              AAX_ERROR_INCORRECT_CHUNK_SIZE);
 
     const AAX_CTypeID other = AAX_FourCharCode("abcd");
     size = 9;
@@ -370,7 +385,8 @@ TEST_F(EffectFixture, ChunkRestoresAndCompares)
     effect->CompareActiveChunk(Glidra::HostLib::asChunk(headerless), &equal);
     EXPECT_EQ(equal, 0);
     EXPECT_EQ(effect->SetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(headerless)), AAX_SUCCESS);
-    EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(5))), 0.5f) << "a record without the header changes nothing";
+    EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(5))), 0.5f)
+        << "a record without the header changes nothing";
 }
 
 TEST_F(EffectFixture, TruncatedChunkRestoresOnlyWhatIsComplete)
@@ -382,7 +398,9 @@ TEST_F(EffectFixture, TruncatedChunkRestoresOnlyWhatIsComplete)
     Glidra::HostLib::asChunk(saved)->fSize = 4 + 3 * 24 + 12;
     EXPECT_EQ(effect->SetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(saved)), AAX_SUCCESS);
     for (int i = 0; i < 9; ++i)
-        EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(i))), i < 3 ? 0.1f * static_cast<float>(i) : 1.0f) << i;
+        EXPECT_FLOAT_EQ(static_cast<float>(value(parameterId(i))),
+                        i < 3 ? 0.1f * static_cast<float>(i) : 1.0f)
+            << i;
 }
 } // namespace
 

@@ -23,8 +23,14 @@ public:
 
     AAX_Result RegisterParameter(const char* id) override { return add("register", id); }
     AAX_Result UnregisterParameter(const char* id) override { return add("unregister", id); }
-    AAX_Result PostSetValueRequest(const char* id, double value) const override { return add("set", id, value); }
-    AAX_Result PostCurrentValue(const char* id, double value) const override { return add("current", id, value); }
+    AAX_Result PostSetValueRequest(const char* id, double value) const override
+    {
+        return add("set", id, value);
+    }
+    AAX_Result PostCurrentValue(const char* id, double value) const override
+    {
+        return add("current", id, value);
+    }
     AAX_Result PostTouchRequest(const char* id) override { return add("touch", id); }
     AAX_Result PostReleaseRequest(const char* id) override { return add("release", id); }
     AAX_Result GetTouchState(const char*, AAX_CBoolean*) const override { return 0; }

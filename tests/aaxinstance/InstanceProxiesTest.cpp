@@ -22,7 +22,10 @@ using namespace AAX::IDs;
 class PartialHost : public IACFUnknown
 {
 public:
-    PartialHost(std::set<acfIID> allowed, acfResult creatorAnswer = 0) : allowed_(std::move(allowed)), creatorAnswer_(creatorAnswer) {}
+    PartialHost(std::set<acfIID> allowed, acfResult creatorAnswer = 0)
+        : allowed_(std::move(allowed)), creatorAnswer_(creatorAnswer)
+    {
+    }
 
     acfResult QueryInterface(const acfIID& iid, void** out) override
     {
@@ -36,7 +39,7 @@ public:
     acfUInt32 AddRef() override { return 1; }
     acfUInt32 Release() override { return 1; }
 
-    InstanceHostObject inner {44100.0f, 1, 1};
+    InstanceHostObject inner{44100.0f, 1, 1};
 
 private:
     std::set<acfIID> allowed_;
@@ -74,7 +77,8 @@ TEST(InstanceProxies, ControllerVersionsAnswerOrFallBack)
     uint32_t stamp = 99;
     EXPECT_EQ(controller.GetCurrentAutomationTimestamp(&stamp), AAX_ERROR_UNIMPLEMENTED);
     EXPECT_EQ(stamp, 0u) << "written before answering without version 2";
-    EXPECT_EQ(controller.CreateTableCopyForEffect("id", "layout", 1, 8), nullptr) << "no page-table controller";
+    EXPECT_EQ(controller.CreateTableCopyForEffect("id", "layout", 1, 8), nullptr)
+        << "no page-table controller";
 
     EXPECT_EQ(controller.SetSignalLatency(64), AAX_SUCCESS);
     EXPECT_EQ(host.inner.latency(), 64);
@@ -85,7 +89,7 @@ TEST(InstanceProxies, ControllerVersionsAnswerOrFallBack)
 
 TEST(InstanceProxies, ControllerMakesPageTables)
 {
-    InstanceHostObject host {48000.0f, 2, 2};
+    InstanceHostObject host{48000.0f, 2, 2};
     {
         AAX_VController controller(host.unknown());
         std::unique_ptr<AAX_IPageTable> table(controller.CreateTableCopyForEffect("id", "layout", 1, 8));
@@ -94,7 +98,8 @@ TEST(InstanceProxies, ControllerMakesPageTables)
         int32_t pages = -1;
         EXPECT_EQ(table->GetNumPages(&pages), AAX_SUCCESS);
         EXPECT_EQ(pages, 0);
-        std::unique_ptr<AAX_IPageTable> fromFile(controller.CreateTableCopyForEffectFromFile("f", 0, "id", "layout", 1, 8));
+        std::unique_ptr<AAX_IPageTable> fromFile(
+            controller.CreateTableCopyForEffectFromFile("f", 0, "id", "layout", 1, 8));
         EXPECT_NE(fromFile, nullptr);
     }
     EXPECT_EQ(HostPageTable::liveCount(), 0) << "every page table was given back";
@@ -140,7 +145,7 @@ TEST(InstanceProxies, ViewContainerKeepsTheHostsReferences)
 
 TEST(InstanceProxies, AutomationDelegateForwards)
 {
-    InstanceHostObject host {48000.0f, 1, 1};
+    InstanceHostObject host{48000.0f, 1, 1};
     host.setAnswerImmediately(false);
     {
         AAX_VAutomationDelegate automation(host.unknown());

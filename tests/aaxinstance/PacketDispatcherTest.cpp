@@ -42,7 +42,8 @@ class Effect : public AAX_CEffectParameters
 public:
     void add(const char* id, float value)
     {
-        mParameterManager.AddParameter(new AAX_CParameter<float>(id, AAX_CString(id), value, unitTaper, threeDecimals, true));
+        mParameterManager.AddParameter(
+            new AAX_CParameter<float>(id, AAX_CString(id), value, unitTaper, threeDecimals, true));
     }
 };
 
@@ -137,7 +138,8 @@ TEST_F(DispatcherFixture, FailingHandlerCleansItsPacketWithoutPosting)
 {
     ReentrantWorker worker;
     const AAX_CPacketHandler<ReentrantWorker> refusing(&worker, &ReentrantWorker::refuse);
-    const AAX_CPacketHandler<ReentrantWorker> empty(nullptr, static_cast<AAX_CPacketHandler<ReentrantWorker>::PacketCallback>(nullptr));
+    const AAX_CPacketHandler<ReentrantWorker> empty(
+        nullptr, static_cast<AAX_CPacketHandler<ReentrantWorker>::PacketCallback>(nullptr));
     dispatcher.RegisterPacket("alpha", 1, &refusing);
     dispatcher.RegisterPacket("beta", 2, &empty);
     EXPECT_EQ(dispatcher.Dispatch(), AAX_SUCCESS);
@@ -169,15 +171,17 @@ TEST_F(DispatcherFixture, MissingParameterFailsTheDefaultHandler)
 
 TEST_F(DispatcherFixture, HandlerMayReenterOnTheSameThread)
 {
-    ReentrantWorker worker {&dispatcher};
+    ReentrantWorker worker{&dispatcher};
     const AAX_CPacketHandler<ReentrantWorker> handler(&worker, &ReentrantWorker::fill);
     dispatcher.RegisterPacket("alpha", 1, &handler);
 
-    std::atomic<bool> finished {false};
-    std::thread dispatching([&] {
-        dispatcher.Dispatch();
-        finished = true;
-    });
+    std::atomic<bool> finished{false};
+    std::thread dispatching(
+        [&]
+        {
+            dispatcher.Dispatch();
+            finished = true;
+        });
     dispatching.join();
     ASSERT_TRUE(finished) << "a handler registering a packet from inside a dispatch does not deadlock";
     EXPECT_EQ(worker.calls, 1);
@@ -193,7 +197,7 @@ TEST_F(DispatcherFixture, AnotherThreadWaitsForARunningDispatch)
 {
     struct SlowWorker
     {
-        std::atomic<bool> inside {false};
+        std::atomic<bool> inside{false};
         AAX_Result fill(AAX_CParamID, AAX_CPacket& packet)
         {
             inside = true;

@@ -14,7 +14,8 @@ using Event = GlidraTest::RecordingAutomationDelegate::Event;
 const AAX_CLinearTaperDelegate<float, 0> unitTaper(0.0f, 1.0f);
 const AAX_CNumberDisplayDelegate<float, 3, 0> threeDecimals;
 
-std::unique_ptr<Parameter> makeParameter(const char* id = "TGPS_000100", float defaultValue = 0.5f, const char* name = "pedalPos")
+std::unique_ptr<Parameter> makeParameter(const char* id = "TGPS_000100", float defaultValue = 0.5f,
+                                         const char* name = "pedalPos")
 {
     return std::make_unique<Parameter>(id, AAX_CString(name), defaultValue, unitTaper, threeDecimals, true);
 }
@@ -90,7 +91,7 @@ TEST(NumberDisplay, ValueToStringCutsToTheMaximum)
         const char* expected;
     };
     const Case cases[] = {
-        {0.5f, -1, ""}, {0.5f, 0, ""},       {0.5f, 4, "0.50"},  {12.5f, 4, "12.5"},
+        {0.5f, -1, ""},   {0.5f, 0, ""},         {0.5f, 4, "0.50"},   {12.5f, 4, "12.5"},
         {12.5f, 3, "12"}, {12.5f, 10, "12.500"}, {-0.25f, 4, "-0.2"}, {100.0f, 4, "100"},
     };
     for (const auto& c : cases)
@@ -144,13 +145,20 @@ TEST(Parameter, ShortenedNamePicksTheLongestThatFits)
         int32_t length;
         const char* expected;
     };
-    const Case cases[] = {{1, "Th"}, {2, "Th"}, {3, "Th"}, {4, "Thir"}, {12, "Thir"}, {13, "Thirteen chrs"},
-                          {40, "Thirteen chrs"}, {-1, "Thirteen chrs"}};
+    const Case cases[] = {{1, "Th"},
+                          {2, "Th"},
+                          {3, "Th"},
+                          {4, "Thir"},
+                          {12, "Thir"},
+                          {13, "Thirteen chrs"},
+                          {40, "Thirteen chrs"},
+                          {-1, "Thirteen chrs"}};
     for (const auto& c : cases)
         EXPECT_STREQ(parameter->ShortenedName(c.length).Get(), c.expected) << c.length;
 
     parameter->AddShortenedName(AAX_CString("TH"));
-    EXPECT_STREQ(parameter->ShortenedName(2).Get(), "TH") << "a later name of the same length replaces the first";
+    EXPECT_STREQ(parameter->ShortenedName(2).Get(), "TH")
+        << "a later name of the same length replaces the first";
     parameter->ClearShortenedNames();
     EXPECT_STREQ(parameter->ShortenedName(2).Get(), "Thirteen chrs");
 }
@@ -175,26 +183,26 @@ TEST(Parameter, WithDelegateAChangeGoesThroughTheHost)
     GlidraTest::RecordingAutomationDelegate host;
     auto parameter = makeParameter();
     parameter->SetAutomationDelegate(&host);
-    ASSERT_EQ(host.events, (std::vector<Event> {{"register", "TGPS_000100", 0.0}}));
+    ASSERT_EQ(host.events, (std::vector<Event>{{"register", "TGPS_000100", 0.0}}));
     host.events.clear();
 
     parameter->SetNormalizedValue(0.25);
     EXPECT_DOUBLE_EQ(parameter->GetNormalizedValue(), 0.5) << "the value waits for the host's answer";
-    EXPECT_EQ(host.events, (std::vector<Event> {{"touch", "TGPS_000100", 0.0},
-                                                {"set", "TGPS_000100", 0.25},
-                                                {"release", "TGPS_000100", 0.0}}));
+    EXPECT_EQ(host.events, (std::vector<Event>{{"touch", "TGPS_000100", 0.0},
+                                               {"set", "TGPS_000100", 0.25},
+                                               {"release", "TGPS_000100", 0.0}}));
     host.events.clear();
 
     parameter->UpdateNormalizedValue(0.25);
     EXPECT_DOUBLE_EQ(parameter->GetNormalizedValue(), 0.25);
-    EXPECT_EQ(host.events, (std::vector<Event> {{"current", "TGPS_000100", 0.25}}));
+    EXPECT_EQ(host.events, (std::vector<Event>{{"current", "TGPS_000100", 0.25}}));
     host.events.clear();
 
     parameter->UpdateNormalizedValue(0.25);
     EXPECT_TRUE(host.events.empty()) << "an unchanged value is not reported again";
 
     parameter.reset();
-    EXPECT_EQ(host.events, (std::vector<Event> {{"unregister", "TGPS_000100", 0.0}}));
+    EXPECT_EQ(host.events, (std::vector<Event>{{"unregister", "TGPS_000100", 0.0}}));
 }
 
 TEST(Parameter, NewTaperReportsTheValueAgain)
@@ -205,7 +213,7 @@ TEST(Parameter, NewTaperReportsTheValueAgain)
     parameter->SetAutomationDelegate(&host);
     host.events.clear();
     parameter->SetTaperDelegate(const_cast<AAX_CLinearTaperDelegate<float, 0>&>(unitTaper), false);
-    EXPECT_EQ(host.events, (std::vector<Event> {{"current", "p", 0.0}}));
+    EXPECT_EQ(host.events, (std::vector<Event>{{"current", "p", 0.0}}));
 }
 
 TEST(Parameter, TextConversionsAnswerOnlyForFloats)

@@ -62,8 +62,7 @@ private:
 };
 
 /** Holds one host reference to a component and releases it at the end. */
-template <typename T>
-class Held
+template <typename T> class Held
 {
 public:
     explicit Held(T* object) : object_(object) { object_->AddRef(); }

@@ -14,8 +14,14 @@ constexpr double kRate = 48000.0;
 /** Per-block parameter values: pedalPos swept from 0 to 1, wetLevel from 0.3 to 0.9, over the render. */
 struct Automation
 {
-    double pedal(int64_t start, int64_t total) const { return static_cast<double>(start) / static_cast<double>(total - 1); }
-    double wet(int64_t start, int64_t total) const { return 0.3 + 0.6 * static_cast<double>(start) / static_cast<double>(total - 1); }
+    double pedal(int64_t start, int64_t total) const
+    {
+        return static_cast<double>(start) / static_cast<double>(total - 1);
+    }
+    double wet(int64_t start, int64_t total) const
+    {
+        return 0.3 + 0.6 * static_cast<double>(start) / static_cast<double>(total - 1);
+    }
 };
 
 /** The processor's default state with pedalPos learnt to controller 11 on MIDI channel 1. */
@@ -34,7 +40,8 @@ std::vector<uint8_t> stateWithPedalOnController11()
     pedal->setAttribute(pedal->getAttributeName(3), 11);
     juce::MemoryBlock out;
     juce::AudioProcessor::copyXmlToBinary(*xml, out);
-    return std::vector<uint8_t>(static_cast<const uint8_t*>(out.getData()), static_cast<const uint8_t*>(out.getData()) + out.getSize());
+    return std::vector<uint8_t>(static_cast<const uint8_t*>(out.getData()),
+                                static_cast<const uint8_t*>(out.getData()) + out.getSize());
 }
 
 /** Controller 11 on channel 1 rising from 0 to 127 over the render, one message every 2000 samples. */
@@ -43,7 +50,7 @@ std::vector<std::pair<int64_t, Glidra::Host::MidiPacket>> controllerRamp(int64_t
     std::vector<std::pair<int64_t, Glidra::Host::MidiPacket>> events;
     for (int64_t at = 100; at < total; at += 2000)
     {
-        Glidra::Host::MidiPacket packet {};
+        Glidra::Host::MidiPacket packet{};
         packet.length = 3;
         packet.data[0] = 0xB0;
         packet.data[1] = 11;
@@ -69,7 +76,8 @@ Channels renderThroughHost(const Channels& input, int block, const std::vector<u
 {
     const int channels = static_cast<int>(input.size());
     const auto frames = static_cast<int64_t>(input[0].size());
-    auto instance = GlidraTest::makeInstance(channels == 1 ? GlidraTest::kMono : GlidraTest::kStereo, static_cast<float>(kRate));
+    auto instance = GlidraTest::makeInstance(channels == 1 ? GlidraTest::kMono : GlidraTest::kStereo,
+                                             static_cast<float>(kRate));
     if (instance == nullptr)
         return {};
     if (!state.empty())
@@ -77,7 +85,7 @@ Channels renderThroughHost(const Channels& input, int block, const std::vector<u
         EXPECT_EQ(instance->restoreChunks({{AAX_FourCharCode("juce"), 0, "", state}}), 0);
     }
     instance->host().setRecording(false);
-    const auto midi = withMidi ? controllerRamp(frames) : decltype(controllerRamp(0)) {};
+    const auto midi = withMidi ? controllerRamp(frames) : decltype(controllerRamp(0)){};
     Channels output(static_cast<size_t>(channels), std::vector<float>(input[0].size(), 0.0f));
     size_t nextEvent = 0;
     Automation automation;
@@ -94,7 +102,8 @@ Channels renderThroughHost(const Channels& input, int block, const std::vector<u
             packets.push_back(packet);
             ++nextEvent;
         }
-        const float* in[2] = {input[0].data() + start, input[static_cast<size_t>(channels - 1)].data() + start};
+        const float* in[2] = {input[0].data() + start,
+                              input[static_cast<size_t>(channels - 1)].data() + start};
         float* out[2] = {output[0].data() + start, output[static_cast<size_t>(channels - 1)].data() + start};
         instance->process(in, out, length, packets);
     }
@@ -116,12 +125,13 @@ Channels renderInProcess(const Channels& input, int block, const std::vector<uin
     if (!state.empty())
         processor->setStateInformation(state.data(), static_cast<int>(state.size()));
 
-    const auto midi = withMidi ? controllerRamp(frames) : decltype(controllerRamp(0)) {};
+    const auto midi = withMidi ? controllerRamp(frames) : decltype(controllerRamp(0)){};
     Channels output = input;
     size_t nextEvent = 0;
     Automation automation;
     auto& parameters = processor->getParameters();
-    auto automate = [&](int index, double value) {
+    auto automate = [&](int index, double value)
+    {
         if (parameters[index]->getValue() != static_cast<float>(value))
             parameters[index]->setValueNotifyingHost(static_cast<float>(value));
     };
@@ -138,7 +148,8 @@ Channels renderInProcess(const Channels& input, int block, const std::vector<uin
             midiBuffer.addEvent(packet.data, static_cast<int>(packet.length), static_cast<int>(at - start));
             ++nextEvent;
         }
-        float* channelPointers[2] = {output[0].data() + start, output[static_cast<size_t>(channels - 1)].data() + start};
+        float* channelPointers[2] = {output[0].data() + start,
+                                     output[static_cast<size_t>(channels - 1)].data() + start};
         juce::AudioBuffer<float> buffer(channelPointers, channels, length);
         processor->processBlock(buffer, midiBuffer);
     }
@@ -173,7 +184,8 @@ TEST_P(HostRenderMatchesInProcess, SampleForSample)
     {
         size_t mismatches = 0, first = 0;
         for (size_t i = 0; i < hosted[channel].size(); ++i)
-            if (std::memcmp(&hosted[channel][i], &reference[channel][i], sizeof(float)) != 0 && mismatches++ == 0)
+            if (std::memcmp(&hosted[channel][i], &reference[channel][i], sizeof(float)) != 0 &&
+                mismatches++ == 0)
                 first = i;
         EXPECT_EQ(mismatches, 0u) << "channel " << channel << ", first difference at sample " << first;
     }
@@ -184,8 +196,8 @@ TEST_P(HostRenderMatchesInProcess, SampleForSample)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renders, HostRenderMatchesInProcess,
-                         ::testing::Values(RenderCase {2, 512, false}, RenderCase {1, 64, false}, RenderCase {2, 4096, true},
-                                           RenderCase {2, 5000, false}));
+                         ::testing::Values(RenderCase{2, 512, false}, RenderCase{1, 64, false},
+                                           RenderCase{2, 4096, true}, RenderCase{2, 5000, false}));
 
 TEST(AdapterMidi, LearntControllerMovesThePedal)
 {

@@ -5,8 +5,8 @@
 
 namespace
 {
-using GlidraTest::InstanceFixture;
 using Glidra::HostLib::AutomationRequest;
+using GlidraTest::InstanceFixture;
 
 struct Expected
 {
@@ -51,7 +51,8 @@ TEST_F(InstanceFixture, TenHostParametersAsPublished)
         EXPECT_EQ(effect().GetParameterDefaultNormalizedValue(e.id, &defaultValue), 0);
         EXPECT_FLOAT_EQ(static_cast<float>(defaultValue), static_cast<float>(e.defaultValue));
         EXPECT_EQ(effect().GetParameterNormalizedValue(e.id, &value), 0);
-        EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(e.defaultValue)) << "a new instance holds the defaults";
+        EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(e.defaultValue))
+            << "a new instance holds the defaults";
         int32_t steps = 0, type = -1, orientation = -1;
         EXPECT_EQ(effect().GetParameterNumberOfSteps(e.id, &steps), 0);
         EXPECT_EQ(steps, e.steps);
@@ -77,9 +78,10 @@ TEST_F(InstanceFixture, NameOfLengthOnTheRealParameters)
         int32_t length;
         const char* expected;
     };
-    const Case cases[] = {{"TGPS_000200", 4, "pitc"}, {"TGPS_000200", 9, "pitc"}, {"TGPS_000200", 10, "pitchStart"},
-                          {"TGPS_000200", 31, "pitchStart"}, {"TGPS_000200", 2, "pi"}, {"TGPS_000200", 0, ""},
-                          {"MasterBypassID", 12, "Mast"}, {"nothing", 5, ""}};
+    const Case cases[] = {{"TGPS_000200", 4, "pitc"},        {"TGPS_000200", 9, "pitc"},
+                          {"TGPS_000200", 10, "pitchStart"}, {"TGPS_000200", 31, "pitchStart"},
+                          {"TGPS_000200", 2, "pi"},          {"TGPS_000200", 0, ""},
+                          {"MasterBypassID", 12, "Mast"},    {"nothing", 5, ""}};
     for (const auto& c : cases)
     {
         AAX_CString name("junk");
@@ -106,10 +108,12 @@ TEST_F(InstanceFixture, HostAutomationReachesTheProcessorWithoutEcho)
     ASSERT_EQ(instance->setParameter("TGPS_000400", 0.25), 0);
     auto state = GlidraTest::processorState(*instance);
     ASSERT_NE(state, nullptr);
-    EXPECT_EQ(GlidraTest::currentValueText(*state, 4), "0.25000") << "wetLevel reached the processor's program table";
+    EXPECT_EQ(GlidraTest::currentValueText(*state, 4), "0.25000")
+        << "wetLevel reached the processor's program table";
 
     const auto requests = host().requests();
-    ASSERT_EQ(requests.size(), 1u) << "only the parameter's report of its new value, no set-value request back";
+    ASSERT_EQ(requests.size(), 1u)
+        << "only the parameter's report of its new value, no set-value request back";
     EXPECT_EQ(requests[0].kind, AutomationRequest::Kind::currentValue);
     EXPECT_EQ(requests[0].parameterId, "TGPS_000400");
     EXPECT_DOUBLE_EQ(requests[0].value, 0.25);
@@ -145,7 +149,8 @@ TEST_F(InstanceFixture, ProcessorSideChangesComeBackAsTouchSetRelease)
     properties->setAttribute(properties->getAttributeName(3), 3);
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(*state, block);
-    std::vector<uint8_t> data(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
+    std::vector<uint8_t> data(static_cast<const uint8_t*>(block.getData()),
+                              static_cast<const uint8_t*>(block.getData()) + block.getSize());
 
     host().clearRequests();
     ASSERT_EQ(instance->restoreChunks({{AAX_FourCharCode("juce"), 0, "", data}}), 0);
@@ -182,7 +187,8 @@ TEST(AdapterQueued, SetValueRequestsWaitForTheHostsAnswer)
     channel->getChildElement(5)->addTextElement("0.40000"); // dryLevel
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(*state, block);
-    std::vector<uint8_t> data(static_cast<const uint8_t*>(block.getData()), static_cast<const uint8_t*>(block.getData()) + block.getSize());
+    std::vector<uint8_t> data(static_cast<const uint8_t*>(block.getData()),
+                              static_cast<const uint8_t*>(block.getData()) + block.getSize());
     ASSERT_EQ(instance->restoreChunks({{AAX_FourCharCode("juce"), 0, "", data}}), 0);
 
     double dry = -1.0;

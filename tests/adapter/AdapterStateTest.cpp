@@ -5,8 +5,8 @@
 
 namespace
 {
-using GlidraTest::InstanceFixture;
 using Glidra::HostLib::SavedChunk;
+using GlidraTest::InstanceFixture;
 
 const AAX_CTypeID kControls = AAX_FourCharCode("elck");
 const AAX_CTypeID kProcessor = AAX_FourCharCode("juce");
@@ -57,7 +57,8 @@ TEST_F(InstanceFixture, ProcessorChunkNeedsItsSizeFirst)
     auto sized = Glidra::HostLib::makeChunkRecord(kProcessor, std::vector<uint8_t>(size, 0));
     EXPECT_EQ(fresh->effect()->GetChunk(kProcessor, Glidra::HostLib::asChunk(sized)), 0);
     EXPECT_EQ(Glidra::HostLib::asChunk(sized)->fSize, static_cast<int32_t>(size));
-    auto xml = juce::AudioProcessor::getXmlFromBinary(AAX_ChunkData(Glidra::HostLib::asChunk(sized)), static_cast<int>(size));
+    auto xml = juce::AudioProcessor::getXmlFromBinary(AAX_ChunkData(Glidra::HostLib::asChunk(sized)),
+                                                      static_cast<int>(size));
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "orvanePatch");
 }
@@ -70,7 +71,8 @@ TEST_F(InstanceFixture, ControlsChunkBytesOfTheDefaultState)
     ASSERT_NE(controls, nullptr);
     EXPECT_EQ(controls->name, "Complete Controls State");
     EXPECT_EQ(controls->version, -1);
-    ASSERT_EQ(controls->data.size(), 220u) << "header and nine 24-byte double entries; the bypass is left out";
+    ASSERT_EQ(controls->data.size(), 220u)
+        << "header and nine 24-byte double entries; the bypass is left out";
 
     const double defaults[9] = {1.0, 0.0, 25.0 / 49.0, 37.0 / 49.0, 0.5, 0.0, 1.0, 0.0, 1.0};
     const uint8_t* data = controls->data.data();
@@ -120,7 +122,8 @@ TEST_F(InstanceFixture, StateRoundTripThroughANewInstance)
     std::vector<SavedChunk> again;
     ASSERT_EQ(restored->saveChunks(again), 0);
     ASSERT_NE(find(again, kProcessor), nullptr);
-    EXPECT_EQ(find(again, kProcessor)->data, find(saved, kProcessor)->data) << "the processor state survives unchanged";
+    EXPECT_EQ(find(again, kProcessor)->data, find(saved, kProcessor)->data)
+        << "the processor state survives unchanged";
 
     auto record = Glidra::HostLib::makeChunkRecord(kControls, find(saved, kControls)->data);
     AAX_CBoolean equal = 0;
@@ -139,10 +142,11 @@ TEST_F(InstanceFixture, MalformedChunksAreRefusedOrIgnoredWithoutHarm)
     instance->setParameter("TGPS_000400", 0.3);
     const auto before = allValues(effect());
 
-    std::vector<uint8_t> hugeName {1, 1, 1, 1, 'd', '_'};
+    std::vector<uint8_t> hugeName{1, 1, 1, 1, 'd', '_'};
     hugeName.insert(hugeName.end(), 1000, 'x');
-    std::vector<uint8_t> truncated {1, 1, 1, 1, 'd', '_', 'T', 'G', 'P', 'S', '_', '0', '0', '0', '4', '0', '0', 0, 0, 0, 0x3F};
-    std::vector<uint8_t> bogusXml {'V', 'C', '2', '!', 0xFF, 0xFF, 0xFF, 0x7F, '<', 'a'};
+    std::vector<uint8_t> truncated{1,   1,   1,   1,   'd', '_', 'T', 'G', 'P', 'S', '_',
+                                   '0', '0', '0', '4', '0', '0', 0,   0,   0,   0x3F};
+    std::vector<uint8_t> bogusXml{'V', 'C', '2', '!', 0xFF, 0xFF, 0xFF, 0x7F, '<', 'a'};
     std::vector<uint8_t> noise(777);
     std::mt19937 random(3);
     for (auto& byte : noise)

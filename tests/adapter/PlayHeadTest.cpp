@@ -24,12 +24,12 @@ public:
     acfUInt32 AddRef() override { return 1; }
     acfUInt32 Release() override { return 1; }
 
-    InstanceHostObject inner {48000.0f, 2, 2};
+    InstanceHostObject inner{48000.0f, 2, 2};
 };
 
 TEST(PlayHead, PlayingPositionComesFromTheSamplePosition)
 {
-    InstanceHostObject host {48000.0f, 2, 2};
+    InstanceHostObject host{48000.0f, 2, 2};
     host.setPlaying(true);
     host.setSamplePosition(96000); // two seconds: four quarter notes at 120 BPM
     AAX_VTransport transport(host.unknown());

@@ -24,8 +24,8 @@ inline Glidra::HostLib::LoadedPlugin& loadedPlugin()
 inline constexpr int32_t kMono = 0x00000001;
 inline constexpr int32_t kStereo = 0x00010002;
 
-inline std::unique_ptr<Glidra::HostLib::PluginInstance> makeInstance(int32_t stem = kStereo, float rate = 48000.0f,
-                                                                     bool answerImmediately = true)
+inline std::unique_ptr<Glidra::HostLib::PluginInstance>
+makeInstance(int32_t stem = kStereo, float rate = 48000.0f, bool answerImmediately = true)
 {
     auto procs = loadedPlugin().procsFor(stem);
     if (!procs)
@@ -62,7 +62,8 @@ inline std::unique_ptr<juce::XmlElement> processorState(Glidra::HostLib::PluginI
     EXPECT_EQ(instance.saveChunks(chunks), 0);
     for (const auto& chunk : chunks)
         if (chunk.id == AAX_FourCharCode("juce"))
-            return juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+            return juce::AudioProcessor::getXmlFromBinary(chunk.data.data(),
+                                                          static_cast<int>(chunk.data.size()));
     return nullptr;
 }
 

@@ -33,7 +33,8 @@ public:
         const char* ids[] = {"TGPS_000000", "TGPS_000100", "TGPS_000200", "TGPS_000300", "TGPS_000400",
                              "TGPS_000500", "TGPS_000600", "TGPS_000700", "TGPS_000800", "MasterBypassID"};
         for (const char* id : ids)
-            mParameterManager.AddParameter(new AAX_CParameter<float>(id, AAX_CString(id), 0.5f, taper, display, true));
+            mParameterManager.AddParameter(
+                new AAX_CParameter<float>(id, AAX_CString(id), 0.5f, taper, display, true));
         ExcludeParameterFromChunk("MasterBypassID");
     }
 };
@@ -58,12 +59,14 @@ void check(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ControlsEffect* controls = [] {
+    static ControlsEffect* controls = []
+    {
         auto* effect = new ControlsEffect();
         effect->AddRef();
         return effect;
     }();
-    static Glidra::Adapter::GlidraEffectParameters* adapter = [] {
+    static Glidra::Adapter::GlidraEffectParameters* adapter = []
+    {
         auto* effect = new Glidra::Adapter::GlidraEffectParameters();
         effect->AddRef();
         return effect;
@@ -81,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if ((selector & 0x30) == 0x20)
         sizeField = -static_cast<int32_t>(bodySize) - 1;
 
-    const AAX_CTypeID id = (selector & 3) == 0 ? AAX_FourCharCode("juce") : (selector & 3) == 3 ? AAX_FourCharCode("abcd") : kAAX_ControlsChunkID;
+    const AAX_CTypeID id = (selector & 3) == 0   ? AAX_FourCharCode("juce")
+                           : (selector & 3) == 3 ? AAX_FourCharCode("abcd")
+                                                 : kAAX_ControlsChunkID;
     auto bytes = record(id, body, bodySize, sizeField);
     const auto* chunk = reinterpret_cast<const AAX_SPlugInChunk*>(bytes.data());
 
