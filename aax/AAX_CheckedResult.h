@@ -38,5 +38,5 @@ private:
 
     AAX_Result mCurrentResult = AAX_SUCCESS;
     AAX_Result mLastError = AAX_SUCCESS;
-    std::set<AAX_Result> mAcceptedResults {AAX_SUCCESS};
+    std::set<AAX_Result> mAcceptedResults{AAX_SUCCESS};
 };

@@ -70,7 +70,8 @@ struct AAX_IACFHostServices_V3 : AAX_IACFHostServices_V2
 {
     /** Slot 6. A failed assertion: source file, line, the failed condition and flags (1 from this
         layer). */
-    virtual acfResult HandleAssertFailure(const char* file, int32_t line, const char* note, int32_t flags) = 0;
+    virtual acfResult HandleAssertFailure(const char* file, int32_t line, const char* note,
+                                          int32_t flags) = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -135,14 +136,14 @@ struct AAX_IACFEffectDescriptor_V2 : AAX_IACFEffectDescriptor
 
 struct AAX_IACFComponentDescriptor : IACFUnknown
 {
-    virtual acfResult Clear() = 0;                                          ///< Slot 3. Not called by the plug-in.
+    virtual acfResult Clear() = 0; ///< Slot 3. Not called by the plug-in.
     virtual acfResult AddReservedField(uint32_t fieldIndex, uint32_t fieldKind) = 0; ///< Slot 4. Not called.
-    virtual acfResult AddAudioIn(uint32_t fieldIndex) = 0;                  ///< Slot 5.
-    virtual acfResult AddAudioOut(uint32_t fieldIndex) = 0;                 ///< Slot 6.
-    virtual acfResult AddAudioBufferLength(uint32_t fieldIndex) = 0;        ///< Slot 7.
-    virtual acfResult AddSampleRate(uint32_t fieldIndex) = 0;               ///< Slot 8. Not called.
-    virtual acfResult AddClock(uint32_t fieldIndex) = 0;                    ///< Slot 9. Not called.
-    virtual acfResult AddSideChainIn(uint32_t fieldIndex) = 0;              ///< Slot 10.
+    virtual acfResult AddAudioIn(uint32_t fieldIndex) = 0;                           ///< Slot 5.
+    virtual acfResult AddAudioOut(uint32_t fieldIndex) = 0;                          ///< Slot 6.
+    virtual acfResult AddAudioBufferLength(uint32_t fieldIndex) = 0;                 ///< Slot 7.
+    virtual acfResult AddSampleRate(uint32_t fieldIndex) = 0;                        ///< Slot 8. Not called.
+    virtual acfResult AddClock(uint32_t fieldIndex) = 0;                             ///< Slot 9. Not called.
+    virtual acfResult AddSideChainIn(uint32_t fieldIndex) = 0;                       ///< Slot 10.
     /** Slot 11. A port that receives packets of `packetSize` bytes; `bufferKind` is how the host
         queues them. */
     virtual acfResult AddDataInPort(uint32_t fieldIndex, uint32_t packetSize, int32_t bufferKind) = 0;
@@ -152,7 +153,8 @@ struct AAX_IACFComponentDescriptor : IACFUnknown
     virtual acfResult AddPrivateData(uint32_t fieldIndex, int32_t size, int32_t options) = 0;
     virtual acfResult AddDmaInstance(uint32_t fieldIndex, int32_t mode) = 0; ///< Slot 14. Not called.
     /** Slot 15. A MIDI node of a kind, its name and the MIDI channels it takes (bit n = channel n+1). */
-    virtual acfResult AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name, uint32_t channelMask) = 0;
+    virtual acfResult AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name,
+                                  uint32_t channelMask) = 0;
     /** Slot 16. Registers a native processing procedure for the property map's configuration and
         writes the host's identifier of it into *outProcId. */
     virtual acfResult AddProcessProc_Native(AAX_CProcessProc processProc, IACFUnknown* propertyMap,
@@ -210,30 +212,30 @@ struct AAX_IACFController : IACFUnknown
 {
     /** Slot 3. Not called by the plug-in: the effect identifier into a buffer of `capacity` bytes. */
     virtual acfResult GetEffectIdentifier(char* text, uint32_t capacity) = 0;
-    virtual acfResult GetSampleRate(float* sampleRate) = 0;                ///< Slot 4.
+    virtual acfResult GetSampleRate(float* sampleRate) = 0;                 ///< Slot 4.
     virtual acfResult GetInputStemFormat(AAX_EStemFormat* stemFormat) = 0;  ///< Slot 5.
     virtual acfResult GetOutputStemFormat(AAX_EStemFormat* stemFormat) = 0; ///< Slot 6.
-    virtual acfResult GetSignalLatency(int32_t* samples) = 0;              ///< Slot 7. Not called.
-    virtual acfResult GetCycleCount(int32_t* cycles) = 0;                  ///< Slot 8. Not called.
-    virtual acfResult GetTODLocation(int64_t* location) = 0;               ///< Slot 9. Not called.
-    virtual acfResult SetSignalLatency(int32_t samples) = 0;               ///< Slot 10.
-    virtual acfResult SetCycleCount(int32_t cycles) = 0;                   ///< Slot 11. Not called.
+    virtual acfResult GetSignalLatency(int32_t* samples) = 0;               ///< Slot 7. Not called.
+    virtual acfResult GetCycleCount(int32_t* cycles) = 0;                   ///< Slot 8. Not called.
+    virtual acfResult GetTODLocation(int64_t* location) = 0;                ///< Slot 9. Not called.
+    virtual acfResult SetSignalLatency(int32_t samples) = 0;                ///< Slot 10.
+    virtual acfResult SetCycleCount(int32_t cycles) = 0;                    ///< Slot 11. Not called.
     /** Slot 12. Posts `size` bytes to the port of field `fieldIndex`; the host copies them. */
     virtual acfResult PostPacket(uint32_t fieldIndex, const void* payload, uint32_t size) = 0;
-    virtual acfResult GetCurrentMeterValue(uint32_t meterId, float* value) = 0; ///< Slot 13. Not called.
-    virtual acfResult GetMeterPeakValue(uint32_t meterId, float* value) = 0;    ///< Slot 14. Not called.
-    virtual acfResult ClearMeterPeakValue(uint32_t meterId) = 0;                ///< Slot 15. Not called.
+    virtual acfResult GetCurrentMeterValue(uint32_t meterId, float* value) = 0;     ///< Slot 13. Not called.
+    virtual acfResult GetMeterPeakValue(uint32_t meterId, float* value) = 0;        ///< Slot 14. Not called.
+    virtual acfResult ClearMeterPeakValue(uint32_t meterId) = 0;                    ///< Slot 15. Not called.
     virtual acfResult GetMeterClipped(uint32_t meterId, AAX_CBoolean* clipped) = 0; ///< Slot 16. Not called.
-    virtual acfResult ClearMeterClipped(uint32_t meterId) = 0;                  ///< Slot 17. Not called.
-    virtual acfResult GetMeterCount(uint32_t* count) = 0;                       ///< Slot 18. Not called.
-    virtual acfResult GetNextMIDIPacket(uint32_t* port, void* packet) = 0;      ///< Slot 19. Not called.
+    virtual acfResult ClearMeterClipped(uint32_t meterId) = 0;                      ///< Slot 17. Not called.
+    virtual acfResult GetMeterCount(uint32_t* count) = 0;                           ///< Slot 18. Not called.
+    virtual acfResult GetNextMIDIPacket(uint32_t* port, void* packet) = 0;          ///< Slot 19. Not called.
 };
 
 struct AAX_IACFController_V2 : AAX_IACFController
 {
     /** Slot 20. Not called by the plug-in: a notification of a type with a payload. */
     virtual acfResult SendNotification(uint32_t notificationType, const void* data, uint32_t size) = 0;
-    virtual acfResult GetHybridSignalLatency(int32_t* samples) = 0;      ///< Slot 21. Not called.
+    virtual acfResult GetHybridSignalLatency(int32_t* samples) = 0;       ///< Slot 21. Not called.
     virtual acfResult GetCurrentAutomationTimestamp(uint32_t* stamp) = 0; ///< Slot 22. Not called.
     virtual acfResult GetHostName(char* text, uint32_t capacity) = 0;     ///< Slot 23. Not called.
 };
@@ -260,26 +262,30 @@ struct AAX_IACFPageTableController : IACFUnknown
 struct AAX_IACFPageTableController_V2 : AAX_IACFPageTableController
 {
     /** Slot 5. */
-    virtual acfResult CopyTableForEffectFromFile(const char* filePath, int32_t pathEncoding, const char* effectId,
-                                                 const char* layoutName, uint32_t tableType, int32_t pageSize,
+    virtual acfResult CopyTableForEffectFromFile(const char* filePath, int32_t pathEncoding,
+                                                 const char* effectId, const char* layoutName,
+                                                 uint32_t tableType, int32_t pageSize,
                                                  IACFUnknown* pageTable) = 0;
     /** Slot 6. */
-    virtual acfResult CopyTableOfLayoutFromFile(const char* filePath, int32_t pathEncoding, const char* layoutName,
-                                                const char* pageTableLayout, uint32_t tableType, int32_t pageSize,
+    virtual acfResult CopyTableOfLayoutFromFile(const char* filePath, int32_t pathEncoding,
+                                                const char* layoutName, const char* pageTableLayout,
+                                                uint32_t tableType, int32_t pageSize,
                                                 IACFUnknown* pageTable) = 0;
 };
 
 struct AAX_IACFTransport : IACFUnknown
 {
-    virtual acfResult GetTempo(double* beatsPerMinute) = 0;                  ///< Slot 3.
+    virtual acfResult GetTempo(double* beatsPerMinute) = 0;                   ///< Slot 3.
     virtual acfResult GetMeter(int32_t* numerator, int32_t* denominator) = 0; ///< Slot 4.
     virtual acfResult IsPlaying(AAX_CBoolean* playing) = 0;                   ///< Slot 5.
     /** Slot 6. Ticks of 1/960000 quarter note. */
     virtual acfResult GetTickPosition(int64_t* ticks) = 0;
-    virtual acfResult GetLoopPosition(AAX_CBoolean* looping, int64_t* startTick, int64_t* endTick) = 0; ///< Slot 7.
-    virtual acfResult GetSamplePosition(int64_t* samplePosition) = 0;         ///< Slot 8.
+    virtual acfResult GetLoopPosition(AAX_CBoolean* looping, int64_t* startTick,
+                                      int64_t* endTick) = 0;                               ///< Slot 7.
+    virtual acfResult GetSamplePosition(int64_t* samplePosition) = 0;                      ///< Slot 8.
     virtual acfResult GetTickPositionAtSample(int64_t* ticks, int64_t samplePosition) = 0; ///< Slot 9.
-    virtual acfResult GetCustomTickPosition(int64_t* ticks, int64_t samplePosition) = 0;   ///< Slot 10. Not called.
+    virtual acfResult GetCustomTickPosition(int64_t* ticks,
+                                            int64_t samplePosition) = 0; ///< Slot 10. Not called.
     virtual acfResult GetBarBeatPosition(int32_t* bars, int32_t* beats, int64_t* displayTicks,
                                          int64_t samplePosition) = 0; ///< Slot 11. Not called.
     virtual acfResult GetTicksPerQuarter(uint32_t* ticks) = 0;        ///< Slot 12. Not called.
@@ -287,10 +293,10 @@ struct AAX_IACFTransport : IACFUnknown
 
 struct AAX_IACFTransport_V2 : AAX_IACFTransport
 {
-    virtual acfResult GetSelectionStart(int64_t* samplePosition) = 0;             ///< Slot 13.
-    virtual acfResult GetTimeCode(int32_t* frameRateCode, int32_t* offset) = 0;    ///< Slot 14.
-    virtual acfResult GetCurrentTicksPerBeat(uint32_t* ticks) = 0;                 ///< Slot 15. Not called.
-    virtual acfResult GetSelectionEnd(int64_t* samplePosition) = 0;                ///< Slot 16. Not called.
+    virtual acfResult GetSelectionStart(int64_t* samplePosition) = 0;           ///< Slot 13.
+    virtual acfResult GetTimeCode(int32_t* frameRateCode, int32_t* offset) = 0; ///< Slot 14.
+    virtual acfResult GetCurrentTicksPerBeat(uint32_t* ticks) = 0;              ///< Slot 15. Not called.
+    virtual acfResult GetSelectionEnd(int64_t* samplePosition) = 0;             ///< Slot 16. Not called.
 };
 
 struct AAX_IACFTransport_V3 : AAX_IACFTransport_V2
@@ -306,35 +312,40 @@ struct AAX_IACFAutomationDelegate : IACFUnknown
     virtual acfResult PostCurrentValue(const char* parameterId, double normalized) = 0;    ///< Slot 6.
     virtual acfResult PostTouchRequest(const char* parameterId) = 0;                       ///< Slot 7.
     virtual acfResult PostReleaseRequest(const char* parameterId) = 0;                     ///< Slot 8.
-    virtual acfResult GetTouchState(const char* parameterId, AAX_CBoolean* touched) = 0;   ///< Slot 9. Not called.
+    virtual acfResult GetTouchState(const char* parameterId,
+                                    AAX_CBoolean* touched) = 0; ///< Slot 9. Not called.
 };
 
 /** A host page table (control-surface layout); the plug-in never calls it beyond holding it. */
 struct AAX_IACFPageTable : IACFUnknown
 {
-    virtual acfResult Clear() = 0;                                               ///< Slot 3.
-    virtual acfResult Empty(AAX_CBoolean* empty) = 0;                            ///< Slot 4.
-    virtual acfResult GetNumPages(int32_t* pages) = 0;                           ///< Slot 5.
-    virtual acfResult InsertPage(int32_t page) = 0;                              ///< Slot 6.
-    virtual acfResult RemovePage(int32_t page) = 0;                              ///< Slot 7.
+    virtual acfResult Clear() = 0;                                                ///< Slot 3.
+    virtual acfResult Empty(AAX_CBoolean* empty) = 0;                             ///< Slot 4.
+    virtual acfResult GetNumPages(int32_t* pages) = 0;                            ///< Slot 5.
+    virtual acfResult InsertPage(int32_t page) = 0;                               ///< Slot 6.
+    virtual acfResult RemovePage(int32_t page) = 0;                               ///< Slot 7.
     virtual acfResult GetNumMappedParameterIDs(int32_t page, int32_t* count) = 0; ///< Slot 8.
-    virtual acfResult ClearMappedParameter(int32_t page, int32_t slot) = 0;      ///< Slot 9.
-    virtual acfResult GetMappedParameterID(int32_t page, int32_t slot, char* text, uint32_t capacity) = 0; ///< Slot 10.
+    virtual acfResult ClearMappedParameter(int32_t page, int32_t slot) = 0;       ///< Slot 9.
+    virtual acfResult GetMappedParameterID(int32_t page, int32_t slot, char* text,
+                                           uint32_t capacity) = 0;                             ///< Slot 10.
     virtual acfResult MapParameterID(const char* parameterId, int32_t page, int32_t slot) = 0; ///< Slot 11.
 };
 
 struct AAX_IACFPageTable_V2 : AAX_IACFPageTable
 {
-    virtual acfResult GetNumParametersWithNameVariations(int32_t* count) = 0;                   ///< Slot 12.
-    virtual acfResult GetNameVariationParameterIDAtIndex(int32_t index, char* text, uint32_t capacity) = 0; ///< Slot 13.
-    virtual acfResult GetNumNameVariationsForParameter(const char* parameterId, int32_t* count) = 0; ///< Slot 14.
+    virtual acfResult GetNumParametersWithNameVariations(int32_t* count) = 0; ///< Slot 12.
+    virtual acfResult GetNameVariationParameterIDAtIndex(int32_t index, char* text,
+                                                         uint32_t capacity) = 0; ///< Slot 13.
+    virtual acfResult GetNumNameVariationsForParameter(const char* parameterId,
+                                                       int32_t* count) = 0; ///< Slot 14.
     virtual acfResult GetParameterNameVariationAtIndex(const char* parameterId, int32_t index, char* text,
                                                        uint32_t capacity, int32_t* length) = 0; ///< Slot 15.
     virtual acfResult GetParameterNameVariationOfLength(const char* parameterId, int32_t length, char* text,
-                                                        uint32_t capacity) = 0; ///< Slot 16.
-    virtual acfResult ClearParameterNameVariations() = 0;                       ///< Slot 17.
+                                                        uint32_t capacity) = 0;     ///< Slot 16.
+    virtual acfResult ClearParameterNameVariations() = 0;                           ///< Slot 17.
     virtual acfResult ClearNameVariationsForParameter(const char* parameterId) = 0; ///< Slot 18.
-    virtual acfResult SetParameterNameVariation(const char* parameterId, const char* name, int32_t length) = 0; ///< Slot 19.
+    virtual acfResult SetParameterNameVariation(const char* parameterId, const char* name,
+                                                int32_t length) = 0; ///< Slot 19.
 };
 
 /** The host's window for the editor. The first two methods answer values, not results. */
@@ -344,8 +355,8 @@ struct AAX_IACFViewContainer : IACFUnknown
     virtual int32_t GetType() = 0;
     /** Slot 4. The native view. */
     virtual void* GetPtr() = 0;
-    virtual acfResult GetModifiers(uint32_t* modifiers) = 0;                       ///< Slot 5.
-    virtual acfResult SetViewSize(int32_t width, int32_t height) = 0;               ///< Slot 6.
+    virtual acfResult GetModifiers(uint32_t* modifiers) = 0;                                     ///< Slot 5.
+    virtual acfResult SetViewSize(int32_t width, int32_t height) = 0;                            ///< Slot 6.
     virtual acfResult HandleParameterMouseDown(const char* parameterId, uint32_t modifiers) = 0; ///< Slot 7.
     virtual acfResult HandleParameterMouseDrag(const char* parameterId, uint32_t modifiers) = 0; ///< Slot 8.
     virtual acfResult HandleParameterMouseUp(const char* parameterId, uint32_t modifiers) = 0;   ///< Slot 9.
@@ -388,7 +399,8 @@ inline constexpr acfIID IID_FeatureInfo = acfUIDFromString("24545609-A7C4-44D4-A
 inline constexpr acfCLSID CLSID_EffectDescriptor = acfUIDFromString("89872C2D-75BC-423F-401B-F9A1BAAD0CCA");
 inline constexpr acfIID IID_EffectDescriptor_V1 = acfUIDFromString("96D42C2D-EBBC-41EF-D1CB-499442E40FDA");
 inline constexpr acfIID IID_EffectDescriptor_V2 = acfUIDFromString("41ECCC52-416B-4072-84BD-40B05210A74C");
-inline constexpr acfCLSID CLSID_ComponentDescriptor = acfUIDFromString("94872C3D-95BC-413D-D0DB-D9B12AAD0CCA");
+inline constexpr acfCLSID CLSID_ComponentDescriptor =
+    acfUIDFromString("94872C3D-95BC-413D-D0DB-D9B12AAD0CCA");
 inline constexpr acfIID IID_ComponentDescriptor_V1 = acfUIDFromString("96E42C2D-E2BC-51EF-61C7-48994AEB0CDA");
 inline constexpr acfIID IID_ComponentDescriptor_V2 = acfUIDFromString("1895259E-AAA9-4F0F-A985-149837B76F89");
 inline constexpr acfIID IID_ComponentDescriptor_V3 = acfUIDFromString("979CFCD4-2BCB-43AE-9CD0-2D0ECD2ADCD5");

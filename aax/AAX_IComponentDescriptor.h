@@ -24,9 +24,10 @@ public:
     virtual AAX_Result AddAuxOutputStem(uint32_t fieldIndex, int32_t stemFormat, const char* name) = 0;
     virtual AAX_Result AddPrivateData(uint32_t fieldIndex, int32_t size, int32_t options) = 0;
     virtual AAX_Result AddTemporaryData(uint32_t fieldIndex, uint32_t bytesPerSample) = 0; ///< not called
-    virtual AAX_Result AddDmaInstance(uint32_t fieldIndex, int32_t mode) = 0;               ///< not called
+    virtual AAX_Result AddDmaInstance(uint32_t fieldIndex, int32_t mode) = 0;              ///< not called
     virtual AAX_Result AddMeters(uint32_t fieldIndex, const uint32_t* meterIds, uint32_t meterCount) = 0;
-    virtual AAX_Result AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name, uint32_t channelMask) = 0;
+    virtual AAX_Result AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name,
+                                   uint32_t channelMask) = 0;
     virtual AAX_Result AddReservedField(uint32_t fieldIndex, uint32_t fieldKind) = 0; ///< not called
     /** A new property map owned by this descriptor (null when the host makes none). */
     virtual AAX_IPropertyMap* NewPropertyMap() = 0;

@@ -33,7 +33,8 @@ AAX_Result registerPluginBody(IACFUnknown* hostObject, IACFUnknown** out, Descri
             *out = nullptr;
         acfResult query = AAX_ERROR_NULL_OBJECT;
         if (hostCollection != nullptr && out != nullptr)
-            query = hostCollection->QueryInterface(AAX::IDs::IID_PluginDefinition, reinterpret_cast<void**>(out));
+            query =
+                hostCollection->QueryInterface(AAX::IDs::IID_PluginDefinition, reinterpret_cast<void**>(out));
         // A host that answers success without an object has not handed one over either.
         if (query != 0 || *out == nullptr)
         {
@@ -63,7 +64,8 @@ AAX_Result registerPluginBody(IACFUnknown* hostObject, IACFUnknown** out, Descri
     }
     catch (...)
     {
-        AAX_VHostServices::Trace(AAX_VHostServices::kPriorityHigh, "AAXRegisterPlugin exception caught: unknown");
+        AAX_VHostServices::Trace(AAX_VHostServices::kPriorityHigh,
+                                 "AAXRegisterPlugin exception caught: unknown");
         return AAX_ERROR_UNKNOWN_EXCEPTION;
     }
 }

@@ -51,7 +51,7 @@ void CloseMutex(MutexHandle mutex) noexcept
 uint32_t GetCurrentThreadId() noexcept
 {
     // Numbers are handed out once per thread, from 1, so 0 stays free for "no owner".
-    static std::atomic<uint32_t> next {1};
+    static std::atomic<uint32_t> next{1};
     thread_local const uint32_t id = next.fetch_add(1);
     return id;
 }

@@ -8,8 +8,7 @@
 namespace AAX::Proxy
 {
 /** Releases the reference `member` holds, if any, and clears it. */
-template <typename Interface>
-void ReleaseAndClear(Interface*& member) noexcept
+template <typename Interface> void ReleaseAndClear(Interface*& member) noexcept
 {
     if (member != nullptr)
     {
@@ -21,8 +20,7 @@ void ReleaseAndClear(Interface*& member) noexcept
 
 /** Releases what `member` held, then asks `source` for `iid` into it. A refused query leaves it null.
     Returns the query's result (-20004 without a source). */
-template <typename Interface>
-acfResult Query(IACFUnknown* source, const acfIID& iid, Interface*& member)
+template <typename Interface> acfResult Query(IACFUnknown* source, const acfIID& iid, Interface*& member)
 {
     ReleaseAndClear(member);
     if (source == nullptr)

@@ -13,7 +13,8 @@ using namespace AAX::IDs;
 namespace
 {
 // The source path under which the maker's layer reports this file's assertions.
-constexpr const char* kAssertFile = "C:\\SDKs\\AAX241s\\Libs\\AAXLibrary\\source\\AAX_VComponentDescriptor.cpp";
+constexpr const char* kAssertFile =
+    "C:\\SDKs\\AAX241s\\Libs\\AAXLibrary\\source\\AAX_VComponentDescriptor.cpp";
 constexpr int32_t kAssertLinePropertyLost = 89;
 constexpr int32_t kAssertLineRemoveFailed = 93;
 
@@ -33,7 +34,8 @@ AAX_VComponentDescriptor::AAX_VComponentDescriptor(IACFUnknown* hostObject) : mH
         IACFObjectCreator* creator = AAX::Proxy::AcquireObjectCreator(mHostObject);
         if (creator != nullptr)
         {
-            AAX::Proxy::Create(creator, CLSID_ComponentDescriptor, IID_ComponentDescriptor_V1, mComponentDescriptorV1);
+            AAX::Proxy::Create(creator, CLSID_ComponentDescriptor, IID_ComponentDescriptor_V1,
+                               mComponentDescriptorV1);
             creator->Release();
         }
         if (mComponentDescriptorV1 != nullptr)
@@ -61,24 +63,44 @@ AAX_VComponentDescriptor::~AAX_VComponentDescriptor()
 }
 
 // Each forwarding operation: version 1 answers -20004 when absent, later versions -20009.
-#define FORWARD_V1(call)                                                                                 \
+#define FORWARD_V1(call)                                                                                     \
     return mComponentDescriptorV1 != nullptr ? mComponentDescriptorV1->call : AAX_ERROR_NULL_OBJECT
 
-AAX_Result AAX_VComponentDescriptor::Clear() { FORWARD_V1(Clear()); }
-AAX_Result AAX_VComponentDescriptor::AddAudioIn(uint32_t fieldIndex) { FORWARD_V1(AddAudioIn(fieldIndex)); }
-AAX_Result AAX_VComponentDescriptor::AddAudioOut(uint32_t fieldIndex) { FORWARD_V1(AddAudioOut(fieldIndex)); }
+AAX_Result AAX_VComponentDescriptor::Clear()
+{
+    FORWARD_V1(Clear());
+}
+AAX_Result AAX_VComponentDescriptor::AddAudioIn(uint32_t fieldIndex)
+{
+    FORWARD_V1(AddAudioIn(fieldIndex));
+}
+AAX_Result AAX_VComponentDescriptor::AddAudioOut(uint32_t fieldIndex)
+{
+    FORWARD_V1(AddAudioOut(fieldIndex));
+}
 AAX_Result AAX_VComponentDescriptor::AddAudioBufferLength(uint32_t fieldIndex)
 {
     FORWARD_V1(AddAudioBufferLength(fieldIndex));
 }
-AAX_Result AAX_VComponentDescriptor::AddSampleRate(uint32_t fieldIndex) { FORWARD_V1(AddSampleRate(fieldIndex)); }
-AAX_Result AAX_VComponentDescriptor::AddClock(uint32_t fieldIndex) { FORWARD_V1(AddClock(fieldIndex)); }
-AAX_Result AAX_VComponentDescriptor::AddSideChainIn(uint32_t fieldIndex) { FORWARD_V1(AddSideChainIn(fieldIndex)); }
-AAX_Result AAX_VComponentDescriptor::AddDataInPort(uint32_t fieldIndex, uint32_t packetSize, int32_t bufferKind)
+AAX_Result AAX_VComponentDescriptor::AddSampleRate(uint32_t fieldIndex)
+{
+    FORWARD_V1(AddSampleRate(fieldIndex));
+}
+AAX_Result AAX_VComponentDescriptor::AddClock(uint32_t fieldIndex)
+{
+    FORWARD_V1(AddClock(fieldIndex));
+}
+AAX_Result AAX_VComponentDescriptor::AddSideChainIn(uint32_t fieldIndex)
+{
+    FORWARD_V1(AddSideChainIn(fieldIndex));
+}
+AAX_Result AAX_VComponentDescriptor::AddDataInPort(uint32_t fieldIndex, uint32_t packetSize,
+                                                   int32_t bufferKind)
 {
     FORWARD_V1(AddDataInPort(fieldIndex, packetSize, bufferKind));
 }
-AAX_Result AAX_VComponentDescriptor::AddAuxOutputStem(uint32_t fieldIndex, int32_t stemFormat, const char* name)
+AAX_Result AAX_VComponentDescriptor::AddAuxOutputStem(uint32_t fieldIndex, int32_t stemFormat,
+                                                      const char* name)
 {
     FORWARD_V1(AddAuxOutputStem(fieldIndex, stemFormat, name));
 }
@@ -96,7 +118,8 @@ AAX_Result AAX_VComponentDescriptor::AddDmaInstance(uint32_t fieldIndex, int32_t
 {
     FORWARD_V1(AddDmaInstance(fieldIndex, mode));
 }
-AAX_Result AAX_VComponentDescriptor::AddMeters(uint32_t fieldIndex, const uint32_t* meterIds, uint32_t meterCount)
+AAX_Result AAX_VComponentDescriptor::AddMeters(uint32_t fieldIndex, const uint32_t* meterIds,
+                                               uint32_t meterCount)
 {
     FORWARD_V1(AddMeters(fieldIndex, meterIds, meterCount));
 }
@@ -136,15 +159,19 @@ AAX_IPropertyMap* AAX_VComponentDescriptor::DuplicatePropertyMap(AAX_IPropertyMa
     return copy;
 }
 
-AAX_Result AAX_VComponentDescriptor::AddProcessProc_Native(AAX_CProcessProc processProc, AAX_IPropertyMap* properties,
+AAX_Result AAX_VComponentDescriptor::AddProcessProc_Native(AAX_CProcessProc processProc,
+                                                           AAX_IPropertyMap* properties,
                                                            AAX_CInstanceInitProc instanceInitProc,
-                                                           AAX_CBackgroundProc backgroundProc, uint32_t* outProcId)
+                                                           AAX_CBackgroundProc backgroundProc,
+                                                           uint32_t* outProcId)
 {
-    FORWARD_V1(AddProcessProc_Native(processProc, hostMapOf(properties), instanceInitProc, backgroundProc, outProcId));
+    FORWARD_V1(AddProcessProc_Native(processProc, hostMapOf(properties), instanceInitProc, backgroundProc,
+                                     outProcId));
 }
 
 AAX_Result AAX_VComponentDescriptor::AddProcessProc_TI(const char* libraryFileName, const char* processSymbol,
-                                                       AAX_IPropertyMap* properties, const char* instanceInitSymbol,
+                                                       AAX_IPropertyMap* properties,
+                                                       const char* instanceInitSymbol,
                                                        const char* backgroundSymbol, uint32_t* outProcId)
 {
     FORWARD_V1(AddProcessProc_TI(libraryFileName, processSymbol, hostMapOf(properties), instanceInitSymbol,
@@ -153,7 +180,8 @@ AAX_Result AAX_VComponentDescriptor::AddProcessProc_TI(const char* libraryFileNa
 
 #undef FORWARD_V1
 
-AAX_Result AAX_VComponentDescriptor::AddProcessProc(AAX_IPropertyMap* properties, uint32_t* outProcIds, int32_t length)
+AAX_Result AAX_VComponentDescriptor::AddProcessProc(AAX_IPropertyMap* properties, uint32_t* outProcIds,
+                                                    int32_t length)
 {
     if (mComponentDescriptorV3 != nullptr)
         return mComponentDescriptorV3->AddProcessProc(hostMapOf(properties), outProcIds, length);
@@ -162,8 +190,8 @@ AAX_Result AAX_VComponentDescriptor::AddProcessProc(AAX_IPropertyMap* properties
     return ManuallyAddProcessProcs(properties, outProcIds, length);
 }
 
-AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* properties, uint32_t* outProcIds,
-                                                             int32_t length)
+AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* properties,
+                                                             uint32_t* outProcIds, int32_t length)
 {
     int32_t value = 0;
     const bool hasNative = properties->GetProperty(AAX_eProperty_PlugInID_Native, &value);
@@ -177,9 +205,10 @@ AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* p
         const void* initProc = nullptr;
         const void* backgroundProc = nullptr;
         if (!properties->GetPointerProperty(AAX_eProperty_NativeProcessProc, &processProc))
-            AAX_VHostServices::Trace(AAX_VHostServices::kPriorityHigh,
-                                     "AAX_VComponentDescriptor.cpp: ManuallyAddProcessProcs() - no value found for "
-                                     "AAX_eProperty_NativeProcessProc");
+            AAX_VHostServices::Trace(
+                AAX_VHostServices::kPriorityHigh,
+                "AAX_VComponentDescriptor.cpp: ManuallyAddProcessProcs() - no value found for "
+                "AAX_eProperty_NativeProcessProc");
         properties->GetPointerProperty(AAX_eProperty_NativeInstanceInitProc, &initProc);
         properties->GetPointerProperty(AAX_eProperty_NativeBackgroundProc, &backgroundProc);
 
@@ -203,8 +232,9 @@ AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* p
                     const AAX_Result removeNativeAudioBufferLengthResult =
                         duplicate->RemoveProperty(AAX_eProperty_NativeAudioBufferLength);
                     if (removeNativeAudioBufferLengthResult != AAX_SUCCESS)
-                        AAX_VHostServices::HandleAssertFailure(kAssertFile, kAssertLineRemoveFailed,
-                                                               "AAX_SUCCESS == removeNativeAudioBufferLengthResult", 1);
+                        AAX_VHostServices::HandleAssertFailure(
+                            kAssertFile, kAssertLineRemoveFailed,
+                            "AAX_SUCCESS == removeNativeAudioBufferLengthResult", 1);
                     nativeProperties = duplicate;
                 }
             }
@@ -227,13 +257,15 @@ AAX_Result AAX_VComponentDescriptor::ManuallyAddProcessProcs(AAX_IPropertyMap* p
         const void* initSymbol = nullptr;
         const void* backgroundSymbol = nullptr;
         if (!properties->GetPointerProperty(AAX_eProperty_TIDLLFileName, &libraryFileName))
-            AAX_VHostServices::Trace(AAX_VHostServices::kPriorityHigh,
-                                     "AAX_VComponentDescriptor.cpp: ManuallyAddProcessProcs() - no value found for "
-                                     "AAX_eProperty_TIDLLFileName");
+            AAX_VHostServices::Trace(
+                AAX_VHostServices::kPriorityHigh,
+                "AAX_VComponentDescriptor.cpp: ManuallyAddProcessProcs() - no value found for "
+                "AAX_eProperty_TIDLLFileName");
         if (!properties->GetPointerProperty(AAX_eProperty_TIProcessProc, &processSymbol))
-            AAX_VHostServices::Trace(AAX_VHostServices::kPriorityHigh,
-                                     "AAX_VComponentDescriptor.cpp: ManuallyAddProcessProcs() - no value found for "
-                                     "AAX_eProperty_TIProcessProc");
+            AAX_VHostServices::Trace(
+                AAX_VHostServices::kPriorityHigh,
+                "AAX_VComponentDescriptor.cpp: ManuallyAddProcessProcs() - no value found for "
+                "AAX_eProperty_TIProcessProc");
         properties->GetPointerProperty(AAX_eProperty_TIInstanceInitProc, &initSymbol);
         properties->GetPointerProperty(AAX_eProperty_TIBackgroundProc, &backgroundSymbol);
 

@@ -34,16 +34,17 @@ public:
     AAX_Result AddTemporaryData(uint32_t fieldIndex, uint32_t bytesPerSample) override;
     AAX_Result AddDmaInstance(uint32_t fieldIndex, int32_t mode) override;
     AAX_Result AddMeters(uint32_t fieldIndex, const uint32_t* meterIds, uint32_t meterCount) override;
-    AAX_Result AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name, uint32_t channelMask) override;
+    AAX_Result AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name,
+                           uint32_t channelMask) override;
     AAX_Result AddReservedField(uint32_t fieldIndex, uint32_t fieldKind) override;
     AAX_IPropertyMap* NewPropertyMap() override;
     AAX_IPropertyMap* DuplicatePropertyMap(AAX_IPropertyMap* source) override;
     AAX_Result AddProcessProc_Native(AAX_CProcessProc processProc, AAX_IPropertyMap* properties,
-                                     AAX_CInstanceInitProc instanceInitProc, AAX_CBackgroundProc backgroundProc,
-                                     uint32_t* outProcId) override;
-    AAX_Result AddProcessProc_TI(const char* libraryFileName, const char* processSymbol, AAX_IPropertyMap* properties,
-                                 const char* instanceInitSymbol, const char* backgroundSymbol,
-                                 uint32_t* outProcId) override;
+                                     AAX_CInstanceInitProc instanceInitProc,
+                                     AAX_CBackgroundProc backgroundProc, uint32_t* outProcId) override;
+    AAX_Result AddProcessProc_TI(const char* libraryFileName, const char* processSymbol,
+                                 AAX_IPropertyMap* properties, const char* instanceInitSymbol,
+                                 const char* backgroundSymbol, uint32_t* outProcId) override;
     AAX_Result AddProcessProc(AAX_IPropertyMap* properties, uint32_t* outProcIds, int32_t length) override;
 
     /** The host's version-1 object that AAX_VEffectDescriptor::AddComponent hands to the host. */

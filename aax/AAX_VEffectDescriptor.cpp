@@ -58,11 +58,17 @@ AAX_Result AAX_VEffectDescriptor::AddComponent(AAX_IComponentDescriptor* compone
     return mEffectDescriptorV1->AddComponent(proxy != nullptr ? proxy->HostComponentDescriptor() : nullptr);
 }
 
-#define FORWARD_V1(call)                                                                                 \
+#define FORWARD_V1(call)                                                                                     \
     return mEffectDescriptorV1 != nullptr ? mEffectDescriptorV1->call : AAX_ERROR_NULL_OBJECT
 
-AAX_Result AAX_VEffectDescriptor::AddName(const char* name) { FORWARD_V1(AddName(name)); }
-AAX_Result AAX_VEffectDescriptor::AddCategory(uint32_t categoryFlags) { FORWARD_V1(AddCategory(categoryFlags)); }
+AAX_Result AAX_VEffectDescriptor::AddName(const char* name)
+{
+    FORWARD_V1(AddName(name));
+}
+AAX_Result AAX_VEffectDescriptor::AddCategory(uint32_t categoryFlags)
+{
+    FORWARD_V1(AddCategory(categoryFlags));
+}
 AAX_Result AAX_VEffectDescriptor::AddCategoryWithBypass(uint32_t categoryFlags, const char* parameterId)
 {
     FORWARD_V1(AddCategoryWithBypass(categoryFlags, parameterId));
@@ -79,9 +85,11 @@ AAX_Result AAX_VEffectDescriptor::AddResource(int32_t resourceKind, const char* 
 {
     FORWARD_V1(AddResource(resourceKind, text));
 }
-AAX_Result AAX_VEffectDescriptor::AddMeterDescription(uint32_t meterId, const char* name, AAX_IPropertyMap* properties)
+AAX_Result AAX_VEffectDescriptor::AddMeterDescription(uint32_t meterId, const char* name,
+                                                      AAX_IPropertyMap* properties)
 {
-    FORWARD_V1(AddMeterDescription(meterId, name, properties != nullptr ? properties->HostPropertyMap() : nullptr));
+    FORWARD_V1(
+        AddMeterDescription(meterId, name, properties != nullptr ? properties->HostPropertyMap() : nullptr));
 }
 
 #undef FORWARD_V1

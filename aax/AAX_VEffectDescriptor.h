@@ -31,7 +31,8 @@ public:
     AAX_Result SetProperties(AAX_IPropertyMap* properties) override;
     AAX_Result AddResource(int32_t resourceKind, const char* text) override;
     AAX_Result AddMeterDescription(uint32_t meterId, const char* name, AAX_IPropertyMap* properties) override;
-    AAX_Result AddControlMidiNode(uint32_t nodeId, int32_t nodeKind, const char* name, uint32_t channelMask) override;
+    AAX_Result AddControlMidiNode(uint32_t nodeId, int32_t nodeKind, const char* name,
+                                  uint32_t channelMask) override;
 
     /** The host's version-1 object that AAX_VCollection::AddEffect hands to the host. */
     AAX_IACFEffectDescriptor* HostEffectDescriptor() const noexcept { return mEffectDescriptorV1; }

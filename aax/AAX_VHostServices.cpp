@@ -33,7 +33,8 @@ AAX_VHostServices::~AAX_VHostServices()
     AAX::Proxy::ReleaseAndClear(mHostServicesV1);
 }
 
-AAX_Result AAX_VHostServices::PostAssertFailure(const char* file, int32_t line, const char* note, int32_t flags)
+AAX_Result AAX_VHostServices::PostAssertFailure(const char* file, int32_t line, const char* note,
+                                                int32_t flags)
 {
     if (mHostServicesV3 == nullptr)
         return AAX_ERROR_NULL_OBJECT;
@@ -47,14 +48,16 @@ AAX_Result AAX_VHostServices::PostTrace(int32_t priority, const char* message)
     return mHostServicesV1->Trace(priority, message);
 }
 
-AAX_Result AAX_VHostServices::PostStackTrace(int32_t tracePriority, int32_t stackPriority, const char* message)
+AAX_Result AAX_VHostServices::PostStackTrace(int32_t tracePriority, int32_t stackPriority,
+                                             const char* message)
 {
     if (mHostServicesV2 == nullptr)
         return AAX_ERROR_UNIMPLEMENTED;
     return mHostServicesV2->StackTrace(tracePriority, stackPriority, message);
 }
 
-AAX_Result AAX_VHostServices::HandleAssertFailure(const char* file, int32_t line, const char* note, int32_t flags)
+AAX_Result AAX_VHostServices::HandleAssertFailure(const char* file, int32_t line, const char* note,
+                                                  int32_t flags)
 {
     AAX_VHostServices* instance = gHostServices;
     if (instance == nullptr)

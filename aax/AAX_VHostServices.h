@@ -59,9 +59,9 @@ private:
 };
 
 /** Asserts through the host: flags 1, this source file and line, the condition's text. Never stops. */
-#define AAX_ASSERT(condition)                                                                            \
-    do                                                                                                  \
-    {                                                                                                   \
-        if (!(condition))                                                                               \
-            AAX_VHostServices::HandleAssertFailure(__FILE__, __LINE__, #condition, 1);                  \
+#define AAX_ASSERT(condition)                                                                                \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(condition))                                                                                    \
+            AAX_VHostServices::HandleAssertFailure(__FILE__, __LINE__, #condition, 1);                       \
     } while (false)

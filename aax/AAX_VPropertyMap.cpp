@@ -81,11 +81,11 @@ AAX_Result AAX_VPropertyMap::AddProperty(int32_t property, int32_t value)
 {
     // Without a description host the host cannot be asked which stem formats exist: accept only the
     // layouts every host knows (index 12 or less) and the "any" and "none" markers.
-    if ((property == AAX_eProperty_InputStemFormat || property == AAX_eProperty_OutputStemFormat)
-        && mDescriptionHost == nullptr)
+    if ((property == AAX_eProperty_InputStemFormat || property == AAX_eProperty_OutputStemFormat) &&
+        mDescriptionHost == nullptr)
     {
-        const bool known = AAX::StemFormat::LayoutIndex(value) <= 12 || value == AAX::StemFormat::kAny
-                           || value == AAX::StemFormat::kNone;
+        const bool known = AAX::StemFormat::LayoutIndex(value) <= 12 || value == AAX::StemFormat::kAny ||
+                           value == AAX::StemFormat::kNone;
         if (!known)
             return AAX_ERROR_PROPERTY_UNDEFINED;
     }
@@ -143,9 +143,10 @@ bool AAX_VPropertyMap::IsLocalPointerProperty(int32_t property)
 {
     // The procedure and library-name pointer properties, the only ones a host without version 3 lets
     // the plug-in keep for itself (they feed ManuallyAddProcessProcs).
-    static const std::set<int32_t> numbers {
-        AAX_eProperty_NativeProcessProc, AAX_eProperty_NativeInstanceInitProc, AAX_eProperty_NativeBackgroundProc,
-        AAX_eProperty_TIDLLFileName,     AAX_eProperty_TIProcessProc,          AAX_eProperty_TIInstanceInitProc,
+    static const std::set<int32_t> numbers{
+        AAX_eProperty_NativeProcessProc,    AAX_eProperty_NativeInstanceInitProc,
+        AAX_eProperty_NativeBackgroundProc, AAX_eProperty_TIDLLFileName,
+        AAX_eProperty_TIProcessProc,        AAX_eProperty_TIInstanceInitProc,
         AAX_eProperty_TIBackgroundProc};
     return numbers.count(property) != 0;
 }

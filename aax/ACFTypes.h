@@ -35,7 +35,10 @@ inline bool operator==(const acfUID& a, const acfUID& b) noexcept
 {
     return std::memcmp(&a, &b, sizeof(acfUID)) == 0;
 }
-inline bool operator!=(const acfUID& a, const acfUID& b) noexcept { return !(a == b); }
+inline bool operator!=(const acfUID& a, const acfUID& b) noexcept
+{
+    return !(a == b);
+}
 
 /** Strict weak order so that GUIDs can key ordered containers. */
 inline bool operator<(const acfUID& a, const acfUID& b) noexcept
@@ -72,7 +75,7 @@ consteval acfUID acfUIDFromString(const char (&text)[37])
     using ACF::detail::hexValue;
     if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
         throw "malformed identifier";
-    acfUID id {};
+    acfUID id{};
     id.Data1 = hexValue(text, 0, 8);
     id.Data2 = static_cast<uint16_t>(hexValue(text, 9, 4));
     id.Data3 = static_cast<uint16_t>(hexValue(text, 14, 4));

@@ -1,6 +1,6 @@
 #include "aax/CACFUnknown.h"
 
-std::atomic<int32_t> CACFUnknown::sActiveObjects {0};
+std::atomic<int32_t> CACFUnknown::sActiveObjects{0};
 
 CACFUnknown::CACFUnknown() : mOuterUnknown(&mInnerUnknown), mInnerUnknown(this)
 {

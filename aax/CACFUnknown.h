@@ -20,7 +20,7 @@ class CACFUnknown
 {
 public:
     CACFUnknown();
-    virtual ~CACFUnknown();                                ///< virtual-table slot 0
+    virtual ~CACFUnknown(); ///< virtual-table slot 0
 
     CACFUnknown(const CACFUnknown&) = delete;
     CACFUnknown& operator=(const CACFUnknown&) = delete;
@@ -68,7 +68,7 @@ public:
     };
 
 private:
-    std::atomic<acfUInt32> mRefCount {0};
+    std::atomic<acfUInt32> mRefCount{0};
     IACFUnknown* mOuterUnknown;
     PrivateUnknown mInnerUnknown;
 
@@ -78,10 +78,16 @@ private:
 /** Implements QueryInterface, AddRef and Release of a component's host-visible interface by
     forwarding them to the outer unknown. Use inside a class deriving from its interface and from
     CACFUnknown. */
-#define ACF_DECLARE_STANDARD_UNKNOWN()                                                                   \
-    acfResult QueryInterface(const acfIID& iid, void** out) override                                   \
-    {                                                                                                   \
-        return GetOuterUnknown()->QueryInterface(iid, out);                                             \
-    }                                                                                                   \
-    acfUInt32 AddRef() override { return GetOuterUnknown()->AddRef(); }                                 \
-    acfUInt32 Release() override { return GetOuterUnknown()->Release(); }
+#define ACF_DECLARE_STANDARD_UNKNOWN()                                                                       \
+    acfResult QueryInterface(const acfIID& iid, void** out) override                                         \
+    {                                                                                                        \
+        return GetOuterUnknown()->QueryInterface(iid, out);                                                  \
+    }                                                                                                        \
+    acfUInt32 AddRef() override                                                                              \
+    {                                                                                                        \
+        return GetOuterUnknown()->AddRef();                                                                  \
+    }                                                                                                        \
+    acfUInt32 Release() override                                                                             \
+    {                                                                                                        \
+        return GetOuterUnknown()->Release();                                                                 \
+    }

@@ -70,11 +70,13 @@ void describeComponent(AAX_IComponentDescriptor& component, const juce::String& 
         properties->AddProperty(AAX_eProperty_InputStemFormat, inputFormat);
         properties->AddProperty(AAX_eProperty_OutputStemFormat, outputFormat);
         properties->AddProperty(AAX_eProperty_PlugInID_Native, StemFormats::nativePluginId(input, output));
-        properties->AddProperty(AAX_eProperty_PlugInID_AudioSuite, StemFormats::audioSuitePluginId(input, output));
+        properties->AddProperty(AAX_eProperty_PlugInID_AudioSuite,
+                                StemFormats::audioSuitePluginId(input, output));
         properties->AddProperty(AAX_eProperty_HostFlag304, 1);
     }
     uint32_t procId = 0;
-    component.AddProcessProc_Native(&Glidra::Adapter::AlgorithmProcessFunction, properties, nullptr, nullptr, &procId);
+    component.AddProcessProc_Native(&Glidra::Adapter::AlgorithmProcessFunction, properties, nullptr, nullptr,
+                                    &procId);
 }
 } // namespace
 
@@ -83,8 +85,8 @@ bool hostSupportsStemFormat(AAX_IFeatureInfo* stemFeature, int32_t stemFormat)
     if (stemFormat == AAX::StemFormat::kNone)
         return true;
     int32_t level = AAX_eSupportLevel_None;
-    if (stemFeature != nullptr && stemFeature->SupportLevel(&level) == AAX_SUCCESS
-        && level == AAX_eSupportLevel_ByProperty)
+    if (stemFeature != nullptr && stemFeature->SupportLevel(&level) == AAX_SUCCESS &&
+        level == AAX_eSupportLevel_ByProperty)
     {
         std::unique_ptr<AAX_IPropertyMap> map(stemFeature->AcquireProperties());
         int32_t value = 0;
@@ -95,7 +97,8 @@ bool hostSupportsStemFormat(AAX_IFeatureInfo* stemFeature, int32_t stemFormat)
     return AAX::StemFormat::LayoutIndex(stemFormat) <= kHighestCommonLayoutIndex;
 }
 
-void describeEffect(AAX_IEffectDescriptor& effect, AAX_IFeatureInfo* stemFeature, juce::AudioProcessor& processor)
+void describeEffect(AAX_IEffectDescriptor& effect, AAX_IFeatureInfo* stemFeature,
+                    juce::AudioProcessor& processor)
 {
     // Names: the product name, then the processor's alternate display names, without duplicates.
     juce::StringArray names;
@@ -106,11 +109,12 @@ void describeEffect(AAX_IEffectDescriptor& effect, AAX_IFeatureInfo* stemFeature
         effect.AddName(name.toRawUTF8());
     effect.AddCategory(kCategoryPitchShift);
 
-    effect.AddProcPtr(reinterpret_cast<void*>(&Glidra::Adapter::CreateEffectGUI), AAX_eProcPtrID_Create_EffectGUI);
+    effect.AddProcPtr(reinterpret_cast<void*>(&Glidra::Adapter::CreateEffectGUI),
+                      AAX_eProcPtrID_Create_EffectGUI);
     effect.AddProcPtr(reinterpret_cast<void*>(&Glidra::Adapter::CreateEffectParameters),
                       AAX_eProcPtrID_Create_EffectParameters);
 
-    const std::vector<int32_t> none {AAX::StemFormat::kNone};
+    const std::vector<int32_t> none{AAX::StemFormat::kNone};
     const std::vector<int32_t> all(StemFormats::kCandidates.begin(), StemFormats::kCandidates.end());
     const auto& inputs = processor.getBusCount(true) > 0 ? all : none;
     const auto& outputs = processor.getBusCount(false) > 0 ? all : none;
@@ -129,7 +133,8 @@ void describeEffect(AAX_IEffectDescriptor& effect, AAX_IFeatureInfo* stemFeature
             AAX_IComponentDescriptor* component = effect.NewComponentDescriptor();
             if (component == nullptr)
                 continue;
-            describeComponent(*component, TonvaleGlidraAudioProcessor::productName, inputFormat, outputFormat);
+            describeComponent(*component, TonvaleGlidraAudioProcessor::productName, inputFormat,
+                              outputFormat);
             effect.AddComponent(component);
         }
     }

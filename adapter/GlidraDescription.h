@@ -47,7 +47,8 @@ bool hostSupportsStemFormat(AAX_IFeatureInfo* stemFeature, int32_t stemFormat);
 
 /** Registers names, category, creation callbacks and the accepted components of `processor` into
     `effect`. */
-void describeEffect(AAX_IEffectDescriptor& effect, AAX_IFeatureInfo* stemFeature, juce::AudioProcessor& processor);
+void describeEffect(AAX_IEffectDescriptor& effect, AAX_IFeatureInfo* stemFeature,
+                    juce::AudioProcessor& processor);
 } // namespace Glidra::Description
 
 /** The description callback: fills the collection; 0, or -20004 when the collection gives no effect

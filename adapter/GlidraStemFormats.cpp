@@ -11,10 +11,24 @@ namespace
 std::array<juce::AudioChannelSet, 18> layoutList()
 {
     using S = juce::AudioChannelSet;
-    return {S::mono(),          S::stereo(),        S::createLCR(),    S::createLCRS(),  S::quadraphonic(),
-            S::create5point0(), S::create5point1(), S::create6point0(), S::create6point1(), S::create7point0SDDS(),
-            S::create7point1SDDS(), S::create7point0(), S::create7point1(), S::create7point0point2(),
-            S::create7point1point2(), S::ambisonic(1), S::ambisonic(2), S::ambisonic(3)};
+    return {S::mono(),
+            S::stereo(),
+            S::createLCR(),
+            S::createLCRS(),
+            S::quadraphonic(),
+            S::create5point0(),
+            S::create5point1(),
+            S::create6point0(),
+            S::create6point1(),
+            S::create7point0SDDS(),
+            S::create7point1SDDS(),
+            S::create7point0(),
+            S::create7point1(),
+            S::create7point0point2(),
+            S::create7point1point2(),
+            S::ambisonic(1),
+            S::ambisonic(2),
+            S::ambisonic(3)};
 }
 
 // Identifiers are a fixed base plus the input position in the second byte and the output position in

@@ -10,8 +10,8 @@ ACF_EXPORT acfResult ACFCanUnloadNow(IACFUnknown* hostObject)
     return AAX::Module::CanUnloadNow(hostObject);
 }
 
-ACF_EXPORT acfResult ACFGetClassFactory(IACFUnknown* hostObject, const acfCLSID* classId, const acfIID* interfaceId,
-                                        void** out)
+ACF_EXPORT acfResult ACFGetClassFactory(IACFUnknown* hostObject, const acfCLSID* classId,
+                                        const acfIID* interfaceId, void** out)
 {
     return AAX::Module::GetClassFactory(hostObject, classId, interfaceId, out);
 }

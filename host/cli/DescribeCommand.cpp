@@ -70,7 +70,8 @@ int runDescribeCommand(const std::vector<std::string>& arguments)
 }
 } // namespace
 
-GLIDRA_HOST_COMMAND({"describe",
-                     "<library> [--json] [--calls] [--no-stem-feature | --stem-formats LIST] [--no-description-host]",
-                     "registers the plug-in and prints its description (LIST: mono,stereo,0x000C0008,...)",
-                     runDescribeCommand});
+GLIDRA_HOST_COMMAND(
+    {"describe",
+     "<library> [--json] [--calls] [--no-stem-feature | --stem-formats LIST] [--no-description-host]",
+     "registers the plug-in and prints its description (LIST: mono,stereo,0x000C0008,...)",
+     runDescribeCommand});

@@ -32,6 +32,6 @@ struct CommandRegistration
 #define GLIDRA_HOST_COMMAND_CONCAT2(a, b) a##b
 #define GLIDRA_HOST_COMMAND_CONCAT(a, b) GLIDRA_HOST_COMMAND_CONCAT2(a, b)
 /** Registers a subcommand: GLIDRA_HOST_COMMAND({"render", "<library> ...", "renders audio", runRender}); */
-#define GLIDRA_HOST_COMMAND(...)                                                                         \
-    static const ::Glidra::HostCli::CommandRegistration GLIDRA_HOST_COMMAND_CONCAT(glidraHostCommand_, __LINE__)( \
-        ::Glidra::HostCli::Command __VA_ARGS__)
+#define GLIDRA_HOST_COMMAND(...)                                                                             \
+    static const ::Glidra::HostCli::CommandRegistration GLIDRA_HOST_COMMAND_CONCAT(                          \
+        glidraHostCommand_, __LINE__)(::Glidra::HostCli::Command __VA_ARGS__)

@@ -30,7 +30,8 @@ void CallRecorder::setResult(size_t index, int32_t result)
         calls_[index].result = result;
 }
 
-std::vector<RecordedCall> CallRecorder::callsTo(const std::string& method, const std::string& objectKind) const
+std::vector<RecordedCall> CallRecorder::callsTo(const std::string& method,
+                                                const std::string& objectKind) const
 {
     const std::lock_guard<std::mutex> guard(lock_);
     std::vector<RecordedCall> found;

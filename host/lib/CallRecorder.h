@@ -70,9 +70,9 @@ private:
 /** Argument formatting for the log. */
 namespace Arg
 {
-std::string text(const char* value);  ///< quoted, or null
+std::string text(const char* value); ///< quoted, or null
 std::string integer(int64_t value);
-std::string hex(uint32_t value);       ///< 0x%08X
+std::string hex(uint32_t value);        ///< 0x%08X
 std::string pointer(const void* value); ///< 0x..., or null
 std::string uid(const acfUID& value);
 /** A registry name for well-known identifiers ("IID_Collection"), else the registry text. */

@@ -93,15 +93,24 @@ std::string propertyName(int32_t number)
 {
     switch (number)
     {
-        case AAX_eProperty_ManufacturerID: return "manufacturer code";
-        case AAX_eProperty_ProductID: return "product code";
-        case AAX_eProperty_PlugInID_Native: return "native plug-in id";
-        case AAX_eProperty_PlugInID_AudioSuite: return "AudioSuite plug-in id";
-        case AAX_eProperty_PlugInID_TI: return "TI plug-in id";
-        case AAX_eProperty_InputStemFormat: return "input stem format";
-        case AAX_eProperty_OutputStemFormat: return "output stem format";
-        case AAX_eProperty_NativeAudioBufferLength: return "native audio buffer length";
-        default: return "";
+    case AAX_eProperty_ManufacturerID:
+        return "manufacturer code";
+    case AAX_eProperty_ProductID:
+        return "product code";
+    case AAX_eProperty_PlugInID_Native:
+        return "native plug-in id";
+    case AAX_eProperty_PlugInID_AudioSuite:
+        return "AudioSuite plug-in id";
+    case AAX_eProperty_PlugInID_TI:
+        return "TI plug-in id";
+    case AAX_eProperty_InputStemFormat:
+        return "input stem format";
+    case AAX_eProperty_OutputStemFormat:
+        return "output stem format";
+    case AAX_eProperty_NativeAudioBufferLength:
+        return "native audio buffer length";
+    default:
+        return "";
     }
 }
 
@@ -109,16 +118,17 @@ std::string propertyValueText(int32_t number, int32_t value)
 {
     switch (number)
     {
-        case AAX_eProperty_ManufacturerID:
-        case AAX_eProperty_ProductID:
-        case AAX_eProperty_PlugInID_Native:
-        case AAX_eProperty_PlugInID_AudioSuite:
-        case AAX_eProperty_PlugInID_TI:
-            return fourCharText(value) + " " + Arg::hex(static_cast<uint32_t>(value));
-        case AAX_eProperty_InputStemFormat:
-        case AAX_eProperty_OutputStemFormat:
-            return stemFormatName(value) + " " + Arg::hex(static_cast<uint32_t>(value));
-        default: return std::to_string(value);
+    case AAX_eProperty_ManufacturerID:
+    case AAX_eProperty_ProductID:
+    case AAX_eProperty_PlugInID_Native:
+    case AAX_eProperty_PlugInID_AudioSuite:
+    case AAX_eProperty_PlugInID_TI:
+        return fourCharText(value) + " " + Arg::hex(static_cast<uint32_t>(value));
+    case AAX_eProperty_InputStemFormat:
+    case AAX_eProperty_OutputStemFormat:
+        return stemFormatName(value) + " " + Arg::hex(static_cast<uint32_t>(value));
+    default:
+        return std::to_string(value);
     }
 }
 
@@ -126,9 +136,12 @@ std::string procKindName(int32_t kind)
 {
     switch (kind)
     {
-        case AAX_eProcPtrID_Create_EffectParameters: return "effect-parameters creation";
-        case AAX_eProcPtrID_Create_EffectGUI: return "GUI creation";
-        default: return "kind " + std::to_string(kind);
+    case AAX_eProcPtrID_Create_EffectParameters:
+        return "effect-parameters creation";
+    case AAX_eProcPtrID_Create_EffectGUI:
+        return "GUI creation";
+    default:
+        return "kind " + std::to_string(kind);
     }
 }
 
@@ -138,22 +151,27 @@ std::string fieldText(const FieldSnapshot& field)
     std::string text = FieldSnapshot::kindName(field.kind);
     switch (field.kind)
     {
-        case Kind::dataInPort:
-            text += ", packet size " + std::to_string(field.a) + " bytes, buffer kind " + std::to_string(field.b);
-            break;
-        case Kind::auxOutputStem:
-            text += ", " + stemFormatName(static_cast<int32_t>(field.a)) + ", \"" + field.text + "\"";
-            break;
-        case Kind::privateData:
-            text += ", " + std::to_string(field.a) + " bytes, options " + std::to_string(field.b);
-            break;
-        case Kind::midiNode:
-            text += ", kind " + std::to_string(field.a) + ", \"" + field.text + "\", channel mask "
-                    + Arg::hex(static_cast<uint32_t>(field.b));
-            break;
-        case Kind::meters: text += ", " + std::to_string(field.a) + " meters"; break;
-        case Kind::temporaryData: text += ", " + std::to_string(field.a) + " bytes per sample"; break;
-        default: break;
+    case Kind::dataInPort:
+        text += ", packet size " + std::to_string(field.a) + " bytes, buffer kind " + std::to_string(field.b);
+        break;
+    case Kind::auxOutputStem:
+        text += ", " + stemFormatName(static_cast<int32_t>(field.a)) + ", \"" + field.text + "\"";
+        break;
+    case Kind::privateData:
+        text += ", " + std::to_string(field.a) + " bytes, options " + std::to_string(field.b);
+        break;
+    case Kind::midiNode:
+        text += ", kind " + std::to_string(field.a) + ", \"" + field.text + "\", channel mask " +
+                Arg::hex(static_cast<uint32_t>(field.b));
+        break;
+    case Kind::meters:
+        text += ", " + std::to_string(field.a) + " meters";
+        break;
+    case Kind::temporaryData:
+        text += ", " + std::to_string(field.a) + " bytes per sample";
+        break;
+    default:
+        break;
     }
     return text;
 }
@@ -188,7 +206,8 @@ juce::var mapJson(const PropertyMapSnapshot& map)
 }
 } // namespace
 
-void printDescribeText(std::ostream& out, const DescribeResult& result, const PluginLibrary& library, bool withCalls)
+void printDescribeText(std::ostream& out, const DescribeResult& result, const PluginLibrary& library,
+                       bool withCalls)
 {
     out << "Library: " << result.library << "\n";
     out << "ACFStartup: " << resultText(result.startupResult) << "\n";
@@ -196,7 +215,8 @@ void printDescribeText(std::ostream& out, const DescribeResult& result, const Pl
     if (result.sdkVersionResult == 0)
     {
         char version[32];
-        std::snprintf(version, sizeof(version), "0x%016llX", static_cast<unsigned long long>(result.sdkVersion));
+        std::snprintf(version, sizeof(version), "0x%016llX",
+                      static_cast<unsigned long long>(result.sdkVersion));
         out << ", version " << version;
     }
     out << "\n";
@@ -236,8 +256,8 @@ void printDescribeText(std::ostream& out, const DescribeResult& result, const Pl
             out << " " << Arg::hex(category) << (category == 4 ? " (pitch shift)" : "");
         out << "\n  Procedure pointers:\n";
         for (const auto& proc : effect.procPtrs)
-            out << "    " << procKindName(proc.kind) << " (kind " << proc.kind << "): "
-                << library.describeAddress(proc.pointer) << "\n";
+            out << "    " << procKindName(proc.kind) << " (kind " << proc.kind
+                << "): " << library.describeAddress(proc.pointer) << "\n";
         if (effect.properties)
         {
             out << "  Effect properties:\n";
@@ -272,7 +292,8 @@ void printDescribeText(std::ostream& out, const DescribeResult& result, const Pl
                     out << proc.libraryFileName << " / " << proc.processSymbol;
                 else
                     out << library.describeAddress(proc.process) << ", init "
-                        << (proc.instanceInit ? library.describeAddress(proc.instanceInit) : "none") << ", background "
+                        << (proc.instanceInit ? library.describeAddress(proc.instanceInit) : "none")
+                        << ", background "
                         << (proc.background ? library.describeAddress(proc.background) : "none");
                 out << "\n";
                 if (proc.hasProperties)
@@ -306,7 +327,8 @@ void printDescribeText(std::ostream& out, const DescribeResult& result, const Pl
     }
 }
 
-void printDescribeJson(std::ostream& out, const DescribeResult& result, const PluginLibrary& library, bool withCalls)
+void printDescribeJson(std::ostream& out, const DescribeResult& result, const PluginLibrary& library,
+                       bool withCalls)
 {
     auto* root = new juce::DynamicObject();
     root->setProperty("library", juce::String(result.library));
@@ -319,12 +341,15 @@ void printDescribeJson(std::ostream& out, const DescribeResult& result, const Pl
     root->setProperty("pluginDefinition", result.gotPluginDefinition);
 
     const auto& d = result.description;
-    root->setProperty("manufacturer", d.manufacturer ? juce::var(juce::String(*d.manufacturer)) : juce::var());
+    root->setProperty("manufacturer",
+                      d.manufacturer ? juce::var(juce::String(*d.manufacturer)) : juce::var());
     juce::Array<juce::var> packages;
     for (const auto& name : d.packageNames)
         packages.add(juce::String(name));
     root->setProperty("packageNames", packages);
-    root->setProperty("packageVersion", d.packageVersion ? juce::var(static_cast<juce::int64>(*d.packageVersion)) : juce::var());
+    root->setProperty("packageVersion", d.packageVersion
+                                            ? juce::var(static_cast<juce::int64>(*d.packageVersion))
+                                            : juce::var());
 
     juce::Array<juce::var> effects;
     for (const auto& effect : d.effects)

@@ -13,8 +13,8 @@ using namespace AAX::IDs;
 namespace
 {
 /** Ends a recorded call early when HostOptions forces a result on it. */
-#define RETURN_IF_FORCED(call)                                                                           \
-    if (const auto forcedResult = (call).forced())                                                      \
+#define RETURN_IF_FORCED(call)                                                                               \
+    if (const auto forcedResult = (call).forced())                                                           \
     return (call).done(*forcedResult)
 
 std::string objectArg(IACFUnknown* object)
@@ -39,20 +39,34 @@ const char* FieldSnapshot::kindName(Kind kind)
 {
     switch (kind)
     {
-        case Kind::audioIn: return "audio input";
-        case Kind::audioOut: return "audio output";
-        case Kind::audioBufferLength: return "audio buffer length";
-        case Kind::sampleRate: return "sample rate";
-        case Kind::clock: return "clock";
-        case Kind::sideChainIn: return "side-chain input";
-        case Kind::dataInPort: return "data input port";
-        case Kind::auxOutputStem: return "auxiliary output stem";
-        case Kind::privateData: return "private data";
-        case Kind::temporaryData: return "temporary data";
-        case Kind::dmaInstance: return "DMA instance";
-        case Kind::meters: return "meters";
-        case Kind::midiNode: return "MIDI node";
-        case Kind::reserved: return "reserved";
+    case Kind::audioIn:
+        return "audio input";
+    case Kind::audioOut:
+        return "audio output";
+    case Kind::audioBufferLength:
+        return "audio buffer length";
+    case Kind::sampleRate:
+        return "sample rate";
+    case Kind::clock:
+        return "clock";
+    case Kind::sideChainIn:
+        return "side-chain input";
+    case Kind::dataInPort:
+        return "data input port";
+    case Kind::auxOutputStem:
+        return "auxiliary output stem";
+    case Kind::privateData:
+        return "private data";
+    case Kind::temporaryData:
+        return "temporary data";
+    case Kind::dmaInstance:
+        return "DMA instance";
+    case Kind::meters:
+        return "meters";
+    case Kind::midiNode:
+        return "MIDI node";
+    case Kind::reserved:
+        return "reserved";
     }
     return "?";
 }
@@ -61,15 +75,15 @@ const char* FieldSnapshot::kindName(Kind kind)
 // Root object
 
 RootObject::RootObject(HostSession& session)
-    : HostComponent(session, "HostObject"),
-      descriptionHost_(new DescriptionHostObject(session)),
+    : HostComponent(session, "HostObject"), descriptionHost_(new DescriptionHostObject(session)),
       definition_(new HostDefinitionObject(session))
 {
 }
 
 RootObject::~RootObject() = default;
 
-acfResult RootObject::CreateInstance(const acfCLSID& classId, IACFUnknown* outer, const acfIID& interfaceId, void** out)
+acfResult RootObject::CreateInstance(const acfCLSID& classId, IACFUnknown* outer, const acfIID& interfaceId,
+                                     void** out)
 {
     auto call = begin("CreateInstance", {Arg::uidName(classId), objectArg(outer), Arg::uidName(interfaceId)});
     RETURN_IF_FORCED(call);
@@ -78,9 +92,12 @@ acfResult RootObject::CreateInstance(const acfCLSID& classId, IACFUnknown* outer
     *out = nullptr;
     switch (session().options().creationAnswer(interfaceId))
     {
-        case Answer::refuse: return call.done(ACF::kNoInterface);
-        case Answer::succeedWithNull: return call.done(ACF::kOK);
-        case Answer::normal: break;
+    case Answer::refuse:
+        return call.done(ACF::kNoInterface);
+    case Answer::succeedWithNull:
+        return call.done(ACF::kOK);
+    case Answer::normal:
+        break;
     }
     return call.done(session().createInstance(classId, interfaceId, out));
 }
@@ -124,11 +141,14 @@ acfResult HostServicesObject::StackTrace(int32_t tracePriority, int32_t stackPri
     return call.done(AAX_SUCCESS);
 }
 
-acfResult HostServicesObject::HandleAssertFailure(const char* file, int32_t line, const char* note, int32_t flags)
+acfResult HostServicesObject::HandleAssertFailure(const char* file, int32_t line, const char* note,
+                                                  int32_t flags)
 {
-    auto call = begin("HandleAssertFailure", {Arg::text(file), Arg::integer(line), Arg::text(note), Arg::integer(flags)});
+    auto call = begin("HandleAssertFailure",
+                      {Arg::text(file), Arg::integer(line), Arg::text(note), Arg::integer(flags)});
     RETURN_IF_FORCED(call);
-    session().recorder().addAssertion({file != nullptr ? file : "", line, note != nullptr ? note : "", flags});
+    session().recorder().addAssertion(
+        {file != nullptr ? file : "", line, note != nullptr ? note : "", flags});
     return call.done(AAX_SUCCESS);
 }
 
@@ -159,9 +179,8 @@ acfResult DescriptionHostObject::AcquireFeatureProperties(const acfUID& featureI
     const auto& feature = session().options().stemFeature;
     if (featureId != Feature_StemFormat || feature.mode == StemFeatureOptions::Mode::off)
         return call.done(AAX_ERROR_UNIMPLEMENTED);
-    auto* info = new FeatureInfoObject(session(), feature.mode == StemFeatureOptions::Mode::limited
-                                                       ? feature.formats
-                                                       : knownStemFormats());
+    auto* info = new FeatureInfoObject(
+        session(), feature.mode == StemFeatureOptions::Mode::limited ? feature.formats : knownStemFormats());
     info->addRef(); // the caller's reference
     *out = info->unknown();
     return call.done(AAX_SUCCESS);
@@ -329,7 +348,8 @@ HostObject::Found PropertyMapObject::findInterface(const acfIID& iid)
 // --------------------------------------------------------------------------------------------------
 // Component descriptor
 
-acfResult ComponentDescriptorObject::addField(const char* method, std::vector<std::string> arguments, FieldSnapshot field)
+acfResult ComponentDescriptorObject::addField(const char* method, std::vector<std::string> arguments,
+                                              FieldSnapshot field)
 {
     auto call = begin(method, std::move(arguments));
     RETURN_IF_FORCED(call);
@@ -366,7 +386,8 @@ acfResult ComponentDescriptorObject::AddAudioOut(uint32_t fieldIndex)
 }
 acfResult ComponentDescriptorObject::AddAudioBufferLength(uint32_t fieldIndex)
 {
-    return addField("AddAudioBufferLength", {Arg::integer(fieldIndex)}, {fieldIndex, Kind::audioBufferLength, 0, 0, {}});
+    return addField("AddAudioBufferLength", {Arg::integer(fieldIndex)},
+                    {fieldIndex, Kind::audioBufferLength, 0, 0, {}});
 }
 acfResult ComponentDescriptorObject::AddSampleRate(uint32_t fieldIndex)
 {
@@ -380,12 +401,15 @@ acfResult ComponentDescriptorObject::AddSideChainIn(uint32_t fieldIndex)
 {
     return addField("AddSideChainIn", {Arg::integer(fieldIndex)}, {fieldIndex, Kind::sideChainIn, 0, 0, {}});
 }
-acfResult ComponentDescriptorObject::AddDataInPort(uint32_t fieldIndex, uint32_t packetSize, int32_t bufferKind)
+acfResult ComponentDescriptorObject::AddDataInPort(uint32_t fieldIndex, uint32_t packetSize,
+                                                   int32_t bufferKind)
 {
-    return addField("AddDataInPort", {Arg::integer(fieldIndex), Arg::integer(packetSize), Arg::integer(bufferKind)},
+    return addField("AddDataInPort",
+                    {Arg::integer(fieldIndex), Arg::integer(packetSize), Arg::integer(bufferKind)},
                     {fieldIndex, Kind::dataInPort, packetSize, bufferKind, {}});
 }
-acfResult ComponentDescriptorObject::AddAuxOutputStem(uint32_t fieldIndex, int32_t stemFormat, const char* name)
+acfResult ComponentDescriptorObject::AddAuxOutputStem(uint32_t fieldIndex, int32_t stemFormat,
+                                                      const char* name)
 {
     return addField("AddAuxOutputStem",
                     {Arg::integer(fieldIndex), Arg::hex(static_cast<uint32_t>(stemFormat)), Arg::text(name)},
@@ -404,11 +428,13 @@ acfResult ComponentDescriptorObject::AddDmaInstance(uint32_t fieldIndex, int32_t
 acfResult ComponentDescriptorObject::AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name,
                                                  uint32_t channelMask)
 {
-    return addField("AddMIDINode",
-                    {Arg::integer(fieldIndex), Arg::integer(nodeKind), Arg::text(name), Arg::hex(channelMask)},
-                    {fieldIndex, Kind::midiNode, nodeKind, channelMask, name != nullptr ? name : ""});
+    return addField(
+        "AddMIDINode",
+        {Arg::integer(fieldIndex), Arg::integer(nodeKind), Arg::text(name), Arg::hex(channelMask)},
+        {fieldIndex, Kind::midiNode, nodeKind, channelMask, name != nullptr ? name : ""});
 }
-acfResult ComponentDescriptorObject::AddMeters(uint32_t fieldIndex, const uint32_t* meterIds, uint32_t meterCount)
+acfResult ComponentDescriptorObject::AddMeters(uint32_t fieldIndex, const uint32_t* meterIds,
+                                               uint32_t meterCount)
 {
     if (meterIds == nullptr && meterCount != 0)
     {
@@ -424,9 +450,11 @@ acfResult ComponentDescriptorObject::AddTemporaryData(uint32_t fieldIndex, uint3
                     {fieldIndex, Kind::temporaryData, bytesPerSample, 0, {}});
 }
 
-acfResult ComponentDescriptorObject::AddProcessProc_Native(AAX_CProcessProc processProc, IACFUnknown* propertyMap,
+acfResult ComponentDescriptorObject::AddProcessProc_Native(AAX_CProcessProc processProc,
+                                                           IACFUnknown* propertyMap,
                                                            AAX_CInstanceInitProc instanceInitProc,
-                                                           AAX_CBackgroundProc backgroundProc, uint32_t* outProcId)
+                                                           AAX_CBackgroundProc backgroundProc,
+                                                           uint32_t* outProcId)
 {
     auto call = begin("AddProcessProc_Native",
                       {Arg::pointer(reinterpret_cast<const void*>(processProc)), objectArg(propertyMap),
@@ -438,7 +466,7 @@ acfResult ComponentDescriptorObject::AddProcessProc_Native(AAX_CProcessProc proc
     PropertyMapObject* map = PropertyMapObject::from(propertyMap);
     if (propertyMap != nullptr && map == nullptr)
         return call.done(AAX_ERROR_INVALID_ARGUMENT);
-    Proc proc {{}, HostRef<PropertyMapObject>(map)};
+    Proc proc{{}, HostRef<PropertyMapObject>(map)};
     proc.data.kind = "native";
     proc.data.process = reinterpret_cast<const void*>(processProc);
     proc.data.instanceInit = reinterpret_cast<const void*>(instanceInitProc);
@@ -451,16 +479,18 @@ acfResult ComponentDescriptorObject::AddProcessProc_Native(AAX_CProcessProc proc
 }
 
 acfResult ComponentDescriptorObject::AddProcessProc_TI(const char* libraryFileName, const char* processSymbol,
-                                                       IACFUnknown* propertyMap, const char* instanceInitSymbol,
+                                                       IACFUnknown* propertyMap,
+                                                       const char* instanceInitSymbol,
                                                        const char* backgroundSymbol, uint32_t* outProcId)
 {
-    auto call = begin("AddProcessProc_TI", {Arg::text(libraryFileName), Arg::text(processSymbol), objectArg(propertyMap),
-                                            Arg::text(instanceInitSymbol), Arg::text(backgroundSymbol)});
+    auto call = begin("AddProcessProc_TI",
+                      {Arg::text(libraryFileName), Arg::text(processSymbol), objectArg(propertyMap),
+                       Arg::text(instanceInitSymbol), Arg::text(backgroundSymbol)});
     RETURN_IF_FORCED(call);
     if (libraryFileName == nullptr || processSymbol == nullptr)
         return call.done(AAX_ERROR_NULL_ARGUMENT);
     PropertyMapObject* map = PropertyMapObject::from(propertyMap);
-    Proc proc {{}, HostRef<PropertyMapObject>(map)};
+    Proc proc{{}, HostRef<PropertyMapObject>(map)};
     proc.data.kind = "TI";
     proc.data.libraryFileName = libraryFileName;
     proc.data.processSymbol = processSymbol;
@@ -471,16 +501,19 @@ acfResult ComponentDescriptorObject::AddProcessProc_TI(const char* libraryFileNa
     return call.done(AAX_SUCCESS);
 }
 
-acfResult ComponentDescriptorObject::AddProcessProc(IACFUnknown* propertyMap, uint32_t* outProcIds, int32_t length)
+acfResult ComponentDescriptorObject::AddProcessProc(IACFUnknown* propertyMap, uint32_t* outProcIds,
+                                                    int32_t length)
 {
-    auto call = begin("AddProcessProc", {objectArg(propertyMap), Arg::pointer(outProcIds), Arg::integer(length)});
+    auto call =
+        begin("AddProcessProc", {objectArg(propertyMap), Arg::pointer(outProcIds), Arg::integer(length)});
     RETURN_IF_FORCED(call);
     PropertyMapObject* map = PropertyMapObject::from(propertyMap);
     if (map == nullptr)
         return call.done(AAX_ERROR_NULL_ARGUMENT);
     // The host reads the procedures from the map's pointer properties.
     const auto data = map->snapshot();
-    auto pointer = [&data](int32_t number) -> const void* {
+    auto pointer = [&data](int32_t number) -> const void*
+    {
         for (const auto& p : data.pointers)
             if (p.number == number)
                 return p.pointer;
@@ -491,7 +524,7 @@ acfResult ComponentDescriptorObject::AddProcessProc(IACFUnknown* propertyMap, ui
     {
         if (pointer(AAX_eProperty_NativeProcessProc) == nullptr)
             return call.done(AAX_ERROR_NULL_ARGUMENT);
-        Proc proc {{}, HostRef<PropertyMapObject>(map)};
+        Proc proc{{}, HostRef<PropertyMapObject>(map)};
         proc.data.kind = "map";
         proc.data.process = pointer(AAX_eProperty_NativeProcessProc);
         proc.data.instanceInit = pointer(AAX_eProperty_NativeInstanceInitProc);
@@ -527,7 +560,8 @@ ComponentSnapshot ComponentDescriptorObject::snapshot() const
 
 HostObject::Found ComponentDescriptorObject::findInterface(const acfIID& iid)
 {
-    if (iid == IID_ComponentDescriptor_V1 || iid == IID_ComponentDescriptor_V2 || iid == IID_ComponentDescriptor_V3)
+    if (iid == IID_ComponentDescriptor_V1 || iid == IID_ComponentDescriptor_V2 ||
+        iid == IID_ComponentDescriptor_V3)
         return self();
     return {};
 }
@@ -604,12 +638,13 @@ acfResult EffectDescriptorObject::AddResource(int32_t resourceKind, const char* 
     return call.done(AAX_SUCCESS);
 }
 
-acfResult EffectDescriptorObject::AddMeterDescription(uint32_t meterId, const char* name, IACFUnknown* propertyMap)
+acfResult EffectDescriptorObject::AddMeterDescription(uint32_t meterId, const char* name,
+                                                      IACFUnknown* propertyMap)
 {
     auto call = begin("AddMeterDescription", {Arg::hex(meterId), Arg::text(name), objectArg(propertyMap)});
     RETURN_IF_FORCED(call);
     PropertyMapObject* map = PropertyMapObject::from(propertyMap);
-    MeterSnapshot meter {meterId, name != nullptr ? name : "", {}};
+    MeterSnapshot meter{meterId, name != nullptr ? name : "", {}};
     meters_.emplace_back(meter, HostRef<PropertyMapObject>(map));
     return call.done(AAX_SUCCESS);
 }
@@ -784,12 +819,14 @@ HostObject::Found PluginDefinitionObject::findInterface(const acfIID& iid)
 
 void registerDescriptionClasses(HostSession& session)
 {
-    session.registerClass(CLSID_HostServices, [](HostSession& s) -> HostObject* { return new HostServicesObject(s); });
+    session.registerClass(CLSID_HostServices,
+                          [](HostSession& s) -> HostObject* { return new HostServicesObject(s); });
     session.registerClass(CLSID_Collection, [](HostSession& s) -> HostObject* { return new Collection(s); });
     session.registerClass(CLSID_EffectDescriptor,
                           [](HostSession& s) -> HostObject* { return new EffectDescriptorObject(s); });
     session.registerClass(CLSID_ComponentDescriptor,
                           [](HostSession& s) -> HostObject* { return new ComponentDescriptorObject(s); });
-    session.registerClass(CLSID_PropertyMap, [](HostSession& s) -> HostObject* { return new PropertyMapObject(s); });
+    session.registerClass(CLSID_PropertyMap,
+                          [](HostSession& s) -> HostObject* { return new PropertyMapObject(s); });
 }
 } // namespace Glidra::HostLib

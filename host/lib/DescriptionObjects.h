@@ -125,7 +125,9 @@ private:
 class ComponentDescriptorObject final : public HostComponent<AAX_IACFComponentDescriptor_V3>
 {
 public:
-    explicit ComponentDescriptorObject(HostSession& session) : HostComponent(session, "ComponentDescriptor") {}
+    explicit ComponentDescriptorObject(HostSession& session) : HostComponent(session, "ComponentDescriptor")
+    {
+    }
 
     acfResult Clear() override;
     acfResult AddReservedField(uint32_t fieldIndex, uint32_t fieldKind) override;
@@ -139,13 +141,14 @@ public:
     acfResult AddAuxOutputStem(uint32_t fieldIndex, int32_t stemFormat, const char* name) override;
     acfResult AddPrivateData(uint32_t fieldIndex, int32_t size, int32_t options) override;
     acfResult AddDmaInstance(uint32_t fieldIndex, int32_t mode) override;
-    acfResult AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name, uint32_t channelMask) override;
+    acfResult AddMIDINode(uint32_t fieldIndex, int32_t nodeKind, const char* name,
+                          uint32_t channelMask) override;
     acfResult AddProcessProc_Native(AAX_CProcessProc processProc, IACFUnknown* propertyMap,
-                                    AAX_CInstanceInitProc instanceInitProc, AAX_CBackgroundProc backgroundProc,
-                                    uint32_t* outProcId) override;
-    acfResult AddProcessProc_TI(const char* libraryFileName, const char* processSymbol, IACFUnknown* propertyMap,
-                                const char* instanceInitSymbol, const char* backgroundSymbol,
-                                uint32_t* outProcId) override;
+                                    AAX_CInstanceInitProc instanceInitProc,
+                                    AAX_CBackgroundProc backgroundProc, uint32_t* outProcId) override;
+    acfResult AddProcessProc_TI(const char* libraryFileName, const char* processSymbol,
+                                IACFUnknown* propertyMap, const char* instanceInitSymbol,
+                                const char* backgroundSymbol, uint32_t* outProcId) override;
     acfResult AddMeters(uint32_t fieldIndex, const uint32_t* meterIds, uint32_t meterCount) override;
     acfResult AddTemporaryData(uint32_t fieldIndex, uint32_t bytesPerSample) override;
     acfResult AddProcessProc(IACFUnknown* propertyMap, uint32_t* outProcIds, int32_t length) override;
@@ -180,7 +183,8 @@ public:
     acfResult SetProperties(IACFUnknown* propertyMap) override;
     acfResult AddResource(int32_t resourceKind, const char* text) override;
     acfResult AddMeterDescription(uint32_t meterId, const char* name, IACFUnknown* propertyMap) override;
-    acfResult AddControlMidiNode(uint32_t nodeId, int32_t nodeKind, const char* name, uint32_t channelMask) override;
+    acfResult AddControlMidiNode(uint32_t nodeId, int32_t nodeKind, const char* name,
+                                 uint32_t channelMask) override;
 
     /** The effect as registered; `id` is filled in by the collection. */
     EffectSnapshot snapshot() const;

@@ -24,8 +24,8 @@ struct PointerPropertySnapshot
 
 struct PropertyMapSnapshot
 {
-    std::vector<PropertySnapshot> values;            ///< in the order first added
-    std::vector<PointerPropertySnapshot> pointers;   ///< in the order first added
+    std::vector<PropertySnapshot> values;          ///< in the order first added
+    std::vector<PointerPropertySnapshot> pointers; ///< in the order first added
 
     std::optional<int32_t> value(int32_t number) const;
 };

@@ -60,11 +60,14 @@ acfResult HostObject::queryInterface(const acfIID& iid, void** out)
     *out = nullptr;
     switch (session_.options().queryAnswer(iid))
     {
-        case Answer::refuse: return call.done(ACF::kNoInterface);
-        case Answer::succeedWithNull: return call.done(ACF::kOK);
-        case Answer::normal: break;
+    case Answer::refuse:
+        return call.done(ACF::kNoInterface);
+    case Answer::succeedWithNull:
+        return call.done(ACF::kOK);
+    case Answer::normal:
+        break;
     }
-    const Found found = iid == IID_IACFUnknown ? Found {unknown(), this} : findInterface(iid);
+    const Found found = iid == IID_IACFUnknown ? Found{unknown(), this} : findInterface(iid);
     if (found.pointer == nullptr || found.owner == nullptr)
         return call.done(ACF::kNoInterface);
     found.owner->addRef();

@@ -84,11 +84,10 @@ private:
     HostSession& session_;
     std::string kind_;
     std::string name_;
-    std::atomic<acfUInt32> refCount_ {0};
+    std::atomic<acfUInt32> refCount_{0};
 };
 
-template <typename Interface>
-class HostComponent : public Interface, public HostObject
+template <typename Interface> class HostComponent : public Interface, public HostObject
 {
 public:
     HostComponent(HostSession& session, std::string kind) : HostObject(session, std::move(kind)) {}
@@ -118,8 +117,7 @@ protected:
 };
 
 /** Takes a reference on a host object and gives it back on destruction (the host's own references). */
-template <typename T>
-class HostRef
+template <typename T> class HostRef
 {
 public:
     HostRef() = default;

@@ -60,9 +60,10 @@ std::vector<int32_t> HostOptions::parseStemFormats(const std::string& list)
 
 const std::vector<int32_t>& knownStemFormats()
 {
-    static const std::vector<int32_t> formats {
-        0x00000001, 0x00010002, 0x00020003, 0x00030004, 0x00040004, 0x00050005, 0x00060006, 0x00070006, 0x00080007,
-        0x00090007, 0x000A0008, 0x000B0007, 0x000C0008, 0x00140009, 0x000D000A, 0x000E0004, 0x00120009, 0x00130010};
+    static const std::vector<int32_t> formats{0x00000001, 0x00010002, 0x00020003, 0x00030004, 0x00040004,
+                                              0x00050005, 0x00060006, 0x00070006, 0x00080007, 0x00090007,
+                                              0x000A0008, 0x000B0007, 0x000C0008, 0x00140009, 0x000D000A,
+                                              0x000E0004, 0x00120009, 0x00130010};
     return formats;
 }
 } // namespace Glidra::HostLib

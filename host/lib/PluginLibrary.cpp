@@ -9,8 +9,7 @@ namespace Glidra::HostLib
 {
 namespace
 {
-template <typename Proc>
-bool resolve(void* handle, const char* name, Proc& proc, std::string& error)
+template <typename Proc> bool resolve(void* handle, const char* name, Proc& proc, std::string& error)
 {
     dlerror();
     void* symbol = dlsym(handle, name);
@@ -46,19 +45,19 @@ bool PluginLibrary::load(const std::string& path)
         error_ = message != nullptr ? message : "cannot load " + path;
         return false;
     }
-    const bool all = resolve(handle_, "ACFCanUnloadNow", canUnloadNow, error_)
-                     && resolve(handle_, "ACFGetClassFactory", getClassFactory, error_)
-                     && resolve(handle_, "ACFGetSDKVersion", getSDKVersion, error_)
-                     && resolve(handle_, "ACFRegisterComponent", registerComponent, error_)
-                     && resolve(handle_, "ACFRegisterPlugin", registerPlugin, error_)
-                     && resolve(handle_, "ACFShutdown", shutdown, error_)
-                     && resolve(handle_, "ACFStartup", startup, error_);
+    const bool all = resolve(handle_, "ACFCanUnloadNow", canUnloadNow, error_) &&
+                     resolve(handle_, "ACFGetClassFactory", getClassFactory, error_) &&
+                     resolve(handle_, "ACFGetSDKVersion", getSDKVersion, error_) &&
+                     resolve(handle_, "ACFRegisterComponent", registerComponent, error_) &&
+                     resolve(handle_, "ACFRegisterPlugin", registerPlugin, error_) &&
+                     resolve(handle_, "ACFShutdown", shutdown, error_) &&
+                     resolve(handle_, "ACFStartup", startup, error_);
     if (!all)
     {
         unload();
         return false;
     }
-    Dl_info info {};
+    Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(registerPlugin), &info) != 0)
         base_ = info.dli_fbase;
     return true;
@@ -83,7 +82,7 @@ bool PluginLibrary::contains(const void* address) const
 {
     if (address == nullptr || base_ == nullptr)
         return false;
-    Dl_info info {};
+    Dl_info info{};
     return dladdr(address, &info) != 0 && info.dli_fbase == base_;
 }
 

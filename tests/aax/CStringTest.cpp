@@ -59,9 +59,7 @@ TEST(AAXCString, AppendNumberWritesFixedNotation)
         int32_t precision;
         const char* expected;
     } cases[] = {
-        {"x", 2.0, 3, "x2.000"},
-        {"", 0.5, 3, "0.500"},
-        {"", 1.0, 0, "1"},
+        {"x", 2.0, 3, "x2.000"},           {"", 0.5, 3, "0.500"}, {"", 1.0, 0, "1"},
         {"v=", -0.125, 2, "v=-0.12"}, // round half to even, as the stream writes it
         {"", 1234567.891, 1, "1234567.9"},
     };
@@ -82,8 +80,8 @@ TEST(AAXCString, ToDoubleReadsALeadingNumber)
         bool ok;
         double value;
     } cases[] = {
-        {"1.5dB", true, 1.5}, {"dB", false, 0.0},      {"", false, 0.0},   {"  -3", true, -3.0},
-        {"2e3 Hz", true, 2000.0}, {"-", false, 0.0}, {"0.25", true, 0.25},
+        {"1.5dB", true, 1.5},     {"dB", false, 0.0}, {"", false, 0.0},     {"  -3", true, -3.0},
+        {"2e3 Hz", true, 2000.0}, {"-", false, 0.0},  {"0.25", true, 0.25},
     };
     for (const auto& c : cases)
     {

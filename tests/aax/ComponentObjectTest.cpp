@@ -80,7 +80,8 @@ TEST(CACFUnknown, IUnknownAnswersTheInnerUnknownSharingOneCount)
     void* asInterface = nullptr;
     ASSERT_EQ(component->QueryInterface(kTestInterfaceId, &asInterface), ACF::kOK);
     void* asUnknown = nullptr;
-    ASSERT_EQ(static_cast<ITestInterface*>(asInterface)->QueryInterface(IID_IACFUnknown, &asUnknown), ACF::kOK);
+    ASSERT_EQ(static_cast<ITestInterface*>(asInterface)->QueryInterface(IID_IACFUnknown, &asUnknown),
+              ACF::kOK);
 
     EXPECT_EQ(asUnknown, component->GetInnerUnknown());
     EXPECT_NE(asUnknown, asInterface);
@@ -121,7 +122,10 @@ TEST(CACFUnknown, FinalReleaseRunsBeforeDeletion)
     // The hook sees the object still alive: FinalRelease is a member call on it.
     struct Probe : public TestComponent
     {
-        explicit Probe(bool* destroyed, bool* sawAlive) : TestComponent(destroyed), sawAlive_(sawAlive), destroyed_(destroyed) {}
+        explicit Probe(bool* destroyed, bool* sawAlive)
+            : TestComponent(destroyed), sawAlive_(sawAlive), destroyed_(destroyed)
+        {
+        }
         void FinalRelease() override { *sawAlive_ = !*destroyed_; }
         bool* sawAlive_;
         bool* destroyed_;

@@ -68,7 +68,7 @@ TEST(DescriptionProxies, AddEffectHandsTheHostItsOwnDescriptor)
         EXPECT_NE(collection.HostDefinition(), nullptr);
         const auto snapshot = host.session.collections().back()->snapshot();
         ASSERT_EQ(snapshot.effects.size(), 1u);
-        EXPECT_EQ(snapshot.effects[0].names, std::vector<std::string> {"Tonvale Glidra"});
+        EXPECT_EQ(snapshot.effects[0].names, std::vector<std::string>{"Tonvale Glidra"});
     }
     // The collection proxy gave back every reference it and its children held.
     EXPECT_TRUE(host.finish().empty());
@@ -83,12 +83,11 @@ TEST(DescriptionProxies, StemFormatCheckWithoutDescriptionHost)
         bool forwarded;
     } cases[] = {
         {51, 0x00140009u, false}, // layout index 20: unknown without a description host
-        {52, 0x000D000Au, false},
-        {51, 0x00010002u, true},
-        {52, 0x000C0008u, true},  // index 12, the highest every host knows
-        {52, 0xFFFF0000u, true},  // "any"
-        {52, 0xFF9C0000u, true},  // "no stem"
-        {11, 0x00140009u, true},  // other properties are not checked
+        {52, 0x000D000Au, false}, {51, 0x00010002u, true},
+        {52, 0x000C0008u, true}, // index 12, the highest every host knows
+        {52, 0xFFFF0000u, true}, // "any"
+        {52, 0xFF9C0000u, true}, // "no stem"
+        {11, 0x00140009u, true}, // other properties are not checked
     };
     HostOptions options;
     options.offerDescriptionHost = false;
@@ -201,7 +200,7 @@ TEST(DescriptionProxies, NullObjectCreatorThrowsFromDescriptorConstructors)
     HostOptions broken;
     broken.queryAnswers[AAX::IDs::IID_ObjectCreator] = Answer::succeedWithNull;
     HostSession session(broken);
-    EXPECT_THROW(AAX_VCollection {session.hostObject()}, acfResult);
+    EXPECT_THROW(AAX_VCollection{session.hostObject()}, acfResult);
     try
     {
         AAX_VComponentDescriptor component(session.hostObject());
@@ -257,7 +256,7 @@ protected:
         return options;
     }
 
-    StartedHost host {withoutVersionThree()};
+    StartedHost host{withoutVersionThree()};
     std::unique_ptr<AAX_VComponentDescriptor> component =
         std::make_unique<AAX_VComponentDescriptor>(host.session.hostObject());
 
@@ -265,7 +264,8 @@ protected:
     {
         AAX_IPropertyMap* map = component->NewPropertyMap();
         map->AddProperty(AAX_eProperty_PlugInID_Native, 0x6A636363);
-        map->AddPointerProperty(AAX_eProperty_NativeProcessProc, reinterpret_cast<const void*>(&dummyProcess));
+        map->AddPointerProperty(AAX_eProperty_NativeProcessProc,
+                                reinterpret_cast<const void*>(&dummyProcess));
         return map;
     }
 
@@ -353,7 +353,8 @@ TEST_F(ManualProcs, FailedRemovalIsAssertedWithItsLine)
     ASSERT_EQ(assertions.size(), 1u);
     EXPECT_EQ(assertions[0].line, 93);
     EXPECT_EQ(assertions[0].note, "AAX_SUCCESS == removeNativeAudioBufferLengthResult");
-    EXPECT_EQ(assertions[0].file, "C:\\SDKs\\AAX241s\\Libs\\AAXLibrary\\source\\AAX_VComponentDescriptor.cpp");
+    EXPECT_EQ(assertions[0].file,
+              "C:\\SDKs\\AAX241s\\Libs\\AAXLibrary\\source\\AAX_VComponentDescriptor.cpp");
     EXPECT_EQ(assertions[0].flags, 1);
     EXPECT_TRUE(finish().empty());
 }
@@ -387,7 +388,8 @@ TEST(DescriptionProxies, VersionThreeRegistersThroughTheHost)
         AAX_VComponentDescriptor component(host.session.hostObject());
         AAX_IPropertyMap* map = component.NewPropertyMap();
         map->AddProperty(AAX_eProperty_PlugInID_Native, 0x6A636262);
-        map->AddPointerProperty(AAX_eProperty_NativeProcessProc, reinterpret_cast<const void*>(&dummyProcess));
+        map->AddPointerProperty(AAX_eProperty_NativeProcessProc,
+                                reinterpret_cast<const void*>(&dummyProcess));
         uint32_t ids[2] = {};
         EXPECT_EQ(component.AddProcessProc(map, ids, 2), 0);
         EXPECT_EQ(host.session.recorder().callsTo("AddProcessProc", "ComponentDescriptor").size(), 1u);
@@ -407,10 +409,12 @@ TEST(DescriptionProxies, StemFeatureIsReachedThroughTheDescriptionHost)
         AAX_VCollection collection(host.session.hostObject());
         AAX_IDescriptionHost* descriptionHost = collection.DescriptionHost();
         ASSERT_NE(descriptionHost, nullptr);
-        EXPECT_EQ(descriptionHost->AcquireFeatureProperties(acfUIDFromString("00000000-0000-0000-0000-000000000001")),
+        EXPECT_EQ(descriptionHost->AcquireFeatureProperties(
+                      acfUIDFromString("00000000-0000-0000-0000-000000000001")),
                   nullptr);
 
-        std::unique_ptr<AAX_IFeatureInfo> feature(descriptionHost->AcquireFeatureProperties(AAX::IDs::Feature_StemFormat));
+        std::unique_ptr<AAX_IFeatureInfo> feature(
+            descriptionHost->AcquireFeatureProperties(AAX::IDs::Feature_StemFormat));
         ASSERT_NE(feature, nullptr);
         EXPECT_EQ(feature->ID(), AAX::IDs::Feature_StemFormat);
         int32_t level = 0;

@@ -10,8 +10,7 @@
 
 namespace
 {
-template <typename Method>
-long slotOf(Method method)
+template <typename Method> long slotOf(Method method)
 {
     static_assert(sizeof(Method) == 2 * sizeof(void*), "member-function pointer of two words");
     uintptr_t words[2];

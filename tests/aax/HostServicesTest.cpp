@@ -27,7 +27,7 @@ TEST(HostServices, EntryPointsAnswerZeroAndReachNothingWithoutAProxy)
     AAX_VHostServices::Trace(1, "before stop");
     AAX_VHostServices::Shutdown();
     EXPECT_EQ(AAX_VHostServices::Trace(1, "after stop"), 0);
-    EXPECT_EQ(host.traceMessages(), std::vector<std::string> {"before stop"});
+    EXPECT_EQ(host.traceMessages(), std::vector<std::string>{"before stop"});
     EXPECT_TRUE(host.finish().empty());
 }
 
@@ -78,7 +78,7 @@ TEST(HostServices, MissingVersionThreeRefusesAssertionsButKeepsTraces)
     StartedHost host(options);
     EXPECT_EQ(AAX_VHostServices::Trace(1, "still traced"), 0);
     EXPECT_EQ(AAX_VHostServices::HandleAssertFailure("f", 1, "n", 1), -20004);
-    EXPECT_EQ(host.traceMessages(), std::vector<std::string> {"still traced"});
+    EXPECT_EQ(host.traceMessages(), std::vector<std::string>{"still traced"});
     EXPECT_TRUE(host.session.recorder().assertions().empty());
     EXPECT_TRUE(host.finish().empty());
 }
@@ -187,7 +187,7 @@ TEST(CheckedResult, RejectedResultTracesClearsAndThrows)
     EXPECT_EQ(traces[0].message, "AAX_CheckedResult - throwing AAX_ERROR_NULL_OBJECT (-20004)");
 
     // Made from a failing result, it throws at once.
-    EXPECT_THROW(AAX_CheckedResult {-20035}, AAX::Exception::ResultError);
+    EXPECT_THROW(AAX_CheckedResult{-20035}, AAX::Exception::ResultError);
     result.ResetAcceptedResults();
     EXPECT_THROW(result = -20009, AAX::Exception::ResultError);
     EXPECT_TRUE(host.finish().empty());

@@ -81,7 +81,8 @@ TEST(RegisterPlugin, FailuresAreTracedAndAnswered)
         SCOPED_TRACE(c.name);
         StartedHost host;
         IACFUnknown* definition = reinterpret_cast<IACFUnknown*>(0x1);
-        EXPECT_EQ(AAX::Module::RegisterPlugin(host.session.hostObject(), &definition, c.describe), c.expected);
+        EXPECT_EQ(AAX::Module::RegisterPlugin(host.session.hostObject(), &definition, c.describe),
+                  c.expected);
         const auto traces = host.session.recorder().traces();
         ASSERT_FALSE(traces.empty());
         EXPECT_EQ(traces.back().message, c.trace);
@@ -116,7 +117,8 @@ TEST(RegisterPlugin, MissingHostCollectionOrOutPointerAnswersNullObject)
         options.creationAnswers[AAX::IDs::IID_Collection] = Answer::refuse;
         StartedHost host(options);
         IACFUnknown* definition = nullptr;
-        EXPECT_EQ(AAX::Module::RegisterPlugin(host.session.hostObject(), &definition, &describeNothing), -20004);
+        EXPECT_EQ(AAX::Module::RegisterPlugin(host.session.hostObject(), &definition, &describeNothing),
+                  -20004);
         EXPECT_EQ(definition, nullptr);
         EXPECT_TRUE(host.finish().empty());
     }

@@ -15,12 +15,12 @@ using Kind = FieldSnapshot::Kind;
 
 struct ExpectedComponent
 {
-    int32_t stem;       ///< input and output alike
+    int32_t stem; ///< input and output alike
     uint32_t nativeId;
     uint32_t audioSuiteId;
 };
-constexpr ExpectedComponent kMono {0x00000001, 0x6A636262u, 0x6A796262u};
-constexpr ExpectedComponent kStereo {0x00010002, 0x6A636363u, 0x6A796363u};
+constexpr ExpectedComponent kMono{0x00000001, 0x6A636262u, 0x6A796262u};
+constexpr ExpectedComponent kStereo{0x00010002, 0x6A636363u, 0x6A796363u};
 
 struct HostVariant
 {
@@ -58,7 +58,8 @@ class Description : public testing::TestWithParam<HostVariant>
 {
 };
 
-void expectComponent(const ComponentSnapshot& component, const ExpectedComponent& expected, const PluginLibrary& library)
+void expectComponent(const ComponentSnapshot& component, const ExpectedComponent& expected,
+                     const PluginLibrary& library)
 {
     // The processing context, field by field, in registration order.
     const struct
@@ -68,9 +69,14 @@ void expectComponent(const ComponentSnapshot& component, const ExpectedComponent
         int64_t b;
         const char* text;
     } fields[] = {
-        {Kind::audioIn, 0, 0, ""},         {Kind::audioOut, 0, 0, ""},          {Kind::audioBufferLength, 0, 0, ""},
-        {Kind::dataInPort, 4, 1, ""},      {Kind::midiNode, 0, 0xFFFF, "Tonvale Glidra"},
-        {Kind::privateData, 8, 0, ""},     {Kind::privateData, 4, 0, ""},       {Kind::privateData, 8, 0, ""},
+        {Kind::audioIn, 0, 0, ""},
+        {Kind::audioOut, 0, 0, ""},
+        {Kind::audioBufferLength, 0, 0, ""},
+        {Kind::dataInPort, 4, 1, ""},
+        {Kind::midiNode, 0, 0xFFFF, "Tonvale Glidra"},
+        {Kind::privateData, 8, 0, ""},
+        {Kind::privateData, 4, 0, ""},
+        {Kind::privateData, 8, 0, ""},
         {Kind::privateData, 8, 0, ""},
     };
     ASSERT_EQ(component.fields.size(), std::size(fields));
@@ -92,7 +98,7 @@ void expectComponent(const ComponentSnapshot& component, const ExpectedComponent
     EXPECT_EQ(proc.background, nullptr);
     EXPECT_NE(proc.id, 0u);
     ASSERT_TRUE(proc.hasProperties);
-    const std::vector<std::pair<int32_t, uint32_t>> properties {
+    const std::vector<std::pair<int32_t, uint32_t>> properties{
         {11, 0x4F564E5Fu}, // 'OVN_'
         {12, 0x4F476C64u}, // 'OGld'
         {60, 1u},
@@ -124,15 +130,15 @@ TEST_P(Description, MatchesTheProductValueByValue)
     EXPECT_TRUE(result.gotPluginDefinition);
     const auto& d = result.description;
     EXPECT_EQ(d.manufacturer, std::optional<std::string>("Orvane"));
-    EXPECT_EQ(d.packageNames, (std::vector<std::string> {"Glidra", "Tonvale Glidra"}));
+    EXPECT_EQ(d.packageNames, (std::vector<std::string>{"Glidra", "Tonvale Glidra"}));
     EXPECT_EQ(d.packageVersion, std::optional<uint32_t>(0x00010004u));
     EXPECT_FALSE(d.properties.has_value());
 
     ASSERT_EQ(d.effects.size(), 1u);
     const auto& effect = d.effects[0];
     EXPECT_EQ(effect.id, "com.orvane.TonvaleGlidra");
-    EXPECT_EQ(effect.names, std::vector<std::string> {"Tonvale Glidra"});
-    EXPECT_EQ(effect.categories, std::vector<uint32_t> {4u});
+    EXPECT_EQ(effect.names, std::vector<std::string>{"Tonvale Glidra"});
+    EXPECT_EQ(effect.categories, std::vector<uint32_t>{4u});
     EXPECT_TRUE(effect.meters.empty());
     EXPECT_FALSE(effect.properties.has_value());
 
@@ -163,7 +169,8 @@ TEST_P(Description, MatchesTheProductValueByValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Description, testing::ValuesIn(hostVariants()),
-                         [](const testing::TestParamInfo<HostVariant>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HostVariant>& info)
+                         { return std::string(info.param.name); });
 
 TEST(DescriptionLookups, StemFeatureIsAskedPerFormatAndEveryMapIsGivenBack)
 {

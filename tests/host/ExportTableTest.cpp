@@ -37,7 +37,8 @@ DynamicInfo readDynamicInfo(const std::string& path)
 
     std::vector<Elf64_Shdr> sections(header.e_shnum);
     std::memcpy(sections.data(), bytes.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
-    auto text = [&](const Elf64_Shdr& table, size_t offset) -> std::string {
+    auto text = [&](const Elf64_Shdr& table, size_t offset) -> std::string
+    {
         if (table.sh_offset + offset >= bytes.size())
             return {};
         return std::string(bytes.data() + table.sh_offset + offset);
@@ -52,7 +53,8 @@ DynamicInfo readDynamicInfo(const std::string& path)
             for (size_t i = 0; i < count; ++i)
             {
                 Elf64_Sym symbol;
-                std::memcpy(&symbol, bytes.data() + section.sh_offset + i * sizeof(Elf64_Sym), sizeof(symbol));
+                std::memcpy(&symbol, bytes.data() + section.sh_offset + i * sizeof(Elf64_Sym),
+                            sizeof(symbol));
                 const int binding = ELF64_ST_BIND(symbol.st_info);
                 if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK))
                     continue;
@@ -79,9 +81,9 @@ TEST(ExportTable, ExactlyTheSevenEntryPoints)
 {
     const DynamicInfo info = readDynamicInfo(GLIDRA_PLUGIN_LIBRARY);
     // Alphabetical, which is also the order of their ordinals.
-    const std::vector<std::string> expected {"ACFCanUnloadNow",      "ACFGetClassFactory", "ACFGetSDKVersion",
-                                             "ACFRegisterComponent", "ACFRegisterPlugin",  "ACFShutdown",
-                                             "ACFStartup"};
+    const std::vector<std::string> expected{
+        "ACFCanUnloadNow",   "ACFGetClassFactory", "ACFGetSDKVersion", "ACFRegisterComponent",
+        "ACFRegisterPlugin", "ACFShutdown",        "ACFStartup"};
     EXPECT_EQ(info.definedSymbols, expected);
 }
 

@@ -33,7 +33,8 @@ ToolRun runTool(const std::string& arguments)
 
 TEST(HostTool, DescribeJsonCarriesTheDescription)
 {
-    const ToolRun run = runTool(std::string("describe \"") + GLIDRA_PLUGIN_LIBRARY + "\" --json --stem-formats stereo");
+    const ToolRun run =
+        runTool(std::string("describe \"") + GLIDRA_PLUGIN_LIBRARY + "\" --json --stem-formats stereo");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const juce::var document = juce::JSON::parse(juce::String(run.output));
     ASSERT_TRUE(document.isObject());
@@ -51,9 +52,9 @@ TEST(HostTool, DescribeTextNamesStemsAndCodes)
 {
     const ToolRun run = runTool(std::string("describe \"") + GLIDRA_PLUGIN_LIBRARY + "\" --no-stem-feature");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* line : {"Manufacturer: \"Orvane\"", "Package version: 0x00010004 (1.0.4)",
-                             "Component 1: mono -> mono", "Component 2: stereo -> stereo",
-                             "13 (native plug-in id) = 'jccc' 0x6A636363", "Leaks: (none)"})
+    for (const char* line :
+         {"Manufacturer: \"Orvane\"", "Package version: 0x00010004 (1.0.4)", "Component 1: mono -> mono",
+          "Component 2: stereo -> stereo", "13 (native plug-in id) = 'jccc' 0x6A636363", "Leaks: (none)"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line;
 }
 
@@ -62,7 +63,8 @@ TEST(HostTool, BadUsageExitsWithTwo)
     EXPECT_EQ(runTool("").exitCode, 2);
     EXPECT_EQ(runTool("describe").exitCode, 2);
     EXPECT_EQ(runTool("describe /nonexistent/library.aaxdll").exitCode, 2);
-    EXPECT_EQ(runTool(std::string("describe \"") + GLIDRA_PLUGIN_LIBRARY + "\" --stem-formats bogus").exitCode, 2);
+    EXPECT_EQ(
+        runTool(std::string("describe \"") + GLIDRA_PLUGIN_LIBRARY + "\" --stem-formats bogus").exitCode, 2);
     EXPECT_EQ(runTool("no-such-command").exitCode, 2);
 }
 } // namespace

@@ -53,31 +53,40 @@ std::vector<HostileCase> hostileCases()
         {"RefusesPluginDefinition", queries({{IID_PluginDefinition, Answer::refuse}}), 0, -20004, 2},
         {"NullPluginDefinition", queries({{IID_PluginDefinition, Answer::succeedWithNull}}), 0, -20004, 2},
         // The 0x80000005 thrown by the proxies' constructors stays inside the library.
-        {"NullObjectCreator", queries({{IID_ObjectCreator, Answer::succeedWithNull}}), kUnexpected, -20042, 0},
+        {"NullObjectCreator", queries({{IID_ObjectCreator, Answer::succeedWithNull}}), kUnexpected, -20042,
+         0},
         {"NoObjectCreator", queries({{IID_ObjectCreator, Answer::refuse}}), 0, -20004, 0},
         {"RefusesEveryCreation",
-         creations({{IID_HostServices_V1, Answer::refuse}, {IID_HostServices_V2, Answer::refuse},
-                    {IID_HostServices_V3, Answer::refuse}, {IID_Collection, Answer::refuse},
-                    {IID_EffectDescriptor_V1, Answer::refuse}, {IID_ComponentDescriptor_V1, Answer::refuse},
+         creations({{IID_HostServices_V1, Answer::refuse},
+                    {IID_HostServices_V2, Answer::refuse},
+                    {IID_HostServices_V3, Answer::refuse},
+                    {IID_Collection, Answer::refuse},
+                    {IID_EffectDescriptor_V1, Answer::refuse},
+                    {IID_ComponentDescriptor_V1, Answer::refuse},
                     {IID_PropertyMap_V1, Answer::refuse}}),
          0, -20004, 0},
         {"NullEveryCreation",
-         creations({{IID_HostServices_V1, Answer::succeedWithNull}, {IID_Collection, Answer::succeedWithNull},
+         creations({{IID_HostServices_V1, Answer::succeedWithNull},
+                    {IID_Collection, Answer::succeedWithNull},
                     {IID_EffectDescriptor_V1, Answer::succeedWithNull},
                     {IID_ComponentDescriptor_V1, Answer::succeedWithNull},
                     {IID_PropertyMap_V1, Answer::succeedWithNull}}),
          0, -20004, 0},
         {"RefusesEffectDescriptor", creations({{IID_EffectDescriptor_V1, Answer::refuse}}), 0, 0, 0},
         {"RefusesComponentsAndMaps",
-         creations({{IID_ComponentDescriptor_V1, Answer::refuse}, {IID_PropertyMap_V1, Answer::refuse}}), 0, 0, 0},
+         creations({{IID_ComponentDescriptor_V1, Answer::refuse}, {IID_PropertyMap_V1, Answer::refuse}}), 0,
+         0, 0},
         {"RefusesPropertyMapsOnly", creations({{IID_PropertyMap_V1, Answer::refuse}}), 0, 0, 2},
         {"NullDescriptionHostAndDefinition",
-         queries({{IID_DescriptionHost, Answer::succeedWithNull}, {IID_HostDefinition, Answer::succeedWithNull}}), 0,
-         0, 2},
+         queries(
+             {{IID_DescriptionHost, Answer::succeedWithNull}, {IID_HostDefinition, Answer::succeedWithNull}}),
+         0, 0, 2},
         {"NullFeatureInformation", queries({{IID_FeatureInfo, Answer::succeedWithNull}}), 0, 0, 2},
         {"RefusesLaterVersions",
-         queries({{IID_EffectDescriptor_V2, Answer::refuse}, {IID_ComponentDescriptor_V2, Answer::refuse},
-                  {IID_ComponentDescriptor_V3, Answer::refuse}, {IID_PropertyMap_V2, Answer::refuse},
+         queries({{IID_EffectDescriptor_V2, Answer::refuse},
+                  {IID_ComponentDescriptor_V2, Answer::refuse},
+                  {IID_ComponentDescriptor_V3, Answer::refuse},
+                  {IID_PropertyMap_V2, Answer::refuse},
                   {IID_PropertyMap_V3, Answer::refuse}}),
          0, 0, 2},
         // Results of the individual description calls are not checked: a refusal only leaves that
@@ -85,17 +94,18 @@ std::vector<HostileCase> hostileCases()
         {"FailsEveryDescriptionCall",
          forced({"Collection.AddEffect", "Collection.SetManufacturerName", "Collection.AddPackageName",
                  "Collection.SetPackageVersion", "EffectDescriptor.AddName", "EffectDescriptor.AddCategory",
-                 "EffectDescriptor.AddProcPtr", "EffectDescriptor.AddComponent", "ComponentDescriptor.AddAudioIn",
-                 "ComponentDescriptor.AddAudioOut", "ComponentDescriptor.AddAudioBufferLength",
-                 "ComponentDescriptor.AddDataInPort", "ComponentDescriptor.AddMIDINode",
-                 "ComponentDescriptor.AddPrivateData", "ComponentDescriptor.AddProcessProc_Native",
-                 "PropertyMap.AddProperty"},
+                 "EffectDescriptor.AddProcPtr", "EffectDescriptor.AddComponent",
+                 "ComponentDescriptor.AddAudioIn", "ComponentDescriptor.AddAudioOut",
+                 "ComponentDescriptor.AddAudioBufferLength", "ComponentDescriptor.AddDataInPort",
+                 "ComponentDescriptor.AddMIDINode", "ComponentDescriptor.AddPrivateData",
+                 "ComponentDescriptor.AddProcessProc_Native", "PropertyMap.AddProperty"},
                 -20009),
          0, 0, 0},
         {"FailsFeatureLevel", forced({"FeatureInfo.SupportLevel"}, -20009), 0, 0, 2},
         {"FailsFeatureMap", forced({"FeatureInfo.AcquireProperties"}, -20009), 0, 0, 0},
         {"FailsFeatureLookup", forced({"DescriptionHost.AcquireFeatureProperties"}, -20009), 0, 0, 2},
-        {"FailsTraceAndAssert", forced({"HostServices.Trace", "HostServices.HandleAssertFailure"}, -20009), 0, 0, 2},
+        {"FailsTraceAndAssert", forced({"HostServices.Trace", "HostServices.HandleAssertFailure"}, -20009), 0,
+         0, 2},
     };
 }
 
@@ -122,7 +132,8 @@ TEST_P(HostileHost, AnswersWithCodesAndReleasesEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostileHost, testing::ValuesIn(hostileCases()),
-                         [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<HostileCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(FailingRegistration, SurfacesItsCodeAndTrace)
 {
