@@ -74,4 +74,14 @@ acfResult HostObject::queryInterface(const acfIID& iid, void** out)
     *out = found.pointer;
     return call.done(ACF::kOK);
 }
+acfResult HostObject::answerCreation(const acfIID& iid, void** out)
+{
+    *out = nullptr;
+    const Found found = iid == IID_IACFUnknown ? Found{unknown(), this} : findInterface(iid);
+    if (found.pointer == nullptr || found.owner == nullptr)
+        return ACF::kNoInterface;
+    found.owner->addRef();
+    *out = found.pointer;
+    return ACF::kOK;
+}
 } // namespace Glidra::HostLib

@@ -80,6 +80,11 @@ protected:
     /** QueryInterface with the session's answer policies; records the call. */
     acfResult queryInterface(const acfIID& iid, void** out);
 
+    /** The query a creation makes on the new object: no record and no query policy (the creation
+        has its own), so that the log holds only what the plug-in itself called. */
+    acfResult answerCreation(const acfIID& iid, void** out);
+    friend class HostSession;
+
 private:
     HostSession& session_;
     std::string kind_;

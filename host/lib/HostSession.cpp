@@ -38,7 +38,7 @@ acfResult HostSession::createInstance(const acfCLSID& classId, const acfIID& int
         return ACF::kNoInterface;
     // Hold the new object while it is queried, so that a refused query deletes it.
     object->addRef();
-    const acfResult result = object->unknown()->QueryInterface(interfaceId, out);
+    const acfResult result = object->answerCreation(interfaceId, out);
     object->release();
     return result;
 }
