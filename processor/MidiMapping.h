@@ -23,7 +23,7 @@ struct MidiMapping
     int midiChannel = 0;
     int midiNumber = -1;
 
-    bool operator== (const MidiMapping&) const = default;
+    bool operator==(const MidiMapping&) const = default;
 };
 
 /**
@@ -35,34 +35,34 @@ struct MidiMapping
 class AtomicMidiMapping
 {
 public:
-    AtomicMidiMapping() noexcept : bits (pack ({})) {}
+    AtomicMidiMapping() noexcept : bits(pack({})) {}
 
-    MidiMapping load() const noexcept { return unpack (bits.load (std::memory_order_acquire)); }
-    void store (const MidiMapping& m) noexcept { bits.store (pack (m), std::memory_order_release); }
+    MidiMapping load() const noexcept { return unpack(bits.load(std::memory_order_acquire)); }
+    void store(const MidiMapping& m) noexcept { bits.store(pack(m), std::memory_order_release); }
 
     static constexpr int channelLimit = 1 << 30;
 
 private:
-    static std::uint64_t pack (const MidiMapping& m) noexcept
+    static std::uint64_t pack(const MidiMapping& m) noexcept
     {
-        const auto channel = juce::jlimit (-channelLimit, channelLimit - 1, m.midiChannel);
-        return (m.useRPNNRPN ? (std::uint64_t { 1 } << 63) : 0u)
-               | ((std::uint64_t) ((std::uint32_t) channel & 0x7fffffffu) << 32)
-               | (std::uint64_t) (std::uint32_t) m.midiNumber;
+        const auto channel = juce::jlimit(-channelLimit, channelLimit - 1, m.midiChannel);
+        return (m.useRPNNRPN ? (std::uint64_t{1} << 63) : 0u) |
+               ((std::uint64_t)((std::uint32_t)channel & 0x7fffffffu) << 32) |
+               (std::uint64_t)(std::uint32_t)m.midiNumber;
     }
 
-    static MidiMapping unpack (std::uint64_t b) noexcept
+    static MidiMapping unpack(std::uint64_t b) noexcept
     {
         MidiMapping m;
         m.useRPNNRPN = (b >> 63) != 0;
-        auto channel = (std::uint32_t) ((b >> 32) & 0x7fffffffu);
+        auto channel = (std::uint32_t)((b >> 32) & 0x7fffffffu);
         if ((channel & 0x40000000u) != 0) // sign-extend the 31-bit field
             channel |= 0x80000000u;
-        m.midiChannel = (int) channel;
-        m.midiNumber = (int) (std::uint32_t) (b & 0xffffffffu);
+        m.midiChannel = (int)channel;
+        m.midiNumber = (int)(std::uint32_t)(b & 0xffffffffu);
         return m;
     }
 
-    static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
+    static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
     std::atomic<std::uint64_t> bits;
 };

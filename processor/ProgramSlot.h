@@ -20,11 +20,11 @@ struct ProgramSlot
     /** The active channel as an index that is always safe to use (anything outside 0..1 counts as A). */
     int channelIndex() const noexcept
     {
-        const int c = activeChannel.load (std::memory_order_relaxed);
+        const int c = activeChannel.load(std::memory_order_relaxed);
         return (c == 1) ? 1 : 0;
     }
 
-    std::atomic<int> activeChannel { 0 };
+    std::atomic<int> activeChannel{0};
     juce::String presetPath[numChannels];
-    std::atomic<float> values[numChannels][numValues] {};
+    std::atomic<float> values[numChannels][numValues]{};
 };

@@ -7,61 +7,62 @@ namespace
 /** The interval list: "-36", then "-24" to "+24"; index 25 is "0". */
 juce::StringArray intervalChoices()
 {
-    juce::StringArray choices { "-36" };
+    juce::StringArray choices{"-36"};
     for (int semitones = -24; semitones <= 24; ++semitones)
-        choices.add (semitones > 0 ? "+" + juce::String (semitones) : juce::String (semitones));
+        choices.add(semitones > 0 ? "+" + juce::String(semitones) : juce::String(semitones));
     return choices;
 }
 
 /** Identifiers are "TGPS_" and six digits, the parameter index times 100. */
-juce::ParameterID parameterId (int index)
+juce::ParameterID parameterId(int index)
 {
-    return { "TGPS_" + juce::String (index * 100).paddedLeft ('0', 6), 1 };
+    return {"TGPS_" + juce::String(index * 100).paddedLeft('0', 6), 1};
 }
 
 juce::NormalisableRange<float> unitRange()
 {
     // Steps of 0.00001, the resolution of the five-decimal values in state and preset files.
-    return { 0.0f, 1.0f, 0.00001f, 1.0f, false };
+    return {0.0f, 1.0f, 0.00001f, 1.0f, false};
 }
 } // namespace
 
 juce::AudioProcessor::BusesProperties TonvaleGlidraAudioProcessor::busesProperties()
 {
     return BusesProperties()
-        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+        .withInput("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-TonvaleGlidraAudioProcessor::TonvaleGlidraAudioProcessor() : juce::AudioProcessor (busesProperties())
+TonvaleGlidraAudioProcessor::TonvaleGlidraAudioProcessor() : juce::AudioProcessor(busesProperties())
 {
     const auto intervals = intervalChoices();
 
-    auto add = [this] (auto* parameter, auto*& typedPointer)
+    auto add = [this](auto* parameter, auto*& typedPointer)
     {
         typedPointer = parameter;
         const int index = getParameters().size();
-        addParameter (parameter);
-        parameterDescriptors.add (new ParameterDescriptor (ParameterDescriptor::fromParameter (*parameter, index)));
-        parameter->addListener (this);
+        addParameter(parameter);
+        parameterDescriptors.add(
+            new ParameterDescriptor(ParameterDescriptor::fromParameter(*parameter, index)));
+        parameter->addListener(this);
     };
 
-    add (new juce::AudioParameterBool (parameterId (0), "onBypass", true), onBypass);
-    add (new juce::AudioParameterFloat (parameterId (1), "pedalPos", unitRange(), 0.0f), pedalPos);
-    add (new juce::AudioParameterChoice (parameterId (2), "pitchStart", intervals, 25), pitchStart);
-    add (new juce::AudioParameterChoice (parameterId (3), "pitchEnd", intervals, 37), pitchEnd);
-    add (new juce::AudioParameterFloat (parameterId (4), "wetLevel", unitRange(), 0.5f), wetLevel);
-    add (new juce::AudioParameterFloat (parameterId (5), "dryLevel", unitRange(), 0.0f), dryLevel);
-    add (new juce::AudioParameterBool (parameterId (6), "linkOn", true), linkOn);
-    add (new juce::AudioParameterBool (parameterId (7), "lowpassDryIn", false), lowpassDryIn);
-    add (new juce::AudioParameterFloat (parameterId (8), "lowpassFreq", unitRange(), 1.0f), lowpassFreq);
+    add(new juce::AudioParameterBool(parameterId(0), "onBypass", true), onBypass);
+    add(new juce::AudioParameterFloat(parameterId(1), "pedalPos", unitRange(), 0.0f), pedalPos);
+    add(new juce::AudioParameterChoice(parameterId(2), "pitchStart", intervals, 25), pitchStart);
+    add(new juce::AudioParameterChoice(parameterId(3), "pitchEnd", intervals, 37), pitchEnd);
+    add(new juce::AudioParameterFloat(parameterId(4), "wetLevel", unitRange(), 0.5f), wetLevel);
+    add(new juce::AudioParameterFloat(parameterId(5), "dryLevel", unitRange(), 0.0f), dryLevel);
+    add(new juce::AudioParameterBool(parameterId(6), "linkOn", true), linkOn);
+    add(new juce::AudioParameterBool(parameterId(7), "lowpassDryIn", false), lowpassDryIn);
+    add(new juce::AudioParameterFloat(parameterId(8), "lowpassFreq", unitRange(), 1.0f), lowpassFreq);
 
     for (int slot = 0; slot < 2; ++slot)
     {
         auto* d = parameterDescriptors[slot];
-        midiMappingSlots.add (new MidiMappingSlot { slot, d != nullptr ? d->name : juce::String() });
+        midiMappingSlots.add(new MidiMappingSlot{slot, d != nullptr ? d->name : juce::String()});
     }
-    midiMappings = std::make_unique<AtomicMidiMapping[]> ((size_t) midiMappingSlots.size());
+    midiMappings = std::make_unique<AtomicMidiMapping[]>((size_t)midiMappingSlots.size());
 
     parameterChangedFlag = false;
     programValuesChangedFlag = false;
@@ -77,16 +78,16 @@ TonvaleGlidraAudioProcessor::TonvaleGlidraAudioProcessor() : juce::AudioProcesso
 TonvaleGlidraAudioProcessor::~TonvaleGlidraAudioProcessor()
 {
     for (auto* parameter : getParameters())
-        parameter->removeListener (this);
+        parameter->removeListener(this);
     midiMappings.reset();
     lastStateXml.reset();
 }
 
-juce::RangedAudioParameter* TonvaleGlidraAudioProcessor::getParameterObject (int index) const
+juce::RangedAudioParameter* TonvaleGlidraAudioProcessor::getParameterObject(int index) const
 {
-    if (! juce::isPositiveAndBelow (index, parameterDescriptors.size()))
+    if (!juce::isPositiveAndBelow(index, parameterDescriptors.size()))
         return nullptr;
-    return dynamic_cast<juce::RangedAudioParameter*> (getParameters()[index]);
+    return dynamic_cast<juce::RangedAudioParameter*>(getParameters()[index]);
 }
 
 void TonvaleGlidraAudioProcessor::initialiseProgramTable()
@@ -101,42 +102,69 @@ void TonvaleGlidraAudioProcessor::initialiseProgramTable()
             for (int i = 0; i < parameterDescriptors.size() && i < numParameters; ++i)
             {
                 const auto* d = parameterDescriptors[i];
-                const float normalised = d->normalise (d->defaultValue);
+                const float normalised = d->normalise(d->defaultValue);
                 program.values[channel][i] = normalised;
-                getParameters()[i]->setValue (normalised);
+                getParameters()[i]->setValue(normalised);
             }
         }
     }
     for (int slot = 0; slot < midiMappingSlots.size(); ++slot)
-        midiMappings[(size_t) slot].store ({ false, 0, -1 });
+        midiMappings[(size_t)slot].store({false, 0, -1});
 }
 
 //======================================================================================================================
 // Framework overrides
 
-const juce::String TonvaleGlidraAudioProcessor::getName() const { return productName; }
+const juce::String TonvaleGlidraAudioProcessor::getName() const
+{
+    return productName;
+}
 
 void TonvaleGlidraAudioProcessor::releaseResources() {}
 
-double TonvaleGlidraAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+double TonvaleGlidraAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
 
-bool TonvaleGlidraAudioProcessor::acceptsMidi() const { return true; }
+bool TonvaleGlidraAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
 
-bool TonvaleGlidraAudioProcessor::producesMidi() const { return false; }
+bool TonvaleGlidraAudioProcessor::producesMidi() const
+{
+    return false;
+}
 
-bool TonvaleGlidraAudioProcessor::isMidiEffect() const { return false; }
+bool TonvaleGlidraAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
-juce::AudioProcessorEditor* TonvaleGlidraAudioProcessor::createEditor() { return nullptr; }
+juce::AudioProcessorEditor* TonvaleGlidraAudioProcessor::createEditor()
+{
+    return nullptr;
+}
 
-bool TonvaleGlidraAudioProcessor::hasEditor() const { return false; }
+bool TonvaleGlidraAudioProcessor::hasEditor() const
+{
+    return false;
+}
 
-int TonvaleGlidraAudioProcessor::getNumPrograms() { return numPrograms; }
+int TonvaleGlidraAudioProcessor::getNumPrograms()
+{
+    return numPrograms;
+}
 
-int TonvaleGlidraAudioProcessor::getCurrentProgram() { return currentProgram; }
+int TonvaleGlidraAudioProcessor::getCurrentProgram()
+{
+    return currentProgram;
+}
 
-void TonvaleGlidraAudioProcessor::changeProgramName (int, const juce::String&) {}
+void TonvaleGlidraAudioProcessor::changeProgramName(int, const juce::String&) {}
 
-bool TonvaleGlidraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+bool TonvaleGlidraAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
     if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
@@ -146,67 +174,67 @@ bool TonvaleGlidraAudioProcessor::isBusesLayoutSupported (const BusesLayout& lay
 
 juce::File TonvaleGlidraAudioProcessor::getUserPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Orvane")
-        .getChildFile ("Presets")
-        .getChildFile ("TonvaleGlidra");
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+        .getChildFile("Orvane")
+        .getChildFile("Presets")
+        .getChildFile("TonvaleGlidra");
 }
 
-juce::File TonvaleGlidraAudioProcessor::resolvePresetPath (const juce::String& storedPath)
+juce::File TonvaleGlidraAudioProcessor::resolvePresetPath(const juce::String& storedPath)
 {
     // Stored paths were written on Windows with backslashes; resolve either separator on every platform.
     const auto separator = juce::File::getSeparatorChar();
-    const auto path = storedPath.replaceCharacter ('\\', separator).replaceCharacter ('/', separator);
-    if (juce::File::isAbsolutePath (path))
-        return juce::File (path);
-    return getUserPresetFolder().getChildFile (path);
+    const auto path = storedPath.replaceCharacter('\\', separator).replaceCharacter('/', separator);
+    if (juce::File::isAbsolutePath(path))
+        return juce::File(path);
+    return getUserPresetFolder().getChildFile(path);
 }
 
-const juce::String TonvaleGlidraAudioProcessor::getProgramName (int index)
+const juce::String TonvaleGlidraAudioProcessor::getProgramName(int index)
 {
-    if (! juce::isPositiveAndBelow (index, numPrograms))
+    if (!juce::isPositiveAndBelow(index, numPrograms))
         return {};
-    const auto& program = programs[(size_t) index];
-    return resolvePresetPath (program.presetPath[program.channelIndex()]).getFileNameWithoutExtension();
+    const auto& program = programs[(size_t)index];
+    return resolvePresetPath(program.presetPath[program.channelIndex()]).getFileNameWithoutExtension();
 }
 
 //======================================================================================================================
 // Programs and the editor's services
 
-void TonvaleGlidraAudioProcessor::setCurrentProgram (int index)
+void TonvaleGlidraAudioProcessor::setCurrentProgram(int index)
 {
-    if (static_cast<unsigned> (index) > static_cast<unsigned> (numPrograms - 1))
+    if (static_cast<unsigned>(index) > static_cast<unsigned>(numPrograms - 1))
         return;
 
     currentProgram = index;
-    suspendProcessing (true);
+    suspendProcessing(true);
     dspLive = false;
 
-    const auto& program = programs[(size_t) index];
+    const auto& program = programs[(size_t)index];
     const int channel = program.channelIndex();
     for (int i = 0; i < parameterDescriptors.size() && i < numParameters; ++i)
-        getParameters()[i]->setValueNotifyingHost (program.values[channel][i]);
+        getParameters()[i]->setValueNotifyingHost(program.values[channel][i]);
 
     if (prepared)
         pushParametersToDsp();
-    suspendProcessing (false);
+    suspendProcessing(false);
 
     programValuesChangedFlag = true;
     programChangedFlag = true;
     parameterChangedFlag = true;
 }
 
-void TonvaleGlidraAudioProcessor::setParameterNotifyingHost (int index, float normalisedValue)
+void TonvaleGlidraAudioProcessor::setParameterNotifyingHost(int index, float normalisedValue)
 {
-    if (juce::isPositiveAndBelow (index, parameterDescriptors.size()))
-        getParameters()[index]->setValueNotifyingHost (normalisedValue);
+    if (juce::isPositiveAndBelow(index, parameterDescriptors.size()))
+        getParameters()[index]->setValueNotifyingHost(normalisedValue);
 }
 
-float TonvaleGlidraAudioProcessor::getProgramParameterValue (int index) const
+float TonvaleGlidraAudioProcessor::getProgramParameterValue(int index) const
 {
-    if (! juce::isPositiveAndBelow (index, juce::jmin (parameterDescriptors.size(), numParameters)))
+    if (!juce::isPositiveAndBelow(index, juce::jmin(parameterDescriptors.size(), numParameters)))
         return 0.0f;
-    const auto& program = programs[(size_t) juce::jlimit (0, numPrograms - 1, currentProgram.load())];
+    const auto& program = programs[(size_t)juce::jlimit(0, numPrograms - 1, currentProgram.load())];
     return program.values[program.channelIndex()][index];
 }
 
@@ -219,7 +247,7 @@ void TonvaleGlidraAudioProcessor::refreshDspIfPrepared()
 //======================================================================================================================
 // Audio and parameter flow
 
-void TonvaleGlidraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void TonvaleGlidraAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
     blockSize = samplesPerBlock;
     bool grew = false;
@@ -228,93 +256,93 @@ void TonvaleGlidraAudioProcessor::prepareToPlay (double sampleRate, int samplesP
         maxBlockSize = samplesPerBlock;
         grew = true;
     }
-    shifter.setSampleRate ((float) sampleRate);
-    shifter.setMaximumBlockSize (blockSize, grew);
+    shifter.setSampleRate((float)sampleRate);
+    shifter.setMaximumBlockSize(blockSize, grew);
     pushParametersToDsp();
 
     // A learn request made before this point is dropped: preparing ends any learn.
     pendingLearnSlot = -1;
     midiLearnActive = false;
     prepared = true;
-    const int window = (int) (sampleRate * 3.0); // three seconds of samples
+    const int window = (int)(sampleRate * 3.0); // three seconds of samples
     midiLearnWindow = window;
     midiLearnElapsed = window;
 }
 
-void TonvaleGlidraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void TonvaleGlidraAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
     const int bufferChannels = buffer.getNumChannels();
     const int inputs = getTotalNumInputChannels();
-    const int outputs = juce::jmin (getTotalNumOutputChannels(), bufferChannels);
+    const int outputs = juce::jmin(getTotalNumOutputChannels(), bufferChannels);
 
     for (int channel = inputs; channel < outputs; ++channel)
-        buffer.clear (channel, 0, numSamples);
+        buffer.clear(channel, 0, numSamples);
 
-    if (! prepared)
+    if (!prepared)
         return;
 
     if (isSuspended())
     {
         for (int channel = 0; channel < outputs; ++channel)
-            buffer.clear (channel, 0, numSamples);
+            buffer.clear(channel, 0, numSamples);
         return;
     }
 
-    handleMidi (midi, numSamples);
+    handleMidi(midi, numSamples);
 
     // The shifter's scratch buffers hold maxBlockSize samples: a host that sends a larger block than it
     // announced gets it processed in pieces rather than overrunning them.
-    const int chunk = juce::jmax (1, maxBlockSize);
+    const int chunk = juce::jmax(1, maxBlockSize);
     if (inputs == 1 && bufferChannels >= 1)
     {
-        auto* samples = buffer.getWritePointer (0);
+        auto* samples = buffer.getWritePointer(0);
         for (int start = 0; start < numSamples; start += chunk)
-            shifter.processMono (samples + start, juce::jmin (chunk, numSamples - start));
+            shifter.processMono(samples + start, juce::jmin(chunk, numSamples - start));
     }
     else if (inputs == 2 && bufferChannels >= 2)
     {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
+        auto* left = buffer.getWritePointer(0);
+        auto* right = buffer.getWritePointer(1);
         for (int start = 0; start < numSamples; start += chunk)
-            shifter.processStereo (left + start, right + start, juce::jmin (chunk, numSamples - start));
+            shifter.processStereo(left + start, right + start, juce::jmin(chunk, numSamples - start));
     }
 }
 
-void TonvaleGlidraAudioProcessor::parameterValueChanged (int parameterIndex, float newValue)
+void TonvaleGlidraAudioProcessor::parameterValueChanged(int parameterIndex, float newValue)
 {
-    if (! juce::isPositiveAndBelow (parameterIndex, parameterDescriptors.size()))
+    if (!juce::isPositiveAndBelow(parameterIndex, parameterDescriptors.size()))
         return;
-    applyParameterChange (parameterIndex, newValue);
+    applyParameterChange(parameterIndex, newValue);
     parameterChangedFlag = true;
 }
 
-void TonvaleGlidraAudioProcessor::parameterGestureChanged (int, bool) {}
+void TonvaleGlidraAudioProcessor::parameterGestureChanged(int, bool) {}
 
-void TonvaleGlidraAudioProcessor::applyParameterChange (int index, float newValue)
+void TonvaleGlidraAudioProcessor::applyParameterChange(int index, float newValue)
 {
-    if (! juce::isPositiveAndBelow (index, juce::jmin (parameterDescriptors.size(), numParameters)))
+    if (!juce::isPositiveAndBelow(index, juce::jmin(parameterDescriptors.size(), numParameters)))
         return;
 
     // A host may send anything; the table only ever holds normalised values.
-    const float stored = std::isfinite (newValue) ? juce::jlimit (0.0f, 1.0f, newValue) : 0.0f;
-    auto& program = programs[(size_t) juce::jlimit (0, numPrograms - 1, currentProgram.load())];
+    const float stored = std::isfinite(newValue) ? juce::jlimit(0.0f, 1.0f, newValue) : 0.0f;
+    auto& program = programs[(size_t)juce::jlimit(0, numPrograms - 1, currentProgram.load())];
     program.values[program.channelIndex()][index] = stored;
     programValuesChangedFlag = true;
 
-    const int dspIndex = dspIndexMap[(size_t) index];
-    shifter.setParameter (dspIndex, getParameters()[index]->getValue());
+    const int dspIndex = dspIndexMap[(size_t)index];
+    shifter.setParameter(dspIndex, getParameters()[index]->getValue());
     if (dspLive)
-        shifter.parameterChanged (dspIndex);
+        shifter.parameterChanged(dspIndex);
 }
 
 void TonvaleGlidraAudioProcessor::pushParametersToDsp()
 {
     shifter.reset();
     for (int i = 0; i < parameterDescriptors.size() && i < numParameters; ++i)
-        shifter.setParameter (dspIndexMap[(size_t) i], getParameters()[i]->getValue());
+        shifter.setParameter(dspIndexMap[(size_t)i], getParameters()[i]->getValue());
     shifter.syncToParameters();
     dspLive = true;
 }

@@ -3,11 +3,11 @@
 /**
     The plug-in's audio processor: one per plug-in instance, made by `createPluginFilter`.
 
-    It owns the nine parameters and their descriptors, a table of twelve programs with two channels (A/B) each,
-    the two MIDI mappings with the MIDI-learn state, the pitch shifter that is the whole signal chain, and the
-    editor's display settings. The parameters always show the current program's active channel: every change,
-    from the host, the editor or MIDI, is stored there by the parameter listener and handed on to the shifter
-    under the shifter's own parameter index.
+    It owns the nine parameters and their descriptors, a table of twelve programs with two channels (A/B)
+   each, the two MIDI mappings with the MIDI-learn state, the pitch shifter that is the whole signal chain,
+   and the editor's display settings. The parameters always show the current program's active channel: every
+   change, from the host, the editor or MIDI, is stored there by the parameter listener and handed on to the
+   shifter under the shifter's own parameter index.
 
     Threads:
     - `processBlock` runs on the host's real-time thread, under the framework's callback lock. It allocates
@@ -30,7 +30,8 @@
 #include <atomic>
 #include <memory>
 
-class TonvaleGlidraAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorParameter::Listener
+class TonvaleGlidraAudioProcessor : public juce::AudioProcessor,
+                                    public juce::AudioProcessorParameter::Listener
 {
 public:
     static constexpr int numPrograms = 12;
@@ -38,7 +39,7 @@ public:
     static constexpr int numParameters = ProgramSlot::numValues;
 
     /** Processor parameter index -> shifter parameter index: wet and dry swap places. */
-    static constexpr std::array<int, numParameters> dspIndexMap { 0, 1, 2, 3, 5, 4, 6, 7, 8 };
+    static constexpr std::array<int, numParameters> dspIndexMap{0, 1, 2, 3, 5, 4, 6, 7, 8};
 
     /** The product's reverse-domain identifier: written into every state and preset file and checked when a
         preset is loaded; the AAX description uses the same text as the effect identifier. */
@@ -66,9 +67,9 @@ public:
     // Framework overrides
 
     const juce::String getName() const override;
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -83,72 +84,73 @@ public:
     /** Selects program 0..11 (others are ignored): loads its active channel into the parameters with
         processing suspended, pushes them to the shifter when prepared and raises the three change flags.
         Message thread. */
-    void setCurrentProgram (int index) override;
+    void setCurrentProgram(int index) override;
     /** File name, without extension, of the preset the program's active channel was loaded from; "" for an
         index outside 0..11. Message thread. */
-    const juce::String getProgramName (int index) override;
-    void changeProgramName (int index, const juce::String& newName) override;
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     // Parameter listener
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void parameterValueChanged(int parameterIndex, float newValue) override;
+    void parameterGestureChanged(int parameterIndex, bool gestureIsStarting) override;
 
     //==============================================================================================================
     // Services for the editor (message thread unless noted)
 
-    /** Sets parameter index (0..8) through the framework, informing the host and the listener; others ignored. */
-    void setParameterNotifyingHost (int index, float normalisedValue);
+    /** Sets parameter index (0..8) through the framework, informing the host and the listener; others
+     * ignored. */
+    void setParameterNotifyingHost(int index, float normalisedValue);
     /** The current program's active-channel value of parameter index (0..8), else 0. */
-    float getProgramParameterValue (int index) const;
+    float getProgramParameterValue(int index) const;
     /** Pushes every parameter to the shifter when prepared (after the editor's channel switch). */
     void refreshDspIfPrepared();
     /** Stores a parameter change in the program table and hands it to the shifter. Any thread. */
-    void applyParameterChange (int index, float newValue);
+    void applyParameterChange(int index, float newValue);
     /** Hands all nine values to the shifter and makes them live. Only while no block runs (prepare, or with
         processing suspended). */
     void pushParametersToDsp();
 
     /** Starts learning a MIDI source for mapping slot (0 footswitch, 1 pedal); taken up at the next block. */
-    void requestMidiLearn (int slot);
+    void requestMidiLearn(int slot);
     /** Makes mapping slot match nothing ({false, 0, 128}). */
-    void requestMidiClear (int slot);
+    void requestMidiClear(int slot);
     /** The mapping of a slot, read whole; {false, 0, -1} for an unknown slot. Any thread. */
-    MidiMapping getMidiMapping (int slot) const;
+    MidiMapping getMidiMapping(int slot) const;
     int getNumMidiMappingSlots() const noexcept { return midiMappingSlots.size(); }
-    const MidiMappingSlot* getMidiMappingSlot (int slot) const noexcept { return midiMappingSlots[slot]; }
+    const MidiMappingSlot* getMidiMappingSlot(int slot) const noexcept { return midiMappingSlots[slot]; }
 
     /** The user preset folder: documents / "Orvane" / "Presets" / "TonvaleGlidra". */
     static juce::File getUserPresetFolder();
     /** A stored preset path resolved against the user preset folder; either separator is accepted. */
-    static juce::File resolvePresetPath (const juce::String& storedPath);
+    static juce::File resolvePresetPath(const juce::String& storedPath);
 
     //==============================================================================================================
     // State and preset XML (message thread)
 
     /** Whole state (all programs, mappings, display settings), or with presetForm a preset file's tree. */
-    std::unique_ptr<juce::XmlElement> createPatchXml (bool presetForm) const;
+    std::unique_ptr<juce::XmlElement> createPatchXml(bool presetForm) const;
     /** One program (both channels) and the mappings. */
     std::unique_ptr<juce::XmlElement> createCurrentProgramXml() const;
     /** Preset form: 0 not a preset, 2 another product's, 1 loaded, 4 loaded but newer.
         Whole-state form: 0 no tree, 5 otherwise. */
-    int readPatchXml (const juce::XmlElement* xml, bool presetForm);
+    int readPatchXml(const juce::XmlElement* xml, bool presetForm);
     /** False when the root is not a state tree; otherwise loads the current program and the mappings. */
-    bool readCurrentProgramXml (const juce::XmlElement* xml);
+    bool readCurrentProgramXml(const juce::XmlElement* xml);
     /** True when the current program's active channel differs from the preset tree. */
-    bool differsFromPresetXml (const juce::XmlElement* xml) const;
+    bool differsFromPresetXml(const juce::XmlElement* xml) const;
 
     /** Preset tree as file text: UTF-8 declaration, indented, 60-character lines, CR LF line ends. */
-    static juce::String presetXmlToText (const juce::XmlElement& xml);
+    static juce::String presetXmlToText(const juce::XmlElement& xml);
     /** Writes the current channel as a preset file; false when the file cannot be written. */
-    bool writePresetFile (const juce::File& file) const;
+    bool writePresetFile(const juce::File& file) const;
     /** Reads a preset file into the current channel; the `readPatchXml` preset-form code, 0 when the file is
         missing or not XML. */
-    int readPresetFile (const juce::File& file);
+    int readPresetFile(const juce::File& file);
 
     //==============================================================================================================
     // Members, in the order the rest of the plug-in relies on. The editor reads and writes several directly.
@@ -156,7 +158,7 @@ public:
     std::unique_ptr<juce::XmlElement> lastStateXml;
     int blockSize = 512;
     int maxBlockSize = 0;
-    std::atomic<int> currentProgram { 0 };
+    std::atomic<int> currentProgram{0};
     std::array<ProgramSlot, numPrograms> programs;
     juce::OwnedArray<ParameterDescriptor> parameterDescriptors;
 
@@ -173,60 +175,60 @@ public:
     juce::OwnedArray<MidiMappingSlot> midiMappingSlots;
     std::unique_ptr<AtomicMidiMapping[]> midiMappings;
 
-    std::atomic<bool> prepared { false };
-    std::atomic<bool> dspLive { false };
+    std::atomic<bool> prepared{false};
+    std::atomic<bool> dspLive{false};
     TimeVaryingPitchShifter shifter;
     juce::CriticalSection midiLock;
 
     // Learn state. The window and slot are written only by the MIDI handler (and prepareToPlay, which never
     // overlaps a block), so the handler can never see an open window with a slot outside the mapping table.
-    std::atomic<bool> midiLearnActive { false };
-    std::atomic<int> midiLearnElapsed { 0 };
-    std::atomic<int> midiLearnWindow { 0 };
-    std::atomic<int> midiLearnSlot { noLearnSlot };
+    std::atomic<bool> midiLearnActive{false};
+    std::atomic<int> midiLearnElapsed{0};
+    std::atomic<int> midiLearnWindow{0};
+    std::atomic<int> midiLearnSlot{noLearnSlot};
     juce::MidiRPNDetector rpnDetector;
 
-    std::atomic<float> uiScale { 1.0f };
-    std::atomic<bool> settingsPanelVisible { false };
-    std::atomic<bool> parameterChangedFlag { false };
-    std::atomic<bool> programValuesChangedFlag { false };
-    std::atomic<bool> programChangedFlag { false };
-    juce::String presetFileExtension { "tgmp" };
+    std::atomic<float> uiScale{1.0f};
+    std::atomic<bool> settingsPanelVisible{false};
+    std::atomic<bool> parameterChangedFlag{false};
+    std::atomic<bool> programValuesChangedFlag{false};
+    std::atomic<bool> programChangedFlag{false};
+    juce::String presetFileExtension{"tgmp"};
 
     /** `midiLearnSlot` when no learn runs. */
     static constexpr int noLearnSlot = 128;
 
     /** The parameter object of index 0..8 (nullptr otherwise). */
-    juce::RangedAudioParameter* getParameterObject (int index) const;
+    juce::RangedAudioParameter* getParameterObject(int index) const;
 
 private:
     /** Stereo in and out, both enabled. */
     static BusesProperties busesProperties();
     void initialiseProgramTable();
     /** Runs at the start of each processed block, before the audio: learn requests, learning, driving. */
-    void handleMidi (const juce::MidiBuffer& midi, int numSamples);
-    void learnFromBlock (const juce::MidiBuffer& midi, int numSamples, int slot);
-    void driveFromBlock (const juce::MidiBuffer& midi);
+    void handleMidi(const juce::MidiBuffer& midi, int numSamples);
+    void learnFromBlock(const juce::MidiBuffer& midi, int numSamples, int slot);
+    void driveFromBlock(const juce::MidiBuffer& midi);
 
-    const ParameterDescriptor* findDescriptor (const juce::String& name) const;
+    const ParameterDescriptor* findDescriptor(const juce::String& name) const;
     /** Normalised value of a Value element's text for a descriptor; always a finite value in 0..1. */
-    static float readValueText (const ParameterDescriptor& d, const juce::String& text);
-    juce::String valueText (const ParameterDescriptor& d, float value) const;
-    void writeValueElement (juce::XmlElement& parent, const ParameterDescriptor& d, float value) const;
-    void writeChannelValues (juce::XmlElement& channelElement, int program, int channel) const;
-    void writeMidiProperties (juce::XmlElement& root) const;
-    void readMidiProperties (const juce::XmlElement& midiProperties);
-    void readValueElements (const juce::XmlElement& channelElement, int program, int channel);
-    void applyValueElementsToParameters (const juce::XmlElement& properties);
-    void migrateProgramChannel (int program, int channel, const juce::String& versionText);
-    void readChannelElements (const juce::XmlElement& programElement, int program, int activePreset,
-                              int programActiveChannel, int& foundProgram, int& foundChannel,
-                              const juce::String& versionText);
+    static float readValueText(const ParameterDescriptor& d, const juce::String& text);
+    juce::String valueText(const ParameterDescriptor& d, float value) const;
+    void writeValueElement(juce::XmlElement& parent, const ParameterDescriptor& d, float value) const;
+    void writeChannelValues(juce::XmlElement& channelElement, int program, int channel) const;
+    void writeMidiProperties(juce::XmlElement& root) const;
+    void readMidiProperties(const juce::XmlElement& midiProperties);
+    void readValueElements(const juce::XmlElement& channelElement, int program, int channel);
+    void applyValueElementsToParameters(const juce::XmlElement& properties);
+    void migrateProgramChannel(int program, int channel, const juce::String& versionText);
+    void readChannelElements(const juce::XmlElement& programElement, int program, int activePreset,
+                             int programActiveChannel, int& foundProgram, int& foundChannel,
+                             const juce::String& versionText);
 
     /** A learn request posted by the message thread, taken up by the MIDI handler; -1 when none. */
-    std::atomic<int> pendingLearnSlot { -1 };
+    std::atomic<int> pendingLearnSlot{-1};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonvaleGlidraAudioProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonvaleGlidraAudioProcessor)
 };
 
 /** The framework's plug-in factory: a new processor, owned by the caller. */

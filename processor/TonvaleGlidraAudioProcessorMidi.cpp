@@ -13,7 +13,7 @@ struct Controller
     int value = 0;
 };
 
-bool readController (const juce::MidiMessageMetadata& event, Controller& c) noexcept
+bool readController(const juce::MidiMessageMetadata& event, Controller& c) noexcept
 {
     if (event.numBytes < 3 || event.data == nullptr)
         return false;
@@ -32,9 +32,9 @@ constexpr int rpnLsb = 100;
 constexpr int dataEntryLsb = 38;
 } // namespace
 
-void TonvaleGlidraAudioProcessor::requestMidiLearn (int slot)
+void TonvaleGlidraAudioProcessor::requestMidiLearn(int slot)
 {
-    if (! juce::isPositiveAndBelow (slot, midiMappingSlots.size()))
+    if (!juce::isPositiveAndBelow(slot, midiMappingSlots.size()))
         return;
     // The handler takes the request at the start of its next block and opens the window there, so the
     // window and the slot always change together on one thread.
@@ -42,25 +42,25 @@ void TonvaleGlidraAudioProcessor::requestMidiLearn (int slot)
     pendingLearnSlot = slot;
 }
 
-void TonvaleGlidraAudioProcessor::requestMidiClear (int slot)
+void TonvaleGlidraAudioProcessor::requestMidiClear(int slot)
 {
-    if (juce::isPositiveAndBelow (slot, midiMappingSlots.size()))
-        midiMappings[(size_t) slot].store ({ false, 0, 128 });
+    if (juce::isPositiveAndBelow(slot, midiMappingSlots.size()))
+        midiMappings[(size_t)slot].store({false, 0, 128});
 }
 
-MidiMapping TonvaleGlidraAudioProcessor::getMidiMapping (int slot) const
+MidiMapping TonvaleGlidraAudioProcessor::getMidiMapping(int slot) const
 {
-    if (! juce::isPositiveAndBelow (slot, midiMappingSlots.size()))
+    if (!juce::isPositiveAndBelow(slot, midiMappingSlots.size()))
         return {};
-    return midiMappings[(size_t) slot].load();
+    return midiMappings[(size_t)slot].load();
 }
 
-void TonvaleGlidraAudioProcessor::handleMidi (const juce::MidiBuffer& midi, int numSamples)
+void TonvaleGlidraAudioProcessor::handleMidi(const juce::MidiBuffer& midi, int numSamples)
 {
-    const juce::ScopedLock lock (midiLock);
+    const juce::ScopedLock lock(midiLock);
 
-    const int requested = pendingLearnSlot.exchange (-1);
-    if (juce::isPositiveAndBelow (requested, midiMappingSlots.size()))
+    const int requested = pendingLearnSlot.exchange(-1);
+    if (juce::isPositiveAndBelow(requested, midiMappingSlots.size()))
     {
         midiLearnSlot = requested;
         midiLearnElapsed = 0;
@@ -68,15 +68,15 @@ void TonvaleGlidraAudioProcessor::handleMidi (const juce::MidiBuffer& midi, int 
     }
 
     const int slot = midiLearnSlot;
-    if (midiLearnElapsed < midiLearnWindow && juce::isPositiveAndBelow (slot, midiMappingSlots.size()))
-        learnFromBlock (midi, numSamples, slot);
+    if (midiLearnElapsed < midiLearnWindow && juce::isPositiveAndBelow(slot, midiMappingSlots.size()))
+        learnFromBlock(midi, numSamples, slot);
     else
-        driveFromBlock (midi);
+        driveFromBlock(midi);
 }
 
-void TonvaleGlidraAudioProcessor::learnFromBlock (const juce::MidiBuffer& midi, int numSamples, int slot)
+void TonvaleGlidraAudioProcessor::learnFromBlock(const juce::MidiBuffer& midi, int numSamples, int slot)
 {
-    auto& mapping = midiMappings[(size_t) slot];
+    auto& mapping = midiMappings[(size_t)slot];
     const int window = midiLearnWindow;
     int elapsed = midiLearnElapsed;
 
@@ -84,30 +84,30 @@ void TonvaleGlidraAudioProcessor::learnFromBlock (const juce::MidiBuffer& midi, 
     for (const auto event : midi)
     {
         Controller c;
-        if (! readController (event, c))
+        if (!readController(event, c))
             continue;
-        juce::MidiRPNMessage rpn {};
-        if (rpnDetector.parseControllerMessage (c.channel, c.number, c.value, rpn))
+        juce::MidiRPNMessage rpn{};
+        if (rpnDetector.parseControllerMessage(c.channel, c.number, c.value, rpn))
         {
-            mapping.store ({ true, rpn.channel, rpn.parameterNumber });
+            mapping.store({true, rpn.channel, rpn.parameterNumber});
             elapsed = window;
         }
     }
 
     // A slot bound to an RPN/NRPN learns only another one until it is cleared.
-    if (! mapping.load().useRPNNRPN)
+    if (!mapping.load().useRPNNRPN)
     {
         for (const auto event : midi)
         {
             Controller c;
-            if (! readController (event, c))
+            if (!readController(event, c))
                 continue;
-            mapping.store ({ false, c.channel, c.number });
+            mapping.store({false, c.channel, c.number});
             elapsed = window;
         }
     }
 
-    const auto grown = (juce::int64) elapsed + (juce::int64) juce::jmax (0, numSamples);
+    const auto grown = (juce::int64)elapsed + (juce::int64)juce::jmax(0, numSamples);
     if (grown >= window)
     {
         midiLearnElapsed = window;
@@ -116,22 +116,22 @@ void TonvaleGlidraAudioProcessor::learnFromBlock (const juce::MidiBuffer& midi, 
     }
     else
     {
-        midiLearnElapsed = (int) grown;
+        midiLearnElapsed = (int)grown;
     }
 }
 
-void TonvaleGlidraAudioProcessor::driveFromBlock (const juce::MidiBuffer& midi)
+void TonvaleGlidraAudioProcessor::driveFromBlock(const juce::MidiBuffer& midi)
 {
-    const int numSlots = juce::jmin (midiMappingSlots.size(), 2);
+    const int numSlots = juce::jmin(midiMappingSlots.size(), 2);
     MidiMapping mappings[2];
     for (int s = 0; s < numSlots; ++s)
-        mappings[s] = midiMappings[(size_t) s].load();
+        mappings[s] = midiMappings[(size_t)s].load();
 
     bool armed = false; // shared by both slots, for this block only
     for (const auto event : midi)
     {
         Controller c;
-        if (! readController (event, c))
+        if (!readController(event, c))
             continue;
 
         for (int s = 0; s < numSlots; ++s)
@@ -148,16 +148,17 @@ void TonvaleGlidraAudioProcessor::driveFromBlock (const juce::MidiBuffer& midi)
             {
                 drives = c.number == m.midiNumber && c.channel == m.midiChannel;
             }
-            if (! drives)
+            if (!drives)
                 continue;
 
-            const int parameterIndex = midiMappingSlots.getUnchecked (s)->parameterIndex;
+            const int parameterIndex = midiMappingSlots.getUnchecked(s)->parameterIndex;
             const auto* d = parameterDescriptors[parameterIndex];
             if (d == nullptr)
                 continue;
             // The footswitch switches at the middle of the controller's range; the pedal follows it.
-            const float value = d->maxIndex == 0 ? (c.value > 63 ? 1.0f : 0.0f) : (float) ((double) c.value / 127.0);
-            getParameters()[parameterIndex]->setValueNotifyingHost (value);
+            const float value =
+                d->maxIndex == 0 ? (c.value > 63 ? 1.0f : 0.0f) : (float)((double)c.value / 127.0);
+            getParameters()[parameterIndex]->setValueNotifyingHost(value);
         }
     }
 }

@@ -13,53 +13,54 @@
 
 namespace
 {
-const juce::String rootTag { "orvanePatch" };
-const juce::String propertiesTag { "Properties" };
-const juce::String midiPropertiesTag { "MidiProperties" };
+const juce::String rootTag{"orvanePatch"};
+const juce::String propertiesTag{"Properties"};
+const juce::String midiPropertiesTag{"MidiProperties"};
 
 /** Attribute by position, "" when the element has fewer. */
-juce::String attributeAt (const juce::XmlElement& element, int index)
+juce::String attributeAt(const juce::XmlElement& element, int index)
 {
-    return index < element.getNumAttributes() ? element.getAttributeValue (index) : juce::String();
+    return index < element.getNumAttributes() ? element.getAttributeValue(index) : juce::String();
 }
 
 /** A decimal integer as files write it (leading blanks, optional minus, digits; anything else ends it, no
     digits read as 0). Saturates at the int range instead of wrapping, so huge numbers from damaged files stay
     well-defined. */
-int readInt (const juce::String& text)
+int readInt(const juce::String& text)
 {
     auto p = text.getCharPointer().findEndOfWhitespace();
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
+    constexpr juce::int64 limit = (juce::int64)std::numeric_limits<int>::max() + 1;
     juce::int64 v = 0;
     for (;;)
     {
         const auto c = p.getAndAdvance();
         if (c < '0' || c > '9')
             break;
-        v = std::min (v * 10 + (juce::int64) (c - '0'), limit);
+        v = std::min(v * 10 + (juce::int64)(c - '0'), limit);
     }
     if (negative)
         v = -v;
-    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v);
+    return (int)juce::jlimit<juce::int64>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                          v);
 }
 
-bool isStateRoot (const juce::XmlElement* xml)
+bool isStateRoot(const juce::XmlElement* xml)
 {
     return xml != nullptr && xml->getTagName() == rootTag;
 }
 
 /** An active channel read from a file; anything but 0 or 1 selects channel A. */
-int boundedChannel (int raw)
+int boundedChannel(int raw)
 {
     return (raw == 0 || raw == 1) ? raw : 0;
 }
 
-bool isBool (const ParameterDescriptor& d)
+bool isBool(const ParameterDescriptor& d)
 {
-    return d.maxIndex == 0 && ! d.isChoice;
+    return d.maxIndex == 0 && !d.isChoice;
 }
 
 /** Version texts below this are migrated: 1.2 with a margin for the text's rounding. */
@@ -70,201 +71,203 @@ constexpr double currentPresetVersion = 1.2;
 //======================================================================================================================
 // Value conversion
 
-const ParameterDescriptor* TonvaleGlidraAudioProcessor::findDescriptor (const juce::String& name) const
+const ParameterDescriptor* TonvaleGlidraAudioProcessor::findDescriptor(const juce::String& name) const
 {
     for (auto* d : parameterDescriptors)
-        if (d->name == name && juce::isPositiveAndBelow (d->parameterIndex, numParameters))
+        if (d->name == name && juce::isPositiveAndBelow(d->parameterIndex, numParameters))
             return d;
     return nullptr;
 }
 
-float TonvaleGlidraAudioProcessor::readValueText (const ParameterDescriptor& d, const juce::String& text)
+float TonvaleGlidraAudioProcessor::readValueText(const ParameterDescriptor& d, const juce::String& text)
 {
-    if (isBool (d))
+    if (isBool(d))
         return text.trim() == "true" ? 1.0f : 0.0f;
 
-    const float normalised = d.normalise ((float) text.getDoubleValue());
+    const float normalised = d.normalise((float)text.getDoubleValue());
     // NaN, infinities and numbers outside the parameter's range cannot be shown by a parameter; they read as
     // the nearest value it can hold (NaN as 0, like any text that is not a number).
-    if (! std::isfinite (normalised))
-        return std::isnan (normalised) ? 0.0f : (normalised > 0.0f ? 1.0f : 0.0f);
-    return juce::jlimit (0.0f, 1.0f, normalised);
+    if (!std::isfinite(normalised))
+        return std::isnan(normalised) ? 0.0f : (normalised > 0.0f ? 1.0f : 0.0f);
+    return juce::jlimit(0.0f, 1.0f, normalised);
 }
 
-juce::String TonvaleGlidraAudioProcessor::valueText (const ParameterDescriptor& d, float value) const
+juce::String TonvaleGlidraAudioProcessor::valueText(const ParameterDescriptor& d, float value) const
 {
-    if (! std::isfinite (value))
+    if (!std::isfinite(value))
         value = 0.0f;
-    if (isBool (d))
+    if (isBool(d))
         return value > 0.0f ? "true" : "false";
     if (d.isChoice)
-        return juce::String (d.choiceIndexFor (value));
-    return juce::String ((double) value, 5, false);
+        return juce::String(d.choiceIndexFor(value));
+    return juce::String((double)value, 5, false);
 }
 
 //======================================================================================================================
 // Writers
 
-void TonvaleGlidraAudioProcessor::writeValueElement (juce::XmlElement& parent, const ParameterDescriptor& d,
-                                                     float value) const
+void TonvaleGlidraAudioProcessor::writeValueElement(juce::XmlElement& parent, const ParameterDescriptor& d,
+                                                    float value) const
 {
-    auto* element = parent.createNewChildElement ("Value");
-    element->setAttribute ("property", d.name);
-    element->setAttribute ("type", isBool (d) ? "boolean" : "number");
-    element->addTextElement (valueText (d, value));
+    auto* element = parent.createNewChildElement("Value");
+    element->setAttribute("property", d.name);
+    element->setAttribute("type", isBool(d) ? "boolean" : "number");
+    element->addTextElement(valueText(d, value));
 }
 
-void TonvaleGlidraAudioProcessor::writeChannelValues (juce::XmlElement& channelElement, int program,
-                                                      int channel) const
+void TonvaleGlidraAudioProcessor::writeChannelValues(juce::XmlElement& channelElement, int program,
+                                                     int channel) const
 {
-    const auto& slot = programs[(size_t) program];
+    const auto& slot = programs[(size_t)program];
     for (int i = 0; i < parameterDescriptors.size() && i < numParameters; ++i)
-        writeValueElement (channelElement, *parameterDescriptors[i], slot.values[channel][i]);
+        writeValueElement(channelElement, *parameterDescriptors[i], slot.values[channel][i]);
 }
 
-void TonvaleGlidraAudioProcessor::writeMidiProperties (juce::XmlElement& root) const
+void TonvaleGlidraAudioProcessor::writeMidiProperties(juce::XmlElement& root) const
 {
-    auto* midiProperties = root.createNewChildElement (midiPropertiesTag);
+    auto* midiProperties = root.createNewChildElement(midiPropertiesTag);
     for (int s = 0; s < midiMappingSlots.size(); ++s)
     {
-        const auto mapping = midiMappings[(size_t) s].load();
-        auto* cc = midiProperties->createNewChildElement ("MidiCC");
-        cc->setAttribute ("property", midiMappingSlots[s]->name);
-        cc->setAttribute ("useRPNNRPN", mapping.useRPNNRPN ? "true" : "false");
-        cc->setAttribute ("midiChannel", mapping.midiChannel);
-        cc->setAttribute ("midiNumber", mapping.midiNumber);
+        const auto mapping = midiMappings[(size_t)s].load();
+        auto* cc = midiProperties->createNewChildElement("MidiCC");
+        cc->setAttribute("property", midiMappingSlots[s]->name);
+        cc->setAttribute("useRPNNRPN", mapping.useRPNNRPN ? "true" : "false");
+        cc->setAttribute("midiChannel", mapping.midiChannel);
+        cc->setAttribute("midiNumber", mapping.midiNumber);
     }
 }
 
-static juce::XmlElement* addCommonHead (juce::XmlElement& root)
+static juce::XmlElement* addCommonHead(juce::XmlElement& root)
 {
-    root.setAttribute ("version", "1.0");
-    root.createNewChildElement ("DeviceName")->addTextElement (TonvaleGlidraAudioProcessor::productName);
-    auto* properties = root.createNewChildElement (propertiesTag);
-    properties->setAttribute ("deviceProductID", TonvaleGlidraAudioProcessor::productIdentifier);
-    properties->setAttribute ("deviceVersion", TonvaleGlidraAudioProcessor::productVersion);
-    properties->setAttribute ("presetVersion", TonvaleGlidraAudioProcessor::presetVersion);
+    root.setAttribute("version", "1.0");
+    root.createNewChildElement("DeviceName")->addTextElement(TonvaleGlidraAudioProcessor::productName);
+    auto* properties = root.createNewChildElement(propertiesTag);
+    properties->setAttribute("deviceProductID", TonvaleGlidraAudioProcessor::productIdentifier);
+    properties->setAttribute("deviceVersion", TonvaleGlidraAudioProcessor::productVersion);
+    properties->setAttribute("presetVersion", TonvaleGlidraAudioProcessor::presetVersion);
     return properties;
 }
 
-std::unique_ptr<juce::XmlElement> TonvaleGlidraAudioProcessor::createPatchXml (bool presetForm) const
+std::unique_ptr<juce::XmlElement> TonvaleGlidraAudioProcessor::createPatchXml(bool presetForm) const
 {
-    auto root = std::make_unique<juce::XmlElement> (rootTag);
-    auto* properties = addCommonHead (*root);
-    const int current = juce::jlimit (0, numPrograms - 1, currentProgram.load());
+    auto root = std::make_unique<juce::XmlElement>(rootTag);
+    auto* properties = addCommonHead(*root);
+    const int current = juce::jlimit(0, numPrograms - 1, currentProgram.load());
 
     if (presetForm)
     {
-        writeChannelValues (*properties, current, programs[(size_t) current].channelIndex());
+        writeChannelValues(*properties, current, programs[(size_t)current].channelIndex());
         return root;
     }
 
-    properties->setAttribute ("activePreset", current);
+    properties->setAttribute("activePreset", current);
     for (int p = 0; p < numPrograms; ++p)
     {
-        const auto& slot = programs[(size_t) p];
-        auto* preset = properties->createNewChildElement ("Preset");
-        preset->setAttribute ("preset", p);
-        preset->setAttribute ("activeChannel", slot.channelIndex());
+        const auto& slot = programs[(size_t)p];
+        auto* preset = properties->createNewChildElement("Preset");
+        preset->setAttribute("preset", p);
+        preset->setAttribute("activeChannel", slot.channelIndex());
         for (int c = 0; c < numChannelsPerProgram; ++c)
         {
-            auto* channel = preset->createNewChildElement ("Channel");
-            channel->setAttribute ("channel", c);
-            channel->setAttribute ("presetPath", slot.presetPath[c]);
-            writeChannelValues (*channel, p, c);
+            auto* channel = preset->createNewChildElement("Channel");
+            channel->setAttribute("channel", c);
+            channel->setAttribute("presetPath", slot.presetPath[c]);
+            writeChannelValues(*channel, p, c);
         }
     }
-    writeMidiProperties (*root);
+    writeMidiProperties(*root);
 
-    auto* view = root->createNewChildElement ("MISCELLANEOUS");
-    view->setAttribute ("id", "VIEW");
-    view->setAttribute ("value", settingsPanelVisible ? 1 : 0);
-    auto* scale = root->createNewChildElement ("MISCELLANEOUS");
-    scale->setAttribute ("id", "SCALE");
-    scale->setAttribute ("value", (double) uiScale.load());
+    auto* view = root->createNewChildElement("MISCELLANEOUS");
+    view->setAttribute("id", "VIEW");
+    view->setAttribute("value", settingsPanelVisible ? 1 : 0);
+    auto* scale = root->createNewChildElement("MISCELLANEOUS");
+    scale->setAttribute("id", "SCALE");
+    scale->setAttribute("value", (double)uiScale.load());
     return root;
 }
 
 std::unique_ptr<juce::XmlElement> TonvaleGlidraAudioProcessor::createCurrentProgramXml() const
 {
-    auto root = std::make_unique<juce::XmlElement> (rootTag);
-    auto* properties = addCommonHead (*root);
-    const int current = juce::jlimit (0, numPrograms - 1, currentProgram.load());
-    const auto& slot = programs[(size_t) current];
+    auto root = std::make_unique<juce::XmlElement>(rootTag);
+    auto* properties = addCommonHead(*root);
+    const int current = juce::jlimit(0, numPrograms - 1, currentProgram.load());
+    const auto& slot = programs[(size_t)current];
 
-    properties->setAttribute ("activeChannel", slot.channelIndex());
+    properties->setAttribute("activeChannel", slot.channelIndex());
     for (int c = 0; c < numChannelsPerProgram; ++c)
     {
-        auto* channel = properties->createNewChildElement ("Channel");
-        channel->setAttribute ("channel", c);
-        channel->setAttribute ("presetPath", slot.presetPath[c]);
-        writeChannelValues (*channel, current, c);
+        auto* channel = properties->createNewChildElement("Channel");
+        channel->setAttribute("channel", c);
+        channel->setAttribute("presetPath", slot.presetPath[c]);
+        writeChannelValues(*channel, current, c);
     }
-    writeMidiProperties (*root);
+    writeMidiProperties(*root);
     return root;
 }
 
-void TonvaleGlidraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+void TonvaleGlidraAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    if (auto xml = createPatchXml (false))
-        copyXmlToBinary (*xml, destData);
+    if (auto xml = createPatchXml(false))
+        copyXmlToBinary(*xml, destData);
 }
 
-void TonvaleGlidraAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+void TonvaleGlidraAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
     if (auto xml = createCurrentProgramXml())
-        copyXmlToBinary (*xml, destData);
+        copyXmlToBinary(*xml, destData);
 }
 
 //======================================================================================================================
 // Readers
 
-void TonvaleGlidraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void TonvaleGlidraAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    lastStateXml = XmlInput::parseHostBlock (data, sizeInBytes);
+    lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes);
     if (lastStateXml != nullptr)
-        readPatchXml (lastStateXml.get(), false);
+        readPatchXml(lastStateXml.get(), false);
 }
 
-void TonvaleGlidraAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+void TonvaleGlidraAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
-    lastStateXml = XmlInput::parseHostBlock (data, sizeInBytes);
+    lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes);
     if (lastStateXml != nullptr)
-        readCurrentProgramXml (lastStateXml.get());
+        readCurrentProgramXml(lastStateXml.get());
 }
 
-void TonvaleGlidraAudioProcessor::readMidiProperties (const juce::XmlElement& midiProperties)
+void TonvaleGlidraAudioProcessor::readMidiProperties(const juce::XmlElement& midiProperties)
 {
     for (auto* cc : midiProperties.getChildIterator())
     {
-        const auto name = attributeAt (*cc, 0);
+        const auto name = attributeAt(*cc, 0);
         for (int s = 0; s < midiMappingSlots.size(); ++s)
             if (name == midiMappingSlots[s]->name)
-                midiMappings[(size_t) s].store ({ attributeAt (*cc, 1) == "true", readInt (attributeAt (*cc, 2)),
-                                                  readInt (attributeAt (*cc, 3)) });
+                midiMappings[(size_t)s].store({attributeAt(*cc, 1) == "true", readInt(attributeAt(*cc, 2)),
+                                               readInt(attributeAt(*cc, 3))});
     }
 }
 
-void TonvaleGlidraAudioProcessor::readValueElements (const juce::XmlElement& channelElement, int program,
-                                                     int channel)
+void TonvaleGlidraAudioProcessor::readValueElements(const juce::XmlElement& channelElement, int program,
+                                                    int channel)
 {
-    auto& slot = programs[(size_t) program];
+    auto& slot = programs[(size_t)program];
     for (auto* value : channelElement.getChildIterator())
-        if (const auto* d = findDescriptor (attributeAt (*value, 0)))
-            slot.values[channel][d->parameterIndex] = readValueText (*d, value->getAllSubText());
+        if (const auto* d = findDescriptor(attributeAt(*value, 0)))
+            slot.values[channel][d->parameterIndex] = readValueText(*d, value->getAllSubText());
 }
 
-void TonvaleGlidraAudioProcessor::applyValueElementsToParameters (const juce::XmlElement& properties)
+void TonvaleGlidraAudioProcessor::applyValueElementsToParameters(const juce::XmlElement& properties)
 {
     for (auto* value : properties.getChildIterator())
-        if (const auto* d = findDescriptor (attributeAt (*value, 0)))
-            getParameters()[d->parameterIndex]->setValueNotifyingHost (readValueText (*d, value->getAllSubText()));
+        if (const auto* d = findDescriptor(attributeAt(*value, 0)))
+            getParameters()[d->parameterIndex]->setValueNotifyingHost(
+                readValueText(*d, value->getAllSubText()));
 }
 
-void TonvaleGlidraAudioProcessor::migrateProgramChannel (int program, int channel, const juce::String& versionText)
+void TonvaleGlidraAudioProcessor::migrateProgramChannel(int program, int channel,
+                                                        const juce::String& versionText)
 {
     // 1.0 files predate the link switch (always linked); 1.0 and 1.1 files predate the low-pass controls.
-    auto& values = programs[(size_t) program].values[channel];
+    auto& values = programs[(size_t)program].values[channel];
     if (versionText == "1.0")
         values[6] = 1.0f;
     if (versionText == "1.0" || versionText == "1.1")
@@ -274,46 +277,46 @@ void TonvaleGlidraAudioProcessor::migrateProgramChannel (int program, int channe
     }
 }
 
-void TonvaleGlidraAudioProcessor::readChannelElements (const juce::XmlElement& programElement, int program,
-                                                       int activePreset, int programActiveChannel,
-                                                       int& foundProgram, int& foundChannel,
-                                                       const juce::String& versionText)
+void TonvaleGlidraAudioProcessor::readChannelElements(const juce::XmlElement& programElement, int program,
+                                                      int activePreset, int programActiveChannel,
+                                                      int& foundProgram, int& foundChannel,
+                                                      const juce::String& versionText)
 {
     int channel = 0;
     for (auto* channelElement : programElement.getChildIterator())
     {
         if (channel >= numChannelsPerProgram)
             break; // a program has two channels; further elements are ignored
-        programs[(size_t) program].presetPath[channel] = attributeAt (*channelElement, 1);
+        programs[(size_t)program].presetPath[channel] = attributeAt(*channelElement, 1);
         if (activePreset == program && programActiveChannel == channel)
         {
             foundProgram = program;
             foundChannel = channel;
         }
-        readValueElements (*channelElement, program, channel);
-        migrateProgramChannel (program, channel, versionText);
+        readValueElements(*channelElement, program, channel);
+        migrateProgramChannel(program, channel, versionText);
         ++channel;
     }
 }
 
-int TonvaleGlidraAudioProcessor::readPatchXml (const juce::XmlElement* xml, bool presetForm)
+int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool presetForm)
 {
     if (presetForm)
     {
-        if (! isStateRoot (xml))
+        if (!isStateRoot(xml))
             return notAPreset;
-        const auto* properties = xml->getChildByName (propertiesTag);
+        const auto* properties = xml->getChildByName(propertiesTag);
         if (properties == nullptr)
             return notAPreset;
-        if (attributeAt (*properties, 0) != productIdentifier)
+        if (attributeAt(*properties, 0) != productIdentifier)
             return otherProductPreset;
 
-        suspendProcessing (true);
+        suspendProcessing(true);
         dspLive = false;
 
-        applyValueElementsToParameters (*properties);
+        applyValueElementsToParameters(*properties);
 
-        const auto versionText = attributeAt (*properties, 2);
+        const auto versionText = attributeAt(*properties, 2);
         const double version = versionText.getDoubleValue();
         if (version < migrationThreshold)
         {
@@ -328,13 +331,13 @@ int TonvaleGlidraAudioProcessor::readPatchXml (const juce::XmlElement* xml, bool
 
         if (prepared)
             pushParametersToDsp();
-        suspendProcessing (false);
+        suspendProcessing(false);
         return version > currentPresetVersion ? newerPresetLoaded : presetLoaded;
     }
 
     if (xml == nullptr)
         return notAPreset;
-    if (! isStateRoot (xml))
+    if (!isStateRoot(xml))
         return stateRead;
 
     int foundProgram = 0;
@@ -343,104 +346,105 @@ int TonvaleGlidraAudioProcessor::readPatchXml (const juce::XmlElement* xml, bool
     {
         if (child->getTagName() == propertiesTag)
         {
-            const auto versionText = attributeAt (*child, 2);
-            const int activePreset = readInt (attributeAt (*child, 3));
+            const auto versionText = attributeAt(*child, 2);
+            const int activePreset = readInt(attributeAt(*child, 3));
             int program = 0;
             for (auto* programElement : child->getChildIterator())
             {
                 if (program >= numPrograms)
                     break; // the table holds twelve programs; further elements are ignored
-                const int rawChannel = readInt (attributeAt (*programElement, 1));
-                programs[(size_t) program].activeChannel = boundedChannel (rawChannel);
-                readChannelElements (*programElement, program, activePreset, rawChannel, foundProgram, foundChannel,
-                                     versionText);
+                const int rawChannel = readInt(attributeAt(*programElement, 1));
+                programs[(size_t)program].activeChannel = boundedChannel(rawChannel);
+                readChannelElements(*programElement, program, activePreset, rawChannel, foundProgram,
+                                    foundChannel, versionText);
                 ++program;
             }
         }
         else if (child->getTagName() == midiPropertiesTag)
         {
-            readMidiProperties (*child);
+            readMidiProperties(*child);
         }
     }
 
-    if (const auto* view = xml->getChildByAttribute ("id", "VIEW"))
-        settingsPanelVisible = view->getBoolAttribute ("value");
-    if (const auto* scale = xml->getChildByAttribute ("id", "SCALE"))
+    if (const auto* view = xml->getChildByAttribute("id", "VIEW"))
+        settingsPanelVisible = view->getBoolAttribute("value");
+    if (const auto* scale = xml->getChildByAttribute("id", "SCALE"))
     {
-        const auto value = (float) scale->getDoubleAttribute ("value");
-        if (std::isfinite (value)) // the editor divides by it
+        const auto value = (float)scale->getDoubleAttribute("value");
+        if (std::isfinite(value)) // the editor divides by it
             uiScale = value;
     }
 
     currentProgram = foundProgram;
-    programs[(size_t) foundProgram].activeChannel = foundChannel;
-    setCurrentProgram (foundProgram);
+    programs[(size_t)foundProgram].activeChannel = foundChannel;
+    setCurrentProgram(foundProgram);
     return stateRead;
 }
 
-bool TonvaleGlidraAudioProcessor::readCurrentProgramXml (const juce::XmlElement* xml)
+bool TonvaleGlidraAudioProcessor::readCurrentProgramXml(const juce::XmlElement* xml)
 {
-    if (! isStateRoot (xml))
+    if (!isStateRoot(xml))
         return false;
 
-    const int current = juce::jlimit (0, numPrograms - 1, currentProgram.load());
-    auto& slot = programs[(size_t) current];
+    const int current = juce::jlimit(0, numPrograms - 1, currentProgram.load());
+    auto& slot = programs[(size_t)current];
     for (auto* child : xml->getChildIterator())
     {
         if (child->getTagName() == propertiesTag)
         {
-            const auto versionText = attributeAt (*child, 2);
-            slot.activeChannel = boundedChannel (readInt (attributeAt (*child, 3)));
+            const auto versionText = attributeAt(*child, 2);
+            slot.activeChannel = boundedChannel(readInt(attributeAt(*child, 3)));
             int channel = 0;
             for (auto* channelElement : child->getChildIterator())
             {
                 if (channel >= numChannelsPerProgram)
                     break;
-                slot.presetPath[channel] = attributeAt (*channelElement, 1);
-                readValueElements (*channelElement, current, channel);
-                migrateProgramChannel (current, channel, versionText);
+                slot.presetPath[channel] = attributeAt(*channelElement, 1);
+                readValueElements(*channelElement, current, channel);
+                migrateProgramChannel(current, channel, versionText);
                 ++channel;
             }
         }
         else if (child->getTagName() == midiPropertiesTag)
         {
-            readMidiProperties (*child);
+            readMidiProperties(*child);
         }
     }
 
-    setCurrentProgram (current);
+    setCurrentProgram(current);
     return true;
 }
 
-bool TonvaleGlidraAudioProcessor::differsFromPresetXml (const juce::XmlElement* xml) const
+bool TonvaleGlidraAudioProcessor::differsFromPresetXml(const juce::XmlElement* xml) const
 {
-    if (! isStateRoot (xml))
+    if (!isStateRoot(xml))
         return false;
 
-    const int current = juce::jlimit (0, numPrograms - 1, currentProgram.load());
-    const auto& slot = programs[(size_t) current];
+    const int current = juce::jlimit(0, numPrograms - 1, currentProgram.load());
+    const auto& slot = programs[(size_t)current];
     const int channel = slot.channelIndex();
 
-    for (auto* properties : xml->getChildWithTagNameIterator (propertiesTag))
+    for (auto* properties : xml->getChildWithTagNameIterator(propertiesTag))
     {
-        const auto versionText = attributeAt (*properties, 2);
-        if (versionText == "1.0" && ! linkOn->get())
+        const auto versionText = attributeAt(*properties, 2);
+        if (versionText == "1.0" && !linkOn->get())
             return true;
-        if ((versionText == "1.0" || versionText == "1.1")
-            && (lowpassDryIn->get() || lowpassFreq->get() != 1.0f))
+        if ((versionText == "1.0" || versionText == "1.1") &&
+            (lowpassDryIn->get() || lowpassFreq->get() != 1.0f))
             return true;
 
         for (auto* value : properties->getChildIterator())
         {
-            const auto* d = findDescriptor (attributeAt (*value, 0));
+            const auto* d = findDescriptor(attributeAt(*value, 0));
             if (d == nullptr)
                 continue;
             float stored = slot.values[channel][d->parameterIndex];
-            if (isBool (*d) && stored > 0.0f)
+            if (isBool(*d) && stored > 0.0f)
                 stored = 1.0f;
-            // Compared with what loading the file would give, so a freshly loaded preset never shows as changed.
-            const float fromFile = readValueText (*d, value->getAllSubText());
-            if (std::abs (stored - fromFile) >= 0.00001f)
+            // Compared with what loading the file would give, so a freshly loaded preset never shows as
+            // changed.
+            const float fromFile = readValueText(*d, value->getAllSubText());
+            if (std::abs(stored - fromFile) >= 0.00001f)
                 return true;
         }
     }
@@ -450,23 +454,23 @@ bool TonvaleGlidraAudioProcessor::differsFromPresetXml (const juce::XmlElement* 
 //======================================================================================================================
 // Preset files
 
-juce::String TonvaleGlidraAudioProcessor::presetXmlToText (const juce::XmlElement& xml)
+juce::String TonvaleGlidraAudioProcessor::presetXmlToText(const juce::XmlElement& xml)
 {
     // The framework's default text format: UTF-8 declaration, indented, 60-character lines, CR LF.
     return xml.toString();
 }
 
-bool TonvaleGlidraAudioProcessor::writePresetFile (const juce::File& file) const
+bool TonvaleGlidraAudioProcessor::writePresetFile(const juce::File& file) const
 {
-    const auto xml = createPatchXml (true);
-    return xml != nullptr && xml->writeTo (file);
+    const auto xml = createPatchXml(true);
+    return xml != nullptr && xml->writeTo(file);
 }
 
-int TonvaleGlidraAudioProcessor::readPresetFile (const juce::File& file)
+int TonvaleGlidraAudioProcessor::readPresetFile(const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
         return notAPreset;
-    const auto xml = XmlInput::parseFileBytes (bytes.getData(), bytes.getSize());
-    return readPatchXml (xml.get(), true);
+    const auto xml = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
+    return readPatchXml(xml.get(), true);
 }

@@ -4,14 +4,14 @@
 #include "FuzzProcessor.h"
 #include "processor/XmlInput.h"
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto p = glidra::fuzz::makePreparedProcessor();
-    const auto xml = XmlInput::parseFileBytes (data, size);
-    const int code = p->readPatchXml (xml.get(), true);
+    const auto xml = XmlInput::parseFileBytes(data, size);
+    const int code = p->readPatchXml(xml.get(), true);
     if (code != 0 && code != 1 && code != 2 && code != 4)
-        glidra::fuzz::fail ("preset result code");
-    juce::ignoreUnused (p->differsFromPresetXml (xml.get()));
-    glidra::fuzz::checkInvariants (*p);
+        glidra::fuzz::fail("preset result code");
+    juce::ignoreUnused(p->differsFromPresetXml(xml.get()));
+    glidra::fuzz::checkInvariants(*p);
     return 0;
 }

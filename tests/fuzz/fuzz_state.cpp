@@ -2,14 +2,14 @@
 
 #include "FuzzProcessor.h"
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto p = glidra::fuzz::makePreparedProcessor();
-    p->setStateInformation (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
-    glidra::fuzz::checkInvariants (*p);
+    p->setStateInformation(data, (int)std::min(size, (size_t)std::numeric_limits<int>::max()));
+    glidra::fuzz::checkInvariants(*p);
 
-    const auto block = glidra::fuzz::asHostBlock (data, size);
-    p->setStateInformation (block.getData(), (int) block.getSize());
-    glidra::fuzz::checkInvariants (*p);
+    const auto block = glidra::fuzz::asHostBlock(data, size);
+    p->setStateInformation(block.getData(), (int)block.getSize());
+    glidra::fuzz::checkInvariants(*p);
     return 0;
 }

@@ -8,33 +8,33 @@
 using glidra::test::makeProcessor;
 using glidra::test::runBlock;
 
-TEST (ProcessorAudioFlow, UnpreparedBlockLeavesTheInputUntouched)
+TEST(ProcessorAudioFlow, UnpreparedBlockLeavesTheInputUntouched)
 {
-    auto p = makeProcessor (false);
+    auto p = makeProcessor(false);
     *p->wetLevel = 1.0f; // changes before preparation are stored, not played
-    auto buffer = runBlock (*p, glidra::test::midiWith ({ { 1, 7, 100 } }), 64, 0.5f);
+    auto buffer = runBlock(*p, glidra::test::midiWith({{1, 7, 100}}), 64, 0.5f);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
-            ASSERT_EQ (buffer.getSample (c, i), 0.5f);
-    EXPECT_FALSE (p->dspLive);
-    EXPECT_FLOAT_EQ (p->programs[0].values[0][4], 1.0f);
+            ASSERT_EQ(buffer.getSample(c, i), 0.5f);
+    EXPECT_FALSE(p->dspLive);
+    EXPECT_FLOAT_EQ(p->programs[0].values[0][4], 1.0f);
 }
 
-TEST (ProcessorAudioFlow, SuspendedStereoBlockComesOutSilentAndReadsNoMidi)
+TEST(ProcessorAudioFlow, SuspendedStereoBlockComesOutSilentAndReadsNoMidi)
 {
-    auto p = makeProcessor (true);
-    p->requestMidiLearn (1);
-    p->suspendProcessing (true);
-    auto buffer = runBlock (*p, glidra::test::midiWith ({ { 1, 11, 20 } }), 256, 0.7f);
-    EXPECT_EQ (buffer.getMagnitude (0, 0, 256), 0.0f);
-    EXPECT_EQ (buffer.getMagnitude (1, 0, 256), 0.0f);
-    EXPECT_EQ (p->getMidiMapping (1), (MidiMapping { false, 0, -1 }));
-    p->suspendProcessing (false);
+    auto p = makeProcessor(true);
+    p->requestMidiLearn(1);
+    p->suspendProcessing(true);
+    auto buffer = runBlock(*p, glidra::test::midiWith({{1, 11, 20}}), 256, 0.7f);
+    EXPECT_EQ(buffer.getMagnitude(0, 0, 256), 0.0f);
+    EXPECT_EQ(buffer.getMagnitude(1, 0, 256), 0.0f);
+    EXPECT_EQ(p->getMidiMapping(1), (MidiMapping{false, 0, -1}));
+    p->suspendProcessing(false);
 }
 
-TEST (ProcessorAudioFlow, HostAutomationReachesTheShifterUnderItsOwnIndex)
+TEST(ProcessorAudioFlow, HostAutomationReachesTheShifterUnderItsOwnIndex)
 {
-    auto p = makeProcessor (true);
+    auto p = makeProcessor(true);
     struct Case
     {
         int processorIndex;
@@ -42,135 +42,138 @@ TEST (ProcessorAudioFlow, HostAutomationReachesTheShifterUnderItsOwnIndex)
         int shifterIndex;
         int otherShifterIndex; // the one the value must not reach
     };
-    const Case cases[] = { { 4, 0.8f, 5, 4 }, { 5, 0.3f, 4, 5 } };
+    const Case cases[] = {{4, 0.8f, 5, 4}, {5, 0.3f, 4, 5}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.processorIndex);
-        const float before = p->shifter.getParameter (c.otherShifterIndex);
-        p->getParameters()[c.processorIndex]->setValueNotifyingHost (c.value);
-        EXPECT_FLOAT_EQ (p->shifter.getParameter (c.shifterIndex), c.value);
-        EXPECT_FLOAT_EQ (p->shifter.getParameter (c.otherShifterIndex), before);
+        SCOPED_TRACE(c.processorIndex);
+        const float before = p->shifter.getParameter(c.otherShifterIndex);
+        p->getParameters()[c.processorIndex]->setValueNotifyingHost(c.value);
+        EXPECT_FLOAT_EQ(p->shifter.getParameter(c.shifterIndex), c.value);
+        EXPECT_FLOAT_EQ(p->shifter.getParameter(c.otherShifterIndex), before);
     }
 }
 
-TEST (ProcessorAudioFlow, TableKeepsTheRawValueWhileTheShifterGetsTheParametersOwn)
+TEST(ProcessorAudioFlow, TableKeepsTheRawValueWhileTheShifterGetsTheParametersOwn)
 {
-    auto p = makeProcessor (true);
-    p->pitchStart->setValueNotifyingHost (0.51f);
-    EXPECT_FLOAT_EQ (p->programs[0].values[0][2], 0.51f);
-    EXPECT_FLOAT_EQ (p->shifter.getParameter (2), 25.0f / 49.0f);
+    auto p = makeProcessor(true);
+    p->pitchStart->setValueNotifyingHost(0.51f);
+    EXPECT_FLOAT_EQ(p->programs[0].values[0][2], 0.51f);
+    EXPECT_FLOAT_EQ(p->shifter.getParameter(2), 25.0f / 49.0f);
 
     // A float is snapped to its 0.00001 interval before it reaches the shifter.
-    p->pedalPos->setValueNotifyingHost (0.123456f);
-    EXPECT_FLOAT_EQ (p->programs[0].values[0][1], 0.123456f);
-    EXPECT_NEAR (p->shifter.getParameter (1), 0.12346f, 1e-6f);
+    p->pedalPos->setValueNotifyingHost(0.123456f);
+    EXPECT_FLOAT_EQ(p->programs[0].values[0][1], 0.123456f);
+    EXPECT_NEAR(p->shifter.getParameter(1), 0.12346f, 1e-6f);
 }
 
-TEST (ProcessorAudioFlow, PrepareSetsTheLearnWindowAndKeepsTheLargestBlock)
+TEST(ProcessorAudioFlow, PrepareSetsTheLearnWindowAndKeepsTheLargestBlock)
 {
     struct Case
     {
         double rate;
         int window;
     };
-    for (const auto& c : { Case { 44100.0, 132300 }, Case { 48000.0, 144000 }, Case { 96000.0, 288000 } })
+    for (const auto& c : {Case{44100.0, 132300}, Case{48000.0, 144000}, Case{96000.0, 288000}})
     {
-        SCOPED_TRACE (c.rate);
-        auto p = makeProcessor (false);
-        p->requestMidiLearn (0); // preparing ends any learn, including one requested earlier
-        p->prepareToPlay (c.rate, 1024);
-        EXPECT_TRUE (p->prepared);
-        EXPECT_TRUE (p->dspLive);
-        EXPECT_FALSE (p->midiLearnActive);
-        EXPECT_EQ (p->midiLearnWindow, c.window);
-        EXPECT_EQ (p->midiLearnElapsed, c.window);
-        EXPECT_EQ (p->shifter.getSampleRate(), (float) c.rate);
-        EXPECT_EQ (p->shifter.getMaximumBlockSize(), 1024);
+        SCOPED_TRACE(c.rate);
+        auto p = makeProcessor(false);
+        p->requestMidiLearn(0); // preparing ends any learn, including one requested earlier
+        p->prepareToPlay(c.rate, 1024);
+        EXPECT_TRUE(p->prepared);
+        EXPECT_TRUE(p->dspLive);
+        EXPECT_FALSE(p->midiLearnActive);
+        EXPECT_EQ(p->midiLearnWindow, c.window);
+        EXPECT_EQ(p->midiLearnElapsed, c.window);
+        EXPECT_EQ(p->shifter.getSampleRate(), (float)c.rate);
+        EXPECT_EQ(p->shifter.getMaximumBlockSize(), 1024);
 
-        runBlock (*p, glidra::test::midiWith ({ { 1, 7, 100 } }), 1024);
-        EXPECT_EQ (p->getMidiMapping (0), (MidiMapping { false, 0, -1 }));
+        runBlock(*p, glidra::test::midiWith({{1, 7, 100}}), 1024);
+        EXPECT_EQ(p->getMidiMapping(0), (MidiMapping{false, 0, -1}));
 
-        p->prepareToPlay (c.rate, 256);
-        EXPECT_EQ (p->blockSize, 256);
-        EXPECT_EQ (p->maxBlockSize, 1024);
-        EXPECT_EQ (p->shifter.getMaximumBlockSize(), 256);
+        p->prepareToPlay(c.rate, 256);
+        EXPECT_EQ(p->blockSize, 256);
+        EXPECT_EQ(p->maxBlockSize, 1024);
+        EXPECT_EQ(p->shifter.getMaximumBlockSize(), 256);
         // A larger block after a smaller one is still processed safely (the scratch memory was kept).
-        runBlock (*p, {}, 1024, 0.1f);
+        runBlock(*p, {}, 1024, 0.1f);
     }
 }
 
-TEST (ProcessorAudioFlow, ABlockLargerThanAnnouncedIsProcessedWithoutOverrun)
+TEST(ProcessorAudioFlow, ABlockLargerThanAnnouncedIsProcessedWithoutOverrun)
 {
-    auto p = makeProcessor (true, 44100.0, 64);
-    p->onBypass->setValueNotifyingHost (0.0f); // start an on/off fade, which uses the scratch buffers
-    auto buffer = runBlock (*p, {}, 4096, 0.2f);
+    auto p = makeProcessor(true, 44100.0, 64);
+    p->onBypass->setValueNotifyingHost(0.0f); // start an on/off fade, which uses the scratch buffers
+    auto buffer = runBlock(*p, {}, 4096, 0.2f);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 4096; ++i)
-            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+            ASSERT_TRUE(std::isfinite(buffer.getSample(c, i)));
 }
 
 namespace
 {
 /** Runs a sine through the processor in 512-sample blocks and returns one channel of the output. */
-std::vector<float> shiftSine (TonvaleGlidraAudioProcessor& p, int channels, double hz, double rate, int total)
+std::vector<float> shiftSine(TonvaleGlidraAudioProcessor& p, int channels, double hz, double rate, int total)
 {
-    std::vector<float> output ((size_t) total);
-    juce::AudioBuffer<float> buffer (channels, 512);
+    std::vector<float> output((size_t)total);
+    juce::AudioBuffer<float> buffer(channels, 512);
     juce::MidiBuffer midi;
     for (int start = 0; start < total; start += 512)
     {
-        const int n = std::min (512, total - start);
-        buffer.setSize (channels, n, false, false, true);
+        const int n = std::min(512, total - start);
+        buffer.setSize(channels, n, false, false, true);
         for (int i = 0; i < n; ++i)
         {
-            const auto x = (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * hz * (start + i) / rate));
+            const auto x =
+                (float)(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * hz * (start + i) / rate));
             for (int c = 0; c < channels; ++c)
-                buffer.setSample (c, i, x);
+                buffer.setSample(c, i, x);
         }
-        p.processBlock (buffer, midi);
-        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + n, output.begin() + start);
+        p.processBlock(buffer, midi);
+        std::copy(buffer.getReadPointer(0), buffer.getReadPointer(0) + n, output.begin() + start);
     }
     return output;
 }
 } // namespace
 
-TEST (ProcessorAudioFlow, PedalDownWithZeroToPlus12TurnsA220HzSineInto440Hz)
+TEST(ProcessorAudioFlow, PedalDownWithZeroToPlus12TurnsA220HzSineInto440Hz)
 {
     constexpr double rate = 44100.0;
-    for (int channels : { 2, 1 })
+    for (int channels : {2, 1})
     {
-        SCOPED_TRACE (channels == 2 ? "stereo" : "mono");
+        SCOPED_TRACE(channels == 2 ? "stereo" : "mono");
         auto p = std::make_unique<TonvaleGlidraAudioProcessor>();
         const auto set = channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono();
         juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set);
-        layout.outputBuses.add (set);
-        ASSERT_TRUE (p->setBusesLayout (layout));
-        p->prepareToPlay (rate, 512);
+        layout.inputBuses.add(set);
+        layout.outputBuses.add(set);
+        ASSERT_TRUE(p->setBusesLayout(layout));
+        p->prepareToPlay(rate, 512);
 
         *p->pitchStart = 25; // "0"
         *p->pitchEnd = 37;   // "+12"
         *p->pedalPos = 1.0f;
         *p->wetLevel = 0.5f;
         *p->dryLevel = 0.0f;
-        ASSERT_EQ (p->pitchStart->getCurrentChoiceName(), "0");
-        ASSERT_EQ (p->pitchEnd->getCurrentChoiceName(), "+12");
+        ASSERT_EQ(p->pitchStart->getCurrentChoiceName(), "0");
+        ASSERT_EQ(p->pitchEnd->getCurrentChoiceName(), "+12");
 
-        const auto out = shiftSine (*p, channels, 220.0, rate, 44100);
+        const auto out = shiftSine(*p, channels, 220.0, rate, 44100);
         // Skip the first quarter second: ratio smoothing, filter glides and the rings filling up.
-        const std::vector<float> tail (out.begin() + 11025, out.end());
-        const int n = (int) tail.size();
-        const double hz = glidra::test::dominantFrequency (tail.data(), n, rate, 150.0, 800.0);
-        EXPECT_NEAR (glidra::test::centsBetween (hz, 440.0), 0.0, 10.0) << hz << " Hz";
+        const std::vector<float> tail(out.begin() + 11025, out.end());
+        const int n = (int)tail.size();
+        const double hz = glidra::test::dominantFrequency(tail.data(), n, rate, 150.0, 800.0);
+        EXPECT_NEAR(glidra::test::centsBetween(hz, 440.0), 0.0, 10.0) << hz << " Hz";
 
         // The original pitch is gone, not merely quieter than the shifted one.
-        std::vector<double> windowed ((size_t) n);
+        std::vector<double> windowed((size_t)n);
         for (int i = 0; i < n; ++i)
-            windowed[(size_t) i] = (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (n - 1))) * tail[(size_t) i];
-        const double at440 = glidra::test::magnitudeAt (windowed.data(), n, rate, hz);
-        const double at220 = glidra::test::magnitudeAt (windowed.data(), n, rate, 220.0);
-        // A Hann-windowed sine of amplitude a peaks at a * n / 4; the input had a = 0.5 and wet 0.5 is unity gain.
-        EXPECT_GT (at440, 0.5 * (0.5 * n / 4.0));
-        EXPECT_LT (at220, at440 * 0.05);
+            windowed[(size_t)i] =
+                (0.5 - 0.5 * std::cos(2.0 * juce::MathConstants<double>::pi * i / (n - 1))) * tail[(size_t)i];
+        const double at440 = glidra::test::magnitudeAt(windowed.data(), n, rate, hz);
+        const double at220 = glidra::test::magnitudeAt(windowed.data(), n, rate, 220.0);
+        // A Hann-windowed sine of amplitude a peaks at a * n / 4; the input had a = 0.5 and wet 0.5 is unity
+        // gain.
+        EXPECT_GT(at440, 0.5 * (0.5 * n / 4.0));
+        EXPECT_LT(at220, at440 * 0.05);
     }
 }

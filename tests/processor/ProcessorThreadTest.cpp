@@ -1,8 +1,8 @@
 // The processor under its three threads at once: the audio thread processing blocks (under the framework's
-// callback lock, as the plug-in wrapper calls it), a host thread automating parameters, and the message thread
-// switching programs, loading state and presets and making MIDI learn and clear requests. Built and run under
-// ThreadSanitizer by tools/ci/tsan.sh, where any data race fails the run; in ordinary builds it checks that the
-// output stays finite and that the processor ends consistent.
+// callback lock, as the plug-in wrapper calls it), a host thread automating parameters, and the message
+// thread switching programs, loading state and presets and making MIDI learn and clear requests. Built and
+// run under ThreadSanitizer by tools/ci/tsan.sh, where any data race fails the run; in ordinary builds it
+// checks that the output stays finite and that the processor ends consistent.
 
 #include "processor/ProcessorTestSupport.h"
 
@@ -16,64 +16,64 @@ constexpr int blockLength = 256;
 constexpr int audioBlocks = 6000;
 } // namespace
 
-TEST (ProcessorThreads, AudioAutomationAndMessageThreadsTogether)
+TEST(ProcessorThreads, AudioAutomationAndMessageThreadsTogether)
 {
-    auto p = glidra::test::makeProcessor (true, 44100.0, blockLength);
+    auto p = glidra::test::makeProcessor(true, 44100.0, blockLength);
     // Bind both learnable controls so that MIDI drives parameters from the audio thread too.
-    p->requestMidiLearn (1);
-    glidra::test::runBlock (*p, glidra::test::midiWith ({ { 1, 11, 0 } }), blockLength);
-    p->requestMidiLearn (0);
-    glidra::test::runBlock (*p, glidra::test::midiWith ({ { 1, 64, 127 } }), blockLength);
-    ASSERT_EQ (p->getMidiMapping (1), (MidiMapping { false, 1, 11 }));
+    p->requestMidiLearn(1);
+    glidra::test::runBlock(*p, glidra::test::midiWith({{1, 11, 0}}), blockLength);
+    p->requestMidiLearn(0);
+    glidra::test::runBlock(*p, glidra::test::midiWith({{1, 64, 127}}), blockLength);
+    ASSERT_EQ(p->getMidiMapping(1), (MidiMapping{false, 1, 11}));
 
     juce::MemoryBlock wholeState, programState;
-    p->getStateInformation (wholeState);
-    p->getCurrentProgramStateInformation (programState);
-    const auto preset = p->createPatchXml (true);
+    p->getStateInformation(wholeState);
+    p->getCurrentProgramStateInformation(programState);
+    const auto preset = p->createPatchXml(true);
 
-    std::atomic<bool> audioDone { false };
-    std::atomic<int> nonFinite { 0 };
+    std::atomic<bool> audioDone{false};
+    std::atomic<int> nonFinite{0};
 
-    std::thread audio (
+    std::thread audio(
         [&]
         {
-            juce::AudioBuffer<float> buffer (2, blockLength);
+            juce::AudioBuffer<float> buffer(2, blockLength);
             juce::MidiBuffer midi;
             for (int block = 0; block < audioBlocks; ++block)
             {
                 for (int i = 0; i < blockLength; ++i)
                 {
-                    const auto x = (float) std::sin (0.0314 * (block * blockLength + i));
-                    buffer.setSample (0, i, x);
-                    buffer.setSample (1, i, x);
+                    const auto x = (float)std::sin(0.0314 * (block * blockLength + i));
+                    buffer.setSample(0, i, x);
+                    buffer.setSample(1, i, x);
                 }
                 midi.clear();
-                midi.addEvent (juce::MidiMessage::controllerEvent (1, 11, block % 128), 0);
-                midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, (block / 7) % 2 == 0 ? 0 : 127), 1);
-                midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, block % 128), 2); // learnable, unbound
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 11, block % 128), 0);
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, (block / 7) % 2 == 0 ? 0 : 127), 1);
+                midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, block % 128), 2); // learnable, unbound
                 {
-                    const juce::ScopedLock lock (p->getCallbackLock());
-                    p->processBlock (buffer, midi);
+                    const juce::ScopedLock lock(p->getCallbackLock());
+                    p->processBlock(buffer, midi);
                 }
                 for (int c = 0; c < 2; ++c)
                     for (int i = 0; i < blockLength; ++i)
-                        if (! std::isfinite (buffer.getSample (c, i)))
+                        if (!std::isfinite(buffer.getSample(c, i)))
                             ++nonFinite;
             }
             audioDone = true;
         });
 
-    std::thread automation (
+    std::thread automation(
         [&]
         {
-            juce::Random random (7);
-            const int automated[] = { 1, 2, 3, 4, 5, 6, 7, 8 };
-            while (! audioDone)
+            juce::Random random(7);
+            const int automated[] = {1, 2, 3, 4, 5, 6, 7, 8};
+            while (!audioDone)
             {
-                const int index = automated[random.nextInt (8)];
+                const int index = automated[random.nextInt(8)];
                 auto* parameter = p->getParameters()[index];
                 parameter->beginChangeGesture();
-                parameter->setValueNotifyingHost (random.nextFloat());
+                parameter->setValueNotifyingHost(random.nextFloat());
                 parameter->endChangeGesture();
                 std::this_thread::yield();
             }
@@ -81,62 +81,74 @@ TEST (ProcessorThreads, AudioAutomationAndMessageThreadsTogether)
 
     // This thread plays the message thread.
     int round = 0;
-    while (! audioDone)
+    while (!audioDone)
     {
         switch (round++ % 8)
         {
-            case 0: p->setCurrentProgram (round % 12); break;
-            case 1: p->setStateInformation (wholeState.getData(), (int) wholeState.getSize()); break;
-            case 2: p->setCurrentProgramStateInformation (programState.getData(), (int) programState.getSize()); break;
-            case 3: p->requestMidiLearn (round % 2); break;
-            case 4: p->requestMidiClear (0); break;
-            case 5: p->readPatchXml (preset.get(), true); break;
-            case 6:
-            {
-                // What the editor's timer does: read and clear the flags, read names and values, write state.
-                p->parameterChangedFlag = false;
-                p->programValuesChangedFlag = false;
-                p->programChangedFlag = false;
-                juce::ignoreUnused (p->getProgramName (p->getCurrentProgram()), p->getProgramParameterValue (4),
-                                    p->differsFromPresetXml (preset.get()), p->getMidiMapping (1));
-                juce::MemoryBlock saved;
-                p->getStateInformation (saved);
-                break;
-            }
-            case 7:
-                // The editor's channel switch.
-                p->suspendProcessing (true);
-                p->dspLive = false;
-                p->programs[(size_t) p->getCurrentProgram()].activeChannel = round % 2;
-                for (int i = 0; i < 9; ++i)
-                    p->setParameterNotifyingHost (i, p->getProgramParameterValue (i));
-                p->refreshDspIfPrepared();
-                p->suspendProcessing (false);
-                break;
+        case 0:
+            p->setCurrentProgram(round % 12);
+            break;
+        case 1:
+            p->setStateInformation(wholeState.getData(), (int)wholeState.getSize());
+            break;
+        case 2:
+            p->setCurrentProgramStateInformation(programState.getData(), (int)programState.getSize());
+            break;
+        case 3:
+            p->requestMidiLearn(round % 2);
+            break;
+        case 4:
+            p->requestMidiClear(0);
+            break;
+        case 5:
+            p->readPatchXml(preset.get(), true);
+            break;
+        case 6:
+        {
+            // What the editor's timer does: read and clear the flags, read names and values, write state.
+            p->parameterChangedFlag = false;
+            p->programValuesChangedFlag = false;
+            p->programChangedFlag = false;
+            juce::ignoreUnused(p->getProgramName(p->getCurrentProgram()), p->getProgramParameterValue(4),
+                               p->differsFromPresetXml(preset.get()), p->getMidiMapping(1));
+            juce::MemoryBlock saved;
+            p->getStateInformation(saved);
+            break;
         }
-        std::this_thread::sleep_for (std::chrono::microseconds (200));
+        case 7:
+            // The editor's channel switch.
+            p->suspendProcessing(true);
+            p->dspLive = false;
+            p->programs[(size_t)p->getCurrentProgram()].activeChannel = round % 2;
+            for (int i = 0; i < 9; ++i)
+                p->setParameterNotifyingHost(i, p->getProgramParameterValue(i));
+            p->refreshDspIfPrepared();
+            p->suspendProcessing(false);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 
     audio.join();
     automation.join();
 
-    EXPECT_EQ (nonFinite.load(), 0);
-    EXPECT_FALSE (p->isSuspended());
-    EXPECT_TRUE (p->dspLive);
-    EXPECT_TRUE (juce::isPositiveAndBelow (p->midiLearnSlot.load(), 2)
-                 || p->midiLearnSlot == TonvaleGlidraAudioProcessor::noLearnSlot);
+    EXPECT_EQ(nonFinite.load(), 0);
+    EXPECT_FALSE(p->isSuspended());
+    EXPECT_TRUE(p->dspLive);
+    EXPECT_TRUE(juce::isPositiveAndBelow(p->midiLearnSlot.load(), 2) ||
+                p->midiLearnSlot == TonvaleGlidraAudioProcessor::noLearnSlot);
 
     // Quiet again: selecting a program shows exactly its active channel in the parameters and the shifter.
-    p->setCurrentProgram (3);
+    p->setCurrentProgram(3);
     for (int i = 0; i < 9; ++i)
     {
-        const float stored = p->getProgramParameterValue (i);
-        EXPECT_NEAR (p->getParameters()[i]->getValue(), p->getParameterObject (i)->convertTo0to1 (
-                                                            p->getParameterObject (i)->convertFrom0to1 (stored)),
-                     1e-6f)
+        const float stored = p->getProgramParameterValue(i);
+        EXPECT_NEAR(
+            p->getParameters()[i]->getValue(),
+            p->getParameterObject(i)->convertTo0to1(p->getParameterObject(i)->convertFrom0to1(stored)), 1e-6f)
             << i;
-        EXPECT_NEAR (p->shifter.getParameter (TonvaleGlidraAudioProcessor::dspIndexMap[(size_t) i]),
-                     p->getParameters()[i]->getValue(), 1e-6f)
+        EXPECT_NEAR(p->shifter.getParameter(TonvaleGlidraAudioProcessor::dspIndexMap[(size_t)i]),
+                    p->getParameters()[i]->getValue(), 1e-6f)
             << i;
     }
 }
