@@ -4,14 +4,16 @@
     The plug-in's audio processor: one per plug-in instance, made by `createPluginFilter`.
 
     It owns the nine parameters and their descriptors, a table of twelve programs with two channels (A/B)
-   each, the two MIDI mappings with the MIDI-learn state, the pitch shifter that is the whole signal chain,
-   and the editor's display settings. The parameters always show the current program's active channel: every
-   change, from the host, the editor or MIDI, is stored there by the parameter listener and handed on to the
-   shifter under the shifter's own parameter index.
+    each, the two MIDI mappings with the MIDI-learn state, the pitch shifter that is the whole signal chain,
+    and the editor's display settings. The parameters always show the current program's active channel:
+    every change, from the host, the editor or MIDI, is stored there by the parameter listener and handed on
+    to the shifter under the shifter's own parameter index.
 
     Threads:
     - `processBlock` runs on the host's real-time thread, under the framework's callback lock. It allocates
-      nothing and takes no lock of ours except `midiLock`, which only the MIDI handler takes.
+      nothing and takes no lock of ours except `midiLock`, which only the MIDI handler takes (a parameter
+      that MIDI drives is set through the framework's notifying set, which holds the framework's own
+      listener lock while it informs the listeners).
     - Parameter changes arrive on any thread (host automation, the editor, MIDI inside `processBlock`).
     - Programs, state, presets, learn/clear requests and the editor's services run on the message thread.
     Every value that crosses between these threads (program table values, active channels, flags, learn

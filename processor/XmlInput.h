@@ -2,11 +2,11 @@
 
 /**
     Turns bytes from outside (a host's state block, a preset file) into an XML tree, refusing input that the
-    framework's XML parser cannot take safely: text that is not valid UTF-8 (the parser's character stepping
-    then runs past the end of its buffer) and elements nested deeper than any file of ours (the parser
-   recurses once per level), document type definitions, and processing instructions after the leading
-   declaration, on which the parser may never return. Refused input reads as "no tree", which every reader
-   treats as unreadable.
+    framework's XML parser cannot take safely: text that is not valid UTF-8 (the parser's character
+    stepping then runs past the end of its buffer), elements nested deeper than any file of ours (the parser
+    recurses once per level), document type definitions, and processing instructions after the leading
+    declaration (on which the parser may never return). Refused input reads as "no tree", which every
+    reader treats as unreadable.
 */
 
 #include <juce_core/juce_core.h>
