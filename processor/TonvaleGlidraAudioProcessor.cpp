@@ -293,9 +293,9 @@ void TonvaleGlidraAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer,
 
     handleMidi(midi, numSamples);
 
-    // The shifter's scratch buffers hold maxBlockSize samples: a host that sends a larger block than it
-    // announced gets it processed in pieces rather than overrunning them.
-    const int chunk = juce::jmax(1, maxBlockSize);
+    // The shifter is sized for the block size of the last prepare and would have to grow (allocate) for a
+    // longer block: a host that sends more than it announced gets the block processed in pieces.
+    const int chunk = juce::jmax(1, blockSize);
     if (inputs == 1 && bufferChannels >= 1)
     {
         auto* samples = buffer.getWritePointer(0);

@@ -144,6 +144,15 @@ TEST(ProcessorRealtime, ProcessingBlocksAllocatesNothing)
     }
     p->suspendProcessing(false);
 
+    // A block longer than the last prepare announced (after an earlier, larger prepare), during a fade.
+    p->prepareToPlay(48000.0, 128);
+    *p->onBypass = true;
+    juce::AudioBuffer<float> longBuffer(2, 1000);
+    longBuffer.clear();
+    midi.clear();
+    EXPECT_EQ(allocationsIn(*p, longBuffer, midi), 0);
+    EXPECT_EQ(p->shifter.getMaximumBlockSize(), 128);
+
     // The steps did what they say, so the blocks above really ran those paths.
     EXPECT_EQ(p->getMidiMapping(1), (MidiMapping{false, 1, 11}));
     EXPECT_EQ(p->getMidiMapping(0), (MidiMapping{true, 2, 5}));
