@@ -90,7 +90,9 @@ TEST(ProcessorAudioFlow, PrepareSetsTheLearnWindowAndKeepsTheLargestBlock)
         runBlock(*p, glidra::test::midiWith({{1, 7, 100}}), 1024);
         EXPECT_EQ(p->getMidiMapping(0), (MidiMapping{false, 0, -1}));
 
+        const auto bytesBefore = p->shifter.getAllocatedBytes();
         p->prepareToPlay(c.rate, 256);
+        EXPECT_EQ(p->shifter.getAllocatedBytes(), bytesBefore) << "a smaller block must not reallocate";
         EXPECT_EQ(p->blockSize, 256);
         EXPECT_EQ(p->maxBlockSize, 1024);
         EXPECT_EQ(p->shifter.getMaximumBlockSize(), 256);

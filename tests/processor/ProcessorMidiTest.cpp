@@ -277,3 +277,28 @@ TEST(ProcessorMidiDriving, NonControllerMessagesAreIgnored)
     EXPECT_EQ(p->getMidiMapping(pedal), (MidiMapping{false, 0, -1}));
     EXPECT_TRUE(p->midiLearnActive);
 }
+
+TEST(ProcessorMidiMappings, AMappingIsStoredAndReadWhole)
+{
+    // Held in one atomic word: every value a file or a learn can produce comes back exactly, and channels
+    // that no MIDI message can carry are kept within the stored range instead of wrapping.
+    const MidiMapping cases[] = {
+        {false, 0, -1},
+        {false, 0, 128},
+        {true, 16, 16383},
+        {false, 1, 0},
+        {true, -5, std::numeric_limits<int>::min()},
+        {false, AtomicMidiMapping::channelLimit - 1, std::numeric_limits<int>::max()},
+        {true, -AtomicMidiMapping::channelLimit, 7},
+    };
+    AtomicMidiMapping cell;
+    for (const auto& m : cases)
+    {
+        cell.store(m);
+        EXPECT_EQ(cell.load(), m) << m.useRPNNRPN << " " << m.midiChannel << " " << m.midiNumber;
+    }
+    cell.store({true, std::numeric_limits<int>::max(), 3});
+    EXPECT_EQ(cell.load(), (MidiMapping{true, AtomicMidiMapping::channelLimit - 1, 3}));
+    cell.store({false, std::numeric_limits<int>::min(), 3});
+    EXPECT_EQ(cell.load(), (MidiMapping{false, -AtomicMidiMapping::channelLimit, 3}));
+}
