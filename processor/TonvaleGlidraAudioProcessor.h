@@ -218,14 +218,15 @@ private:
     juce::String valueText(const ParameterDescriptor& d, float value) const;
     void writeValueElement(juce::XmlElement& parent, const ParameterDescriptor& d, float value) const;
     void writeChannelValues(juce::XmlElement& channelElement, int program, int channel) const;
+    /** Appends a program's two Channel elements (channel, presetPath, the nine values). */
+    void writeChannelElements(juce::XmlElement& parent, int program) const;
     void writeMidiProperties(juce::XmlElement& root) const;
     void readMidiProperties(const juce::XmlElement& midiProperties);
     void readValueElements(const juce::XmlElement& channelElement, int program, int channel);
     void applyValueElementsToParameters(const juce::XmlElement& properties);
     void migrateProgramChannel(int program, int channel, const juce::String& versionText);
-    void readChannelElements(const juce::XmlElement& programElement, int program, int activePreset,
-                             int programActiveChannel, int& foundProgram, int& foundChannel,
-                             const juce::String& versionText);
+    /** Reads a program's Channel children (at most two, in order) into the table; returns how many. */
+    int readChannelElements(const juce::XmlElement& parent, int program, const juce::String& versionText);
 
     /** A learn request posted by the message thread, taken up by the MIDI handler; -1 when none. */
     std::atomic<int> pendingLearnSlot{-1};

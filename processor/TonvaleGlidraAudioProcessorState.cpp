@@ -123,6 +123,18 @@ void TonvaleGlidraAudioProcessor::writeChannelValues(juce::XmlElement& channelEl
         writeValueElement(channelElement, *parameterDescriptors[i], slot.values[channel][i]);
 }
 
+void TonvaleGlidraAudioProcessor::writeChannelElements(juce::XmlElement& parent, int program) const
+{
+    const auto& slot = programs[(size_t)program];
+    for (int c = 0; c < numChannelsPerProgram; ++c)
+    {
+        auto* channel = parent.createNewChildElement("Channel");
+        channel->setAttribute("channel", c);
+        channel->setAttribute("presetPath", slot.presetPath[c]);
+        writeChannelValues(*channel, program, c);
+    }
+}
+
 void TonvaleGlidraAudioProcessor::writeMidiProperties(juce::XmlElement& root) const
 {
     auto* midiProperties = root.createNewChildElement(midiPropertiesTag);
@@ -163,17 +175,10 @@ std::unique_ptr<juce::XmlElement> TonvaleGlidraAudioProcessor::createPatchXml(bo
     properties->setAttribute("activePreset", current);
     for (int p = 0; p < numPrograms; ++p)
     {
-        const auto& slot = programs[(size_t)p];
         auto* preset = properties->createNewChildElement("Preset");
         preset->setAttribute("preset", p);
-        preset->setAttribute("activeChannel", slot.channelIndex());
-        for (int c = 0; c < numChannelsPerProgram; ++c)
-        {
-            auto* channel = preset->createNewChildElement("Channel");
-            channel->setAttribute("channel", c);
-            channel->setAttribute("presetPath", slot.presetPath[c]);
-            writeChannelValues(*channel, p, c);
-        }
+        preset->setAttribute("activeChannel", programs[(size_t)p].channelIndex());
+        writeChannelElements(*preset, p);
     }
     writeMidiProperties(*root);
 
@@ -191,16 +196,9 @@ std::unique_ptr<juce::XmlElement> TonvaleGlidraAudioProcessor::createCurrentProg
     auto root = std::make_unique<juce::XmlElement>(rootTag);
     auto* properties = addCommonHead(*root);
     const int current = juce::jlimit(0, numPrograms - 1, currentProgram.load());
-    const auto& slot = programs[(size_t)current];
 
-    properties->setAttribute("activeChannel", slot.channelIndex());
-    for (int c = 0; c < numChannelsPerProgram; ++c)
-    {
-        auto* channel = properties->createNewChildElement("Channel");
-        channel->setAttribute("channel", c);
-        channel->setAttribute("presetPath", slot.presetPath[c]);
-        writeChannelValues(*channel, current, c);
-    }
+    properties->setAttribute("activeChannel", programs[(size_t)current].channelIndex());
+    writeChannelElements(*properties, current);
     writeMidiProperties(*root);
     return root;
 }
@@ -277,26 +275,20 @@ void TonvaleGlidraAudioProcessor::migrateProgramChannel(int program, int channel
     }
 }
 
-void TonvaleGlidraAudioProcessor::readChannelElements(const juce::XmlElement& programElement, int program,
-                                                      int activePreset, int programActiveChannel,
-                                                      int& foundProgram, int& foundChannel,
-                                                      const juce::String& versionText)
+int TonvaleGlidraAudioProcessor::readChannelElements(const juce::XmlElement& parent, int program,
+                                                     const juce::String& versionText)
 {
     int channel = 0;
-    for (auto* channelElement : programElement.getChildIterator())
+    for (auto* channelElement : parent.getChildIterator())
     {
         if (channel >= numChannelsPerProgram)
             break; // a program has two channels; further elements are ignored
         programs[(size_t)program].presetPath[channel] = attributeAt(*channelElement, 1);
-        if (activePreset == program && programActiveChannel == channel)
-        {
-            foundProgram = program;
-            foundChannel = channel;
-        }
         readValueElements(*channelElement, program, channel);
         migrateProgramChannel(program, channel, versionText);
         ++channel;
     }
+    return channel;
 }
 
 int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool presetForm)
@@ -355,8 +347,13 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
                     break; // the table holds twelve programs; further elements are ignored
                 const int rawChannel = readInt(attributeAt(*programElement, 1));
                 programs[(size_t)program].activeChannel = boundedChannel(rawChannel);
-                readChannelElements(*programElement, program, activePreset, rawChannel, foundProgram,
-                                    foundChannel, versionText);
+                const int channelsRead = readChannelElements(*programElement, program, versionText);
+                // The program and channel that activePreset names become current, if that channel exists.
+                if (activePreset == program && juce::isPositiveAndBelow(rawChannel, channelsRead))
+                {
+                    foundProgram = program;
+                    foundChannel = rawChannel;
+                }
                 ++program;
             }
         }
@@ -394,16 +391,7 @@ bool TonvaleGlidraAudioProcessor::readCurrentProgramXml(const juce::XmlElement* 
         {
             const auto versionText = attributeAt(*child, 2);
             slot.activeChannel = boundedChannel(readInt(attributeAt(*child, 3)));
-            int channel = 0;
-            for (auto* channelElement : child->getChildIterator())
-            {
-                if (channel >= numChannelsPerProgram)
-                    break;
-                slot.presetPath[channel] = attributeAt(*channelElement, 1);
-                readValueElements(*channelElement, current, channel);
-                migrateProgramChannel(current, channel, versionText);
-                ++channel;
-            }
+            readChannelElements(*child, current, versionText);
         }
         else if (child->getTagName() == midiPropertiesTag)
         {

@@ -325,6 +325,51 @@ TEST(ProcessorState, CurrentProgramStateRoundTripChangesOnlyTheCurrentProgram)
     EXPECT_EQ(target->uiScale, 0.8f);
 }
 
+TEST(ProcessorStateReading, CurrentProgramStateIsReadByPositionMigratedAndBounded)
+{
+    // Attributes under other names (read by position), an older version, an active channel that is no
+    // channel, and a third Channel element the program has no room for.
+    const juce::String text =
+        "<orvanePatch><Properties a=\"\" b=\"\" v=\"1.1\" ch=\"7\">"
+        "<C n=\"0\" path=\"A.tgmp\"><Value property=\"lowpassFreq\">0.25000</Value>"
+        "<Value property=\"wetLevel\">0.75000</Value></C>"
+        "<C n=\"1\" path=\"B.tgmp\"><Value property=\"lowpassDryIn\">true</Value>"
+        "<Value property=\"pitchEnd\">40</Value></C>"
+        "<C n=\"2\" path=\"C.tgmp\"><Value property=\"wetLevel\">0.10000</Value></C>"
+        "</Properties><MidiProperties><M a=\"pedalPos\" b=\"true\" c=\"3\" d=\"130\"/></MidiProperties>"
+        "</orvanePatch>";
+    auto p = makeProcessor(true);
+    p->setCurrentProgram(8);
+    p->programs[8].activeChannel = 1;
+    p->programs[8].values[1][6] = 0.0f; // linkOn is not migrated from 1.1
+
+    ASSERT_TRUE(p->readCurrentProgramXml(juce::parseXML(text).get()));
+    const auto& slot = p->programs[8];
+    EXPECT_EQ(p->getCurrentProgram(), 8);
+    EXPECT_EQ(slot.activeChannel, 0);
+    EXPECT_EQ(slot.presetPath[0], "A.tgmp");
+    EXPECT_EQ(slot.presetPath[1], "B.tgmp");
+    EXPECT_FLOAT_EQ(slot.values[0][4], 0.75f) << "the third channel must not overwrite channel A";
+    EXPECT_FLOAT_EQ(slot.values[1][3], 40.0f / 49.0f);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ(slot.values[c][7], 0.0f) << c;
+        EXPECT_EQ(slot.values[c][8], 1.0f) << c;
+    }
+    EXPECT_EQ(slot.values[1][6], 0.0f);
+    EXPECT_EQ(p->getMidiMapping(1), (MidiMapping{true, 3, 130}));
+    // The parameters show channel A, after migration.
+    EXPECT_FLOAT_EQ(p->wetLevel->get(), 0.75f);
+    EXPECT_EQ(p->lowpassFreq->get(), 1.0f);
+    for (int program = 0; program < 12; ++program)
+    {
+        if (program != 8)
+        {
+            EXPECT_EQ(p->programs[(size_t)program].values[0][4], 0.5f) << program;
+        }
+    }
+}
+
 TEST(ProcessorPresets, ReadingReturnsTheDocumentedCodes)
 {
     struct Case
