@@ -298,29 +298,37 @@ int32_t AAX_CChunkDataParser::FindEntry(const char* name)
     return -1;
 }
 
-bool AAX_CChunkDataParser::FindDouble(const char* name, double* value)
+const AAX_CChunkDataParser::Entry* AAX_CChunkDataParser::FindEntryOfType(const char* name, int32_t type)
 {
     const int32_t index = FindEntry(name);
-    if (index < 0 || mEntries[static_cast<size_t>(index)].mType != eDouble)
+    if (index < 0 || mEntries[static_cast<size_t>(index)].mType != type)
+        return nullptr;
+    return &mEntries[static_cast<size_t>(index)];
+}
+
+bool AAX_CChunkDataParser::FindDouble(const char* name, double* value)
+{
+    const Entry* entry = FindEntryOfType(name, eDouble);
+    if (entry == nullptr)
         return false;
-    std::memcpy(value, &mEntries[static_cast<size_t>(index)].mNumber, sizeof *value);
+    std::memcpy(value, &entry->mNumber, sizeof *value);
     return true;
 }
 
 bool AAX_CChunkDataParser::FindInt32(const char* name, int32_t* value)
 {
-    const int32_t index = FindEntry(name);
-    if (index < 0 || mEntries[static_cast<size_t>(index)].mType != eInt32)
+    const Entry* entry = FindEntryOfType(name, eInt32);
+    if (entry == nullptr)
         return false;
-    *value = static_cast<int32_t>(static_cast<uint32_t>(mEntries[static_cast<size_t>(index)].mNumber));
+    *value = static_cast<int32_t>(static_cast<uint32_t>(entry->mNumber));
     return true;
 }
 
 bool AAX_CChunkDataParser::FindString(const char* name, AAX_CString* value)
 {
-    const int32_t index = FindEntry(name);
-    if (index < 0 || mEntries[static_cast<size_t>(index)].mType != eString)
+    const Entry* entry = FindEntryOfType(name, eString);
+    if (entry == nullptr)
         return false;
-    *value = mEntries[static_cast<size_t>(index)].mString;
+    *value = entry->mString;
     return true;
 }

@@ -73,6 +73,9 @@ public:
     static constexpr uint8_t kHeader[4] = {1, 1, 1, 1};
 
 private:
+    /** The entry of that name when it has that type, else null; moves the search on like FindEntry. */
+    const Entry* FindEntryOfType(const char* name, int32_t type);
+
     int32_t mLastFoundIndex = -1;
     int32_t mChunkVersion = -1;
     std::vector<Entry> mEntries;

@@ -3,6 +3,7 @@
 #include "aax/AAX_VHostServices.h"
 #include "aax/AAX_VPageTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,12 @@ constexpr int32_t kBuildChunkLine = 815;
 constexpr int32_t kCompareChunkLine = 667;
 /** Longest text the name-of-length search looks at. */
 constexpr size_t kMaxNameSearchLength = 255;
+
+/** A relative change: the value moved by delta, held within 0..1 (the upper bound applied first). */
+double movedWithinUnit(double value, double delta)
+{
+    return std::max(0.0, std::min(1.0, value + delta));
+}
 
 /** How a parameter's value is stored in the controls-state chunk: the first GetValueAs... that answers. */
 enum class ValueKind
@@ -380,9 +387,7 @@ acfResult AAX_CEffectParameters::SetParameterNormalizedRelative(AAX_CParamIDPtr 
     double value = 0.0;
     if (const acfResult result = GetParameterNormalizedValue(id, &value); result != AAX_SUCCESS)
         return result;
-    double next = std::min(1.0, value + delta);
-    next = std::max(0.0, next);
-    return SetParameterNormalizedValue(id, next);
+    return SetParameterNormalizedValue(id, movedWithinUnit(value, delta));
 }
 
 acfResult AAX_CEffectParameters::TouchParameter(AAX_CParamIDPtr id)
@@ -422,9 +427,7 @@ acfResult AAX_CEffectParameters::UpdateParameterNormalizedRelative(AAX_CParamIDP
     double value = 0.0;
     if (const acfResult result = GetParameterNormalizedValue(id, &value); result != AAX_SUCCESS)
         return result;
-    double next = std::min(1.0, value + delta);
-    next = std::max(0.0, next);
-    return UpdateParameterNormalizedValue(id, next, 0);
+    return UpdateParameterNormalizedValue(id, movedWithinUnit(value, delta), 0);
 }
 
 acfResult AAX_CEffectParameters::GenerateCoefficients()
