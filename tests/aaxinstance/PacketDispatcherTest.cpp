@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -47,16 +48,32 @@ public:
     }
 };
 
-/** A worker whose handler re-enters the dispatcher from inside a dispatch. */
+/** A worker whose handler re-enters the dispatcher from inside a dispatch. On its first call it also
+    starts an outsider thread that asks for the lock, and notes whether that thread was kept waiting
+    while the handler still ran (join `outsider` once the dispatch is over). */
 struct ReentrantWorker
 {
     AAX_CPacketDispatcher* dispatcher = nullptr;
     int calls = 0;
+    std::thread outsider;
+    std::atomic<bool> outsiderDone{false};
+    bool outsiderWaited = false;
     AAX_Result fill(AAX_CParamID, AAX_CPacket& packet)
     {
         ++calls;
         dispatcher->RegisterPacket("late", 9);
         dispatcher->SetDirty("late");
+        if (calls == 1)
+        {
+            outsider = std::thread(
+                [this]
+                {
+                    dispatcher->SetDirty("beta");
+                    outsiderDone = true;
+                });
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            outsiderWaited = !outsiderDone;
+        }
         const float value = 0.5f;
         std::memcpy(packet.Resize(sizeof value), &value, sizeof value);
         return AAX_SUCCESS;
@@ -171,7 +188,8 @@ TEST_F(DispatcherFixture, MissingParameterFailsTheDefaultHandler)
 
 TEST_F(DispatcherFixture, HandlerMayReenterOnTheSameThread)
 {
-    ReentrantWorker worker{&dispatcher};
+    ReentrantWorker worker;
+    worker.dispatcher = &dispatcher;
     const AAX_CPacketHandler<ReentrantWorker> handler(&worker, &ReentrantWorker::fill);
     dispatcher.RegisterPacket("alpha", 1, &handler);
 
@@ -182,9 +200,21 @@ TEST_F(DispatcherFixture, HandlerMayReenterOnTheSameThread)
             dispatcher.Dispatch();
             finished = true;
         });
+    // A deadlock would hang the join: wait a while, then fail instead.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!finished && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!finished)
+    {
+        dispatching.detach();
+        worker.outsider.detach();
+        FAIL() << "a handler re-entering the dispatcher on its own thread deadlocked";
+    }
     dispatching.join();
-    ASSERT_TRUE(finished) << "a handler registering a packet from inside a dispatch does not deadlock";
+    worker.outsider.join();
     EXPECT_EQ(worker.calls, 1);
+    EXPECT_TRUE(worker.outsiderWaited) << "the inner operations released the lock the dispatch still held";
+    EXPECT_TRUE(worker.outsiderDone);
 
     // The lock was released by the outermost operation: another thread gets in.
     std::thread other([&] { dispatcher.SetDirty("alpha"); });
