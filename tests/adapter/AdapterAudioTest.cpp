@@ -227,10 +227,20 @@ TEST_F(InstanceFixture, MasterBypassPassesTheInputThrough)
     EXPECT_NE(output[0], input[0]) << "processing again once the bypass is off";
 }
 
-TEST_F(InstanceFixture, LatencyIsReportedToTheHost)
+TEST(AdapterLatency, LatencyIsReportedToTheHostAtInitialisation)
 {
-    int32_t latency = -1;
-    EXPECT_EQ(host().GetSignalLatency(&latency), 0);
+    auto procs = GlidraTest::loadedPlugin().procsFor(GlidraTest::kStereo);
+    ASSERT_TRUE(procs);
+    Glidra::HostLib::InstanceConfig config;
+    config.inputStem = config.outputStem = GlidraTest::kStereo;
+    Glidra::HostLib::PluginInstance instance(*procs, config);
+    // A value no processor reports: it stays only if the plug-in never tells the host its latency.
+    constexpr int32_t kUntold = -7;
+    instance.host().SetSignalLatency(kUntold);
+    ASSERT_EQ(instance.create(), 0);
+    int32_t latency = kUntold;
+    EXPECT_EQ(instance.host().GetSignalLatency(&latency), 0);
+    EXPECT_NE(latency, kUntold);
     EXPECT_GE(latency, 0);
 }
 } // namespace
