@@ -1,4 +1,5 @@
 #include "host/lib/InstanceHost.h"
+#include "tests/aaxinstance/AssertionLog.h"
 #include "tests/aaxinstance/TestEffect.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,37 @@ TEST(EffectParameters, WithoutBypassTheAnswerIsEmpty)
     AAX_CString bypass("junk");
     effect->GetMasterBypassParameter(&bypass);
     EXPECT_STREQ(bypass.Get(), "");
+    // The empty answer is excluded all the same, and counts as an exclusion.
+    EXPECT_EQ(effect->NumChunkedParameters(), 2);
+    effect->Uninitialize();
+}
+
+TEST(EffectParameters, MoreExclusionsThanParametersAreReportedAndKept)
+{
+    /** One parameter, no bypass, and two exclusions of its own: 1 - 3 chunked parameters. */
+    struct OverExcluding : TestEffect
+    {
+        OverExcluding() : TestEffect(false, 1) {}
+        AAX_Result EffectInit() override
+        {
+            ExcludeParameterFromChunk("a");
+            ExcludeParameterFromChunk("b");
+            ExcludeParameterFromChunk("a");
+            ExcludeParameterFromChunk(nullptr);
+            return TestEffect::EffectInit();
+        }
+    };
+    GlidraTest::AssertionLog log;
+    InstanceHostObject host{48000.0f, 1, 1};
+    Held<OverExcluding> effect{new OverExcluding()};
+    ASSERT_EQ(effect->Initialize(host.unknown()), AAX_SUCCESS);
+    EXPECT_EQ(effect->NumChunkedParameters(), -2);
+    const auto assertions = log.assertions();
+    ASSERT_EQ(assertions.size(), 1u);
+    EXPECT_EQ(assertions[0].note, "mNumChunkedParameters >= 0");
+    EXPECT_EQ(assertions[0].line, 128);
+    EXPECT_EQ(assertions[0].flags, 1);
+    EXPECT_NE(assertions[0].file.find("AAX_CEffectParameters"), std::string::npos) << assertions[0].file;
     effect->Uninitialize();
 }
 
@@ -204,11 +236,20 @@ TEST_F(EffectFixture, NameOfLength)
     auto* multi = effect->add("multi", "Pedal Position\nPedal Pos\n\nPdl", 0.0f);
     ASSERT_NE(multi, nullptr);
     multi->ClearShortenedNames();
+    // Only the first 255 characters of a name are looked at: the second piece is cut to 244 characters.
+    const std::string longName = std::string(10, 'a') + "\n" + std::string(290, 'b');
+    ASSERT_NE(effect->add("long", longName.c_str(), 0.0f), nullptr);
+    const std::string veryLong(300, 'c');
+    ASSERT_NE(effect->add("verylong", veryLong.c_str(), 0.0f), nullptr);
+    // An empty name gives no pieces, so the host's text stays as it was.
+    auto* unnamed = effect->add("unnamed", "", 0.0f);
+    ASSERT_NE(unnamed, nullptr);
+    unnamed->ClearShortenedNames();
     struct Case
     {
         const char* id;
         int32_t length;
-        const char* expected;
+        std::string expected;
     };
     const Case cases[] = {
         {"MasterBypassID", 13, "Master Bypass"},
@@ -221,12 +262,15 @@ TEST_F(EffectFixture, NameOfLength)
         {"multi", 3, "Pdl"},
         {"multi", 40, "Pedal Position"},
         {"multi", 2, "Pe"},
+        {"long", 400, std::string(244, 'b')},
+        {"verylong", 300, std::string(255, 'c')},
+        {"unnamed", 8, "junk"},
     };
     for (const auto& c : cases)
     {
         AAX_CString name("junk");
         EXPECT_EQ(effect->GetParameterNameOfLength(c.id, &name, c.length), AAX_SUCCESS);
-        EXPECT_STREQ(name.Get(), c.expected) << c.id << " in " << c.length;
+        EXPECT_EQ(std::string(name.Get()), c.expected) << c.id << " in " << c.length;
     }
     AAX_CString name("junk");
     EXPECT_EQ(effect->GetParameterNameOfLength("absent", &name, 8), AAX_SUCCESS);

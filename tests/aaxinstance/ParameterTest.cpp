@@ -1,4 +1,5 @@
 #include "aax/AAX_CParameter.h"
+#include "tests/aaxinstance/AssertionLog.h"
 #include "tests/aaxinstance/FakeAutomation.h"
 
 #include <gtest/gtest.h>
@@ -65,12 +66,31 @@ TEST(Parameter, StepConversions)
     EXPECT_EQ(parameter->GetStepValueFromNormalizedValue(0.7), 0);
 }
 
-TEST(Parameter, ZeroStepsAreRefused)
+TEST(Parameter, ZeroStepsAndLongIdentifiersAreReportedToTheHost)
 {
+    GlidraTest::AssertionLog log;
     auto parameter = makeParameter();
     parameter->SetNumberOfSteps(50);
     parameter->SetNumberOfSteps(0);
     EXPECT_EQ(parameter->GetNumberOfSteps(), 50u);
+    const std::string longId(32, 'x');
+    auto longParameter = makeParameter(longId.c_str());
+
+    const auto assertions = log.assertions();
+    ASSERT_EQ(assertions.size(), 2u);
+    struct Expected
+    {
+        int32_t line;
+        const char* note;
+    };
+    const Expected expected[] = {{834, "0 < numSteps"}, {194, "len < eParemeterDefaultMaxIdentifierSize"}};
+    for (size_t i = 0; i < assertions.size(); ++i)
+    {
+        EXPECT_EQ(assertions[i].file, "C:\\SDKs\\AAX241s\\Interfaces\\AAX_CParameter.h") << i;
+        EXPECT_EQ(assertions[i].line, expected[i].line) << i;
+        EXPECT_EQ(assertions[i].note, expected[i].note) << i;
+        EXPECT_EQ(assertions[i].flags, 1) << i;
+    }
 }
 
 TEST(Parameter, SetStepValueMovesToThatStep)
@@ -203,6 +223,40 @@ TEST(Parameter, WithDelegateAChangeGoesThroughTheHost)
 
     parameter.reset();
     EXPECT_EQ(host.events, (std::vector<Event>{{"unregister", "TGPS_000100", 0.0}}));
+}
+
+TEST(Parameter, DefaultIsHeldWithinTheTaperAndNotReported)
+{
+    GlidraTest::RecordingAutomationDelegate host;
+    auto parameter = makeParameter("TGPS_000400", 0.5f);
+    parameter->SetAutomationDelegate(&host);
+    host.events.clear();
+    const std::pair<double, double> cases[] = {{0.25, 0.25}, {1.5, 1.0}, {-2.0, 0.0}};
+    for (const auto& [requested, held] : cases)
+    {
+        parameter->SetNormalizedDefaultValue(requested);
+        EXPECT_DOUBLE_EQ(parameter->GetNormalizedDefaultValue(), held) << requested;
+    }
+    EXPECT_TRUE(host.events.empty()) << "a new default is not sent to the host";
+    EXPECT_DOUBLE_EQ(parameter->GetNormalizedValue(), 0.5) << "the value keeps its place";
+
+    float real = -1.0f;
+    EXPECT_TRUE(parameter->GetFloatFromNormalizedValue(0.75, &real));
+    EXPECT_FLOAT_EQ(real, 0.75f);
+    EXPECT_TRUE(parameter->GetFloatFromNormalizedValue(3.0, &real));
+    EXPECT_FLOAT_EQ(real, 1.0f);
+}
+
+TEST(Parameter, NewDisplayMakesTheHostRedrawTheValue)
+{
+    GlidraTest::RecordingAutomationDelegate host;
+    auto parameter = makeParameter("TGPS_000800", 0.25f);
+    parameter->SetAutomationDelegate(&host);
+    host.events.clear();
+    AAX_CNumberDisplayDelegate<float, 3, 0> display;
+    parameter->SetDisplayDelegate(display);
+    EXPECT_EQ(host.events, (std::vector<Event>{{"current", "TGPS_000800", 0.25}}));
+    EXPECT_DOUBLE_EQ(parameter->GetNormalizedValue(), 0.25);
 }
 
 TEST(Parameter, NewTaperReportsTheValueAgain)
