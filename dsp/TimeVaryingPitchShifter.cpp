@@ -494,11 +494,13 @@ void TimeVaryingPitchShifter::fadeBlock(float* const* channels, const float* con
     }
 }
 
-void TimeVaryingPitchShifter::processMono(float* samples, int numSamples)
+bool TimeVaryingPitchShifter::enterBlock(float* const* channels, int numChannels, int numSamples)
 {
-    juce::ScopedNoDenormals noDenormals;
-    if (ringL == nullptr || (samples == nullptr && numSamples > 0))
-        return; // not prepared, or no buffer: leave the block alone
+    if (ringL == nullptr)
+        return false; // not prepared: leave the block alone
+    for (int c = 0; c < numChannels; ++c)
+        if (channels[c] == nullptr && numSamples > 0)
+            return false; // no buffer
 
     // The on/off path is chosen per block, so a fade asked for during a block is audible from the next block
     // in any case. Taking the request up here, on the audio thread, also keeps a reversal from being
@@ -509,70 +511,48 @@ void TimeVaryingPitchShifter::processMono(float* samples, int numSamples)
     if (numSamples > maximumBlockSize)
         setMaximumBlockSize(numSamples, true);
 
-    switch (bypassState)
+    if (bypassState == bypassOff)
+        return false; // off: the block passes untouched
+
+    if (bypassState != bypassOn && numSamples > 0)
     {
-    case bypassOn:
-        shiftMono(samples, numSamples);
-        break;
-    case bypassFadingIn:
-    case bypassFadingOut:
+        float* const scratch[2] = {dryScratchL, dryScratchR};
+        for (int c = 0; c < numChannels; ++c)
+            std::memcpy(scratch[c], channels[c], sizeof(float) * (size_t)numSamples);
+    }
+    return true;
+}
+
+void TimeVaryingPitchShifter::leaveBlock(float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (bypassState != bypassOn)
     {
-        const int n = std::max(0, numSamples);
-        if (n > 0)
-            std::memcpy(dryScratchL, samples, sizeof(float) * (size_t)n);
-        shiftMono(samples, numSamples);
-        float* channels[1] = {samples};
-        const float* untouched[1] = {dryScratchL};
-        fadeBlock(channels, untouched, 1, n);
+        const float* const untouched[2] = {dryScratchL, dryScratchR};
+        fadeBlock(channels, untouched, numChannels, std::max(0, numSamples));
         if (bypassState == bypassOff)
             clear();
-        break;
     }
-    default:
-        return; // off: the block passes untouched
-    }
-
     recoverFromBadState();
+}
+
+void TimeVaryingPitchShifter::processMono(float* samples, int numSamples)
+{
+    juce::ScopedNoDenormals noDenormals;
+    float* const channels[1] = {samples};
+    if (!enterBlock(channels, 1, numSamples))
+        return;
+    shiftMono(samples, numSamples);
+    leaveBlock(channels, 1, numSamples);
 }
 
 void TimeVaryingPitchShifter::processStereo(float* left, float* right, int numSamples)
 {
     juce::ScopedNoDenormals noDenormals;
-    if (ringL == nullptr || ((left == nullptr || right == nullptr) && numSamples > 0))
+    float* const channels[2] = {left, right};
+    if (!enterBlock(channels, 2, numSamples))
         return;
-
-    if (take(requestFade) != 0)
-        updateBypassFade();
-    if (numSamples > maximumBlockSize)
-        setMaximumBlockSize(numSamples, true);
-
-    switch (bypassState)
-    {
-    case bypassOn:
-        shiftStereo(left, right, numSamples);
-        break;
-    case bypassFadingIn:
-    case bypassFadingOut:
-    {
-        const int n = std::max(0, numSamples);
-        if (n > 0)
-        {
-            std::memcpy(dryScratchL, left, sizeof(float) * (size_t)n);
-            std::memcpy(dryScratchR, right, sizeof(float) * (size_t)n);
-        }
-        shiftStereo(left, right, numSamples);
-        float* channels[2] = {left, right};
-        const float* untouched[2] = {dryScratchL, dryScratchR};
-        fadeBlock(channels, untouched, 2, n);
-        if (bypassState == bypassOff)
-            clear();
-        break;
-    }
-    default:
-        return;
-    }
-
-    recoverFromBadState();
+    shiftStereo(left, right, numSamples);
+    leaveBlock(channels, 2, numSamples);
 }
 
 //======================================================================================================================

@@ -177,6 +177,23 @@ protected:
     void shiftMono(float* samples, int numSamples);
     void shiftStereo(float* left, float* right, int numSamples);
 
+    /** The block steps around a core, in the order `processMono` and `processStereo` run them: `enterBlock`
+        takes up a requested on/off fade, regrows the scratch buffers for an oversize block and saves the
+        untouched input while a fade runs; it returns false when the block is to pass untouched (not prepared,
+        a null channel, or off). `leaveBlock` mixes the on/off fade, clears after a completed fade out and
+        runs the health check. Kept apart from the cores (plain, non-virtual calls) so that a test double can
+        run other cores between them; one or two channels. Audio thread. */
+    bool enterBlock(float* const* channels, int numChannels, int numSamples);
+    void leaveBlock(float* const* channels, int numChannels, int numSamples) noexcept;
+    /** Start of a core block: level targets, filter targets, then the glides. */
+    void beginCoreBlock() noexcept;
+    /** Gain ramps asked for since the last sample (audio thread, per sample, cheap when none). */
+    inline void takeUpGainRequests() noexcept
+    {
+        if ((pendingRequests.load(std::memory_order_relaxed) & gainRequests) != 0)
+            startRequestedGainRamps();
+    }
+
     float* searchRef = nullptr;
     float* searchRegion = nullptr;
     float* ringL = nullptr;
@@ -248,17 +265,9 @@ private:
     {
         return pendingRequests.fetch_and(~mask, std::memory_order_acquire) & mask;
     }
-    /** Gain ramps asked for since the last sample (audio thread, per sample, cheap when none). */
-    inline void takeUpGainRequests() noexcept
-    {
-        if ((pendingRequests.load(std::memory_order_relaxed) & gainRequests) != 0)
-            startRequestedGainRamps();
-    }
     void startRequestedGainRamps() noexcept;
     /** New cutoff targets for the two ramped filters (owner's prepare or the start of a core block). */
     void applyFilterRequests(uint32_t requests) noexcept;
-    /** Start of a core block: filter targets, then the glides. */
-    void beginCoreBlock() noexcept;
     /** Clears the signal state when bad input (NaN, Inf) has reached it, so clean input is finite again. */
     void recoverFromBadState() noexcept;
     /** Cutoff limited below the Nyquist frequency so no filter formula becomes unstable at low sample rates.

@@ -223,6 +223,9 @@ struct RatioSmoother
 //======================================================================================================================
 void TimeVaryingPitchShifter::beginCoreBlock() noexcept
 {
+    // Level targets stored since the last block; a ramp towards them starts only when one was asked for.
+    wetGain.setTargetGain(wetLevelGain.load(std::memory_order_relaxed));
+    dryGain.setTargetGain(dryLevelGain.load(std::memory_order_relaxed));
     const uint32_t requests = take(filterRequests);
     if (requests != 0)
         applyFilterRequests(requests);
@@ -234,8 +237,6 @@ void TimeVaryingPitchShifter::shiftMono(float* samples, int numSamples)
 {
     const float target = targetRatio.load(std::memory_order_relaxed);
     const bool filterDry = lowpassDryIn.load(std::memory_order_relaxed);
-    wetGain.setTargetGain(wetLevelGain.load(std::memory_order_relaxed));
-    dryGain.setTargetGain(dryLevelGain.load(std::memory_order_relaxed));
     beginCoreBlock();
     if (numSamples <= 0)
         return;
@@ -290,8 +291,6 @@ void TimeVaryingPitchShifter::shiftStereo(float* left, float* right, int numSamp
 {
     const float target = targetRatio.load(std::memory_order_relaxed);
     const bool filterDry = lowpassDryIn.load(std::memory_order_relaxed);
-    wetGain.setTargetGain(wetLevelGain.load(std::memory_order_relaxed));
-    dryGain.setTargetGain(dryLevelGain.load(std::memory_order_relaxed));
     beginCoreBlock();
 
     const bool link = linkOn.load(std::memory_order_relaxed);

@@ -117,7 +117,8 @@ TEST(ShifterFastPath, BestLagSearchMatchesTheReferenceOnManyInputs)
                       region.begin() + (trial % (regionLength - length)) + length, reference.begin());
         ASSERT_EQ(
             TimeVaryingPitchShifter::findBestLag(reference.data(), region.data(), regionLength, length, step),
-            ReferencePitchShifter::findBestLag(reference.data(), region.data(), regionLength, length, step))
+            ReferencePitchShifter::plainFindBestLag(reference.data(), region.data(), regionLength, length,
+                                                    step))
             << "trial " << trial;
     }
 }
