@@ -22,6 +22,21 @@
     8192 from there on (about 46 ms at 44.1 kHz). */
 int smoothVolumeRampLengthFor(float sampleRate) noexcept;
 
+/** One ramp step, shared by both gains (double precision and an int counter, or single precision and a 16-bit
+    counter): while the ramp runs, count and add the increment; the last step lands exactly on the target. */
+template <typename Counter, typename Gain>
+inline void smoothVolumeRampStep(Counter& counter, int length, Gain& current, Gain increment,
+                                 Gain target) noexcept
+{
+    if (counter < length)
+    {
+        ++counter;
+        current += increment;
+        if (counter == length)
+            current = target;
+    }
+}
+
 class SmoothVolume : public CommonBase
 {
 public:
@@ -57,13 +72,7 @@ public:
     /** Non-virtual kernels with the same arithmetic, for owners that know the type. */
     inline void step() noexcept
     {
-        if (rampCounter < rampLength)
-        {
-            ++rampCounter;
-            currentGain += gainIncrement;
-            if (rampCounter == rampLength)
-                currentGain = targetGain;
-        }
+        smoothVolumeRampStep(rampCounter, rampLength, currentGain, gainIncrement, targetGain);
     }
     inline void applyMono(double& x) noexcept
     {
@@ -120,13 +129,7 @@ private:
     void takeUpTarget();
     inline void step() noexcept
     {
-        if (rampCounter < rampLength)
-        {
-            ++rampCounter;
-            currentGain += gainIncrement;
-            if (rampCounter == rampLength)
-                currentGain = targetGain;
-        }
+        smoothVolumeRampStep(rampCounter, rampLength, currentGain, gainIncrement, targetGain);
     }
 
     float currentGain = 0.0f;
