@@ -1,7 +1,6 @@
 #include "widgets/FilmStripWidgets.h"
 
 #include <cmath>
-#include <cstdio>
 
 void drawFilmStripFrame(juce::Graphics& g, const juce::Image& strip, int frame, int frameWidth,
                         int frameHeight, juce::Rectangle<int> bounds)
@@ -74,12 +73,21 @@ double orvaneKnobNumberFromText(const juce::String& text, const juce::String& su
 
 namespace
 {
-/** Shortest plain form with up to six significant digits: 5 gives "5", 3.75 gives "3.75". */
-juce::String plainNumber(double x)
+/** The output-filter knobs' curve: (81^x - 1) x 0.0125 x span + lowest, with two decimals and " Hz". */
+juce::String filterFrequencyText(double x, double lowest, double span)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%g", x);
-    return buffer;
+    return juce::String((std::pow(81.0, x) - 1.0) * 0.0125 * span + lowest, 2) + " Hz";
+}
+
+/** The inverse of the curve for a typed frequency n. */
+double filterFrequencyValue(double n, double lowest, double span)
+{
+    const double curve = (n - lowest) / span * 80.0 + 1.0;
+    // Far below the lowest frequency the logarithm has no value (NaN would pass the range limit and reach
+    // the frame arithmetic); the bottom of the range is where such a text belongs.
+    if (!(curve > 0.0))
+        return 0.0;
+    return std::log(curve) / std::log(81.0);
 }
 } // namespace
 
@@ -90,7 +98,9 @@ OrvaneKnob10::OrvaneKnob10(const juce::String& name) : OrvaneKnob(name)
 
 juce::String OrvaneKnob10::getTextFromValue(double value)
 {
-    return plainNumber(value * 10.0);
+    // The framework's plain number form: shortest, up to six significant digits, independent of the C
+    // locale that a host may have set.
+    return juce::String(value * 10.0);
 }
 
 double OrvaneKnob10::getValueFromText(const juce::String& text)
@@ -105,13 +115,12 @@ OrvaneOutputFilterHpKnob::OrvaneOutputFilterHpKnob(const juce::String& name) : O
 
 juce::String OrvaneOutputFilterHpKnob::getTextFromValue(double value)
 {
-    return juce::String((std::pow(81.0, value) - 1.0) * 0.0125 * 995.0 + 5.0, 2) + " Hz";
+    return filterFrequencyText(value, 5.0, 995.0);
 }
 
 double OrvaneOutputFilterHpKnob::getValueFromText(const juce::String& text)
 {
-    const double n = orvaneKnobNumberFromText(text, getTextValueSuffix());
-    return std::log((n - 5.0) / 995.0 * 80.0 + 1.0) / std::log(81.0);
+    return filterFrequencyValue(orvaneKnobNumberFromText(text, getTextValueSuffix()), 5.0, 995.0);
 }
 
 OrvaneOutputFilterLpKnob::OrvaneOutputFilterLpKnob(const juce::String& name) : OrvaneKnob(name)
@@ -121,13 +130,12 @@ OrvaneOutputFilterLpKnob::OrvaneOutputFilterLpKnob(const juce::String& name) : O
 
 juce::String OrvaneOutputFilterLpKnob::getTextFromValue(double value)
 {
-    return juce::String((std::pow(81.0, value) - 1.0) * 0.0125 * 19000.0 + 1000.0, 2) + " Hz";
+    return filterFrequencyText(value, 1000.0, 19000.0);
 }
 
 double OrvaneOutputFilterLpKnob::getValueFromText(const juce::String& text)
 {
-    const double n = orvaneKnobNumberFromText(text, getTextValueSuffix());
-    return std::log((n - 1000.0) / 19000.0 * 80.0 + 1.0) / std::log(81.0);
+    return filterFrequencyValue(orvaneKnobNumberFromText(text, getTextValueSuffix()), 1000.0, 19000.0);
 }
 
 OrvaneKnobPlusMin10::OrvaneKnobPlusMin10(const juce::String& name) : OrvaneKnob(name)
@@ -238,10 +246,15 @@ int Orvane4StateButton::chooseFrame(bool highlighted, bool down) const
 
 void Orvane4StateButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
+    drawFrame(g, chooseFrame(highlighted, down));
+}
+
+void Orvane4StateButton::drawFrame(juce::Graphics& g, int frame)
+{
     if (!image.isValid())
         return;
     g.setOpacity(isEnabled() ? 1.0f : 0.4f);
-    drawFilmStripFrame(g, image, chooseFrame(highlighted, down), frameWidth, frameHeight, getLocalBounds());
+    drawFilmStripFrame(g, image, frame, frameWidth, frameHeight, getLocalBounds());
 }
 
 Orvane4StateButton3PDT::Orvane4StateButton3PDT(const juce::String& name) : Orvane4StateButton(name) {}
@@ -257,10 +270,7 @@ int Orvane4StateButton3PDT::chooseFrame(bool, bool down) const
 
 void Orvane4StateButton3PDT::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    if (!image.isValid())
-        return;
-    g.setOpacity(isEnabled() ? 1.0f : 0.4f);
-    drawFilmStripFrame(g, image, chooseFrame(highlighted, down), frameWidth, frameHeight, getLocalBounds());
+    drawFrame(g, chooseFrame(highlighted, down));
 }
 
 Orvane4StateButton3PDTLed::Orvane4StateButton3PDTLed(const juce::String& name) : Orvane4StateButton(name) {}
@@ -276,10 +286,7 @@ int Orvane4StateButton3PDTLed::chooseFrame(bool, bool down) const
 
 void Orvane4StateButton3PDTLed::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {
-    if (!image.isValid())
-        return;
-    g.setOpacity(isEnabled() ? 1.0f : 0.4f);
-    drawFilmStripFrame(g, image, chooseFrame(highlighted, down), frameWidth, frameHeight, getLocalBounds());
+    drawFrame(g, chooseFrame(highlighted, down));
 }
 
 void Orvane4StateButton3PDTLed::setLedOn(bool shouldBeOn)

@@ -137,6 +137,10 @@ public:
     int chooseFrame(bool highlighted, bool down) const;
 
 protected:
+    /** Draws one frame of the strip over the whole button, at opacity 0.4 while disabled; nothing without
+        a picture. Every four-state variant paints through this. */
+    void drawFrame(juce::Graphics&, int frame);
+
     juce::Image image;
     int frameWidth = 0;
     int frameHeight = 0;

@@ -2,6 +2,7 @@
 
 #include "widgets/FilmStripWidgets.h"
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -189,6 +190,35 @@ TEST(FilmStripKnob, ValueFromText)
     // The slider's own suffix is cut before the number is read.
     k10.setTextValueSuffix("pts");
     EXPECT_NEAR(k10.getValueFromText("7.5pts"), 0.75, 1.0e-12);
+}
+
+TEST(FilmStripKnob, FilterKnobTextFarBelowTheRangeGivesTheBottom)
+{
+    // Below (lowest - span / 80) the inverse curve takes the logarithm of a negative number; such a
+    // text must still land on the bottom of the range, never on NaN.
+    OrvaneOutputFilterHpKnob hp("hp");
+    OrvaneOutputFilterLpKnob lp("lp");
+    struct Case
+    {
+        OrvaneKnob& knob;
+        const char* text;
+    };
+    const Case cases[] = {{hp, "-50 Hz"}, {hp, "-7.4375"}, {hp, "-100000"}, {lp, "-2000 Hz"}, {lp, "-99999"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        c.knob.setImage(makeCodedStrip(101, 8, 8), 101, false);
+        c.knob.setBounds(0, 0, 8, 8);
+        c.knob.setValue(0.5, juce::dontSendNotification);
+
+        const double parsed = c.knob.getValueFromText(c.text);
+        EXPECT_FALSE(std::isnan(parsed));
+        c.knob.setValue(c.knob.snapValue(parsed, juce::Slider::notDragging), juce::dontSendNotification);
+        EXPECT_EQ(c.knob.getValue(), 0.0);
+        EXPECT_EQ(shownFrame(c.knob), 0);
+    }
+    // Just above the lowest frequency the curve still works as before.
+    EXPECT_NEAR(hp.getValueFromText("5.5 Hz"), std::log(0.5 / 995.0 * 80.0 + 1.0) / std::log(81.0), 1e-15);
 }
 
 TEST(FilmStripKnob, PitchKnobSnapsToSingleBelowOne)
