@@ -24,6 +24,15 @@ template <typename Widget> void sendMidiLearnMessage(int result, Widget* widget)
     else if (result == 2)
         widget->sendActionMessage(juce::String(Widget::clearHead) + widget->getName());
 }
+
+/** Shows the menu at the mouse with the framework's default look-and-feel; the result handler learns
+    whether the widget still exists. */
+template <typename Widget> void showMidiLearnMenuFor(Widget* widget)
+{
+    Orvane::createMidiLearnMenu().showMenuAsync(
+        juce::PopupMenu::Options(),
+        juce::ModalCallbackFunction::forComponent(Widget::midiLearnMenuCallback, widget));
+}
 } // namespace
 
 //==============================================================================
@@ -54,8 +63,7 @@ void Orvane4StateButton3PDTMidiLearn::mouseUp(const juce::MouseEvent& e)
 
 void Orvane4StateButton3PDTMidiLearn::showMidiLearnMenu()
 {
-    Orvane::createMidiLearnMenu().showMenuAsync(
-        juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent(midiLearnMenuCallback, this));
+    showMidiLearnMenuFor(this);
 }
 
 void Orvane4StateButton3PDTMidiLearn::midiLearnMenuCallback(int result,
@@ -81,8 +89,7 @@ void OrvaneKnobMidiLearn::mouseDown(const juce::MouseEvent& e)
 
 void OrvaneKnobMidiLearn::showMidiLearnMenu()
 {
-    Orvane::createMidiLearnMenu().showMenuAsync(
-        juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent(midiLearnMenuCallback, this));
+    showMidiLearnMenuFor(this);
 }
 
 void OrvaneKnobMidiLearn::midiLearnMenuCallback(int result, OrvaneKnobMidiLearn* widget)

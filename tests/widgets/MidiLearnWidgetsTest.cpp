@@ -132,6 +132,29 @@ juce::Component* findMenuWindow()
     return nullptr;
 }
 
+TEST(MidiLearnWidgets, LeftClickTogglesTheFootSwitchAndOpensNoMenu)
+{
+    MessageCollector collector;
+    Orvane4StateButton3PDTMidiLearn button("onSwitch_");
+    button.setBounds(0, 0, 40, 60);
+    button.setVisible(true); // the framework button takes presses only while visible
+    button.addActionListener(&collector);
+
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    for (bool expected : {true, false})
+    {
+        SCOPED_TRACE(expected);
+        button.mouseDown(makeClick(button, left));
+        EXPECT_TRUE(button.isDown()); // the press reaches the framework button
+        button.mouseUp(makeClick(button, left));
+        EXPECT_EQ(button.getToggleState(), expected);
+        EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
+    }
+    WidgetsTest::pumpMessages();
+    EXPECT_TRUE(collector.messages.isEmpty());
+    button.removeActionListener(&collector);
+}
+
 TEST(MidiLearnWidgets, RightClickOnTheFootSwitchOpensTheMenuOnRelease)
 {
     SKIP_WITHOUT_DISPLAY();
