@@ -5,6 +5,8 @@
 
 #include "aax/AAX_HostInterfaces.h"
 
+#include <set>
+
 namespace AAX::Proxy
 {
 /** Releases the reference `member` holds, if any, and clears it. */
@@ -52,5 +54,30 @@ acfResult Create(IACFObjectCreator* creator, const acfCLSID& classId, const acfI
     if (result == 0)
         member = static_cast<Interface*>(out);
     return result;
+}
+/** Creates the first version of a proxy's host interface as the proxies do: asks `hostObject` for the
+    object-creation interface (see AcquireObjectCreator: a null answer to that query throws
+    0x80000005), creates class `classId` with interface `iid` into `member`, and releases the
+    object-creation interface again. A refused query or creation leaves `member` null. Returns the
+    creation's result (-20004 when there was no object-creation interface). */
+template <typename Interface>
+acfResult CreateThroughHost(IACFUnknown* hostObject, const acfCLSID& classId, const acfIID& iid,
+                            Interface*& member)
+{
+    ReleaseAndClear(member);
+    IACFObjectCreator* creator = AcquireObjectCreator(hostObject);
+    if (creator == nullptr)
+        return -20004;
+    const acfResult result = Create(creator, classId, iid, member);
+    creator->Release();
+    return result;
+}
+
+/** Deletes the child proxies a parent owns (through their virtual destructors) and empties the set. */
+template <typename Child> void DeleteOwned(std::set<Child*>& children) noexcept
+{
+    for (Child* child : children)
+        delete child;
+    children.clear();
 }
 } // namespace AAX::Proxy

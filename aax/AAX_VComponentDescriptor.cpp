@@ -31,13 +31,8 @@ AAX_VComponentDescriptor::AAX_VComponentDescriptor(IACFUnknown* hostObject) : mH
     mHostObject->AddRef();
     try
     {
-        IACFObjectCreator* creator = AAX::Proxy::AcquireObjectCreator(mHostObject);
-        if (creator != nullptr)
-        {
-            AAX::Proxy::Create(creator, CLSID_ComponentDescriptor, IID_ComponentDescriptor_V1,
-                               mComponentDescriptorV1);
-            creator->Release();
-        }
+        AAX::Proxy::CreateThroughHost(mHostObject, CLSID_ComponentDescriptor, IID_ComponentDescriptor_V1,
+                                      mComponentDescriptorV1);
         if (mComponentDescriptorV1 != nullptr)
         {
             AAX::Proxy::Query(mComponentDescriptorV1, IID_ComponentDescriptor_V2, mComponentDescriptorV2);
@@ -53,9 +48,7 @@ AAX_VComponentDescriptor::AAX_VComponentDescriptor(IACFUnknown* hostObject) : mH
 
 AAX_VComponentDescriptor::~AAX_VComponentDescriptor()
 {
-    for (AAX_IPropertyMap* map : mPropertyMaps)
-        delete map;
-    mPropertyMaps.clear();
+    AAX::Proxy::DeleteOwned(mPropertyMaps);
     ReleaseAndClear(mComponentDescriptorV3);
     ReleaseAndClear(mComponentDescriptorV2);
     ReleaseAndClear(mComponentDescriptorV1);

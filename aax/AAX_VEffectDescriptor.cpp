@@ -14,12 +14,8 @@ AAX_VEffectDescriptor::AAX_VEffectDescriptor(IACFUnknown* hostObject) : mHostObj
     mHostObject->AddRef();
     try
     {
-        IACFObjectCreator* creator = AAX::Proxy::AcquireObjectCreator(mHostObject);
-        if (creator != nullptr)
-        {
-            AAX::Proxy::Create(creator, CLSID_EffectDescriptor, IID_EffectDescriptor_V1, mEffectDescriptorV1);
-            creator->Release();
-        }
+        AAX::Proxy::CreateThroughHost(mHostObject, CLSID_EffectDescriptor, IID_EffectDescriptor_V1,
+                                      mEffectDescriptorV1);
         if (mEffectDescriptorV1 != nullptr)
             AAX::Proxy::Query(mEffectDescriptorV1, IID_EffectDescriptor_V2, mEffectDescriptorV2);
     }
@@ -32,12 +28,8 @@ AAX_VEffectDescriptor::AAX_VEffectDescriptor(IACFUnknown* hostObject) : mHostObj
 
 AAX_VEffectDescriptor::~AAX_VEffectDescriptor()
 {
-    for (AAX_IComponentDescriptor* component : mComponentDescriptors)
-        delete component;
-    mComponentDescriptors.clear();
-    for (AAX_IPropertyMap* map : mPropertyMaps)
-        delete map;
-    mPropertyMaps.clear();
+    AAX::Proxy::DeleteOwned(mComponentDescriptors);
+    AAX::Proxy::DeleteOwned(mPropertyMaps);
     ReleaseAndClear(mEffectDescriptorV2);
     ReleaseAndClear(mEffectDescriptorV1);
     ReleaseAndClear(mHostObject);
