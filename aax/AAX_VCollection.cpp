@@ -24,31 +24,25 @@ AAX_VCollection::AAX_VCollection(IACFUnknown* hostObject)
         return;
     try
     {
-        IACFObjectCreator* creator = AAX::Proxy::AcquireObjectCreator(mHostObject);
-        if (creator != nullptr)
-        {
-            AAX::Proxy::Create(creator, CLSID_Collection, IID_Collection, mHostCollection);
-            creator->Release();
-        }
+        AAX::Proxy::CreateThroughHost(mHostObject, CLSID_Collection, IID_Collection, mHostCollection);
     }
     catch (...)
     {
+        mDescriptionHost.ReleaseHostInterfaces();
         ReleaseAndClear(mHostObject);
-        throw; // the embedded description host releases its own references as it unwinds
+        throw;
     }
 }
 
 AAX_VCollection::~AAX_VCollection()
 {
-    for (AAX_IEffectDescriptor* descriptor : mEffectDescriptors)
-        delete descriptor;
-    mEffectDescriptors.clear();
-    for (AAX_IPropertyMap* map : mPropertyMaps)
-        delete map;
-    mPropertyMaps.clear();
+    AAX::Proxy::DeleteOwned(mEffectDescriptors);
+    AAX::Proxy::DeleteOwned(mPropertyMaps);
+    // In the reverse order of acquisition: the host collection, the definition and description host,
+    // and last the host object they were all obtained from.
     ReleaseAndClear(mHostCollection);
+    mDescriptionHost.ReleaseHostInterfaces();
     ReleaseAndClear(mHostObject);
-    // mDescriptionHost releases the definition and the description host in its own destructor.
 }
 
 AAX_IEffectDescriptor* AAX_VCollection::NewDescriptor()

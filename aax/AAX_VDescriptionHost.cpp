@@ -13,6 +13,11 @@ AAX_VDescriptionHost::AAX_VDescriptionHost(IACFUnknown* hostObject)
 
 AAX_VDescriptionHost::~AAX_VDescriptionHost()
 {
+    ReleaseHostInterfaces();
+}
+
+void AAX_VDescriptionHost::ReleaseHostInterfaces() noexcept
+{
     AAX::Proxy::ReleaseAndClear(mHostDefinition);
     AAX::Proxy::ReleaseAndClear(mDescriptionHost);
 }

@@ -19,6 +19,11 @@ public:
     /** Host slot 3; null without a description host or when the host refuses. Owned by the caller. */
     AAX_IFeatureInfo* AcquireFeatureProperties(const acfUID& featureId) const override;
 
+    /** Releases the definition, then the description host (what the destructor does). The owning
+        collection calls it before it releases the host object, so that the host object, acquired
+        first, is given back last. */
+    void ReleaseHostInterfaces() noexcept;
+
     bool Supported() const noexcept { return mDescriptionHost != nullptr; }
     IACFUnknown* HostDefinition() const noexcept { return mHostDefinition; }
 

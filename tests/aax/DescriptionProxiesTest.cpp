@@ -74,6 +74,28 @@ TEST(DescriptionProxies, AddEffectHandsTheHostItsOwnDescriptor)
     EXPECT_TRUE(host.finish().empty());
 }
 
+TEST(DescriptionProxies, CollectionGivesBackTheHostObjectLast)
+{
+    // Everything the collection holds was obtained from the host object, so that goes back last:
+    // the reverse of the order in which they were taken.
+    StartedHost host;
+    size_t releasesBefore = 0;
+    {
+        AAX_VCollection collection(host.session.hostObject());
+        ASSERT_NE(collection.GetHostCollection(), nullptr);
+        ASSERT_NE(collection.DescriptionHost(), nullptr);
+        ASSERT_NE(collection.HostDefinition(), nullptr);
+        releasesBefore = host.session.recorder().callsTo("Release").size();
+    }
+    const auto releases = host.session.recorder().callsTo("Release");
+    std::vector<std::string> kinds;
+    for (size_t i = releasesBefore; i < releases.size(); ++i)
+        kinds.push_back(releases[i].object.substr(0, releases[i].object.find('#')));
+    EXPECT_EQ(kinds,
+              (std::vector<std::string>{"Collection", "HostDefinition", "DescriptionHost", "HostObject"}));
+    EXPECT_TRUE(host.finish().empty());
+}
+
 TEST(DescriptionProxies, StemFormatCheckWithoutDescriptionHost)
 {
     const struct
