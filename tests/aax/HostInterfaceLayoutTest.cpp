@@ -3,6 +3,15 @@
 // its table offset plus one on this ABI) and compare it with the slot number the interface fixes.
 
 #include "aax/AAX_HostInterfaces.h"
+#include "aax/AAX_ICollection.h"
+#include "aax/AAX_IComponentDescriptor.h"
+#include "aax/AAX_IDescriptionHost.h"
+#include "aax/AAX_IEffectDescriptor.h"
+#include "aax/AAX_IFeatureInfo.h"
+#include "aax/AAX_IHostServices.h"
+#include "aax/AAX_IPropertyMap.h"
+#include "aax/AAX_IString.h"
+#include "aax/CACFUnknown.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +126,112 @@ TEST(HostInterfaceLayout, InstanceTime)
     EXPECT_SLOT(AAX_IACFViewContainer::GetPtr, 4);
     EXPECT_SLOT(AAX_IACFViewContainer::HandleParameterMouseUp, 9);
     EXPECT_SLOT(AAX_IACFViewContainer_V2::HandleMultipleParametersMouseUp, 12);
+}
+
+// The plug-in's own interfaces and component base begin with a virtual destructor, operation 0, which
+// takes two table entries on this ABI (the complete and the deleting destructor); operation n >= 1 then
+// sits at table entry n + 1.
+#define EXPECT_OPERATION(method, operation) EXPECT_EQ(slotOf(method), (operation) + 1) << #method
+
+TEST(PluginInterfaceLayout, ComponentBaseAndString)
+{
+    EXPECT_OPERATION(&CACFUnknown::InternalInitialize, 1);
+    EXPECT_OPERATION(&CACFUnknown::FinalRelease, 2);
+    EXPECT_OPERATION(&CACFUnknown::DeleteThis, 3);
+    EXPECT_OPERATION(&CACFUnknown::InternalQueryInterface, 4);
+    EXPECT_OPERATION(&CACFUnknown::InternalAddRef, 5);
+    EXPECT_OPERATION(&CACFUnknown::InternalRelease, 6);
+    EXPECT_SLOT(CACFUnknown::PrivateUnknown::QueryInterface, 0);
+    EXPECT_SLOT(CACFUnknown::PrivateUnknown::AddRef, 1);
+    EXPECT_SLOT(CACFUnknown::PrivateUnknown::Release, 2);
+
+    EXPECT_OPERATION(&AAX_IString::Length, 1);
+    EXPECT_OPERATION(&AAX_IString::MaxLength, 2);
+    EXPECT_OPERATION(&AAX_IString::Get, 3);
+    EXPECT_OPERATION(&AAX_IString::Set, 4);
+    EXPECT_OPERATION(static_cast<AAX_IString& (AAX_IString::*)(const char*)>(&AAX_IString::operator=), 5);
+    EXPECT_OPERATION(static_cast<AAX_IString& (AAX_IString::*)(const AAX_IString&)>(&AAX_IString::operator=),
+                     6);
+}
+
+TEST(PluginInterfaceLayout, HostServicesAndDescription)
+{
+    EXPECT_OPERATION(&AAX_IHostServices::PostAssertFailure, 1);
+    EXPECT_OPERATION(&AAX_IHostServices::PostTrace, 2);
+    EXPECT_OPERATION(&AAX_IHostServices::PostStackTrace, 3);
+
+    EXPECT_OPERATION(&AAX_ICollection::NewDescriptor, 1);
+    EXPECT_OPERATION(&AAX_ICollection::AddEffect, 2);
+    EXPECT_OPERATION(&AAX_ICollection::SetManufacturerName, 3);
+    EXPECT_OPERATION(&AAX_ICollection::AddPackageName, 4);
+    EXPECT_OPERATION(&AAX_ICollection::SetPackageVersion, 5);
+    EXPECT_OPERATION(&AAX_ICollection::NewPropertyMap, 6);
+    EXPECT_OPERATION(&AAX_ICollection::SetProperties, 7);
+    EXPECT_OPERATION(
+        static_cast<AAX_IDescriptionHost* (AAX_ICollection::*)()>(&AAX_ICollection::DescriptionHost), 8);
+    EXPECT_OPERATION(static_cast<const AAX_IDescriptionHost* (AAX_ICollection::*)() const>(
+                         &AAX_ICollection::DescriptionHost),
+                     9);
+    EXPECT_OPERATION(&AAX_ICollection::HostDefinition, 10);
+
+    EXPECT_OPERATION(&AAX_IDescriptionHost::AcquireFeatureProperties, 1);
+    EXPECT_OPERATION(&AAX_IFeatureInfo::SupportLevel, 1);
+    EXPECT_OPERATION(&AAX_IFeatureInfo::AcquireProperties, 2);
+    EXPECT_OPERATION(&AAX_IFeatureInfo::ID, 3);
+
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::NewComponentDescriptor, 1);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::AddComponent, 2);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::AddName, 3);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::AddCategory, 4);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::AddCategoryWithBypass, 5);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::AddProcPtr, 6);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::NewPropertyMap, 7);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::SetProperties, 8);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::AddResource, 9);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::AddMeterDescription, 10);
+    EXPECT_OPERATION(&AAX_IEffectDescriptor::AddControlMidiNode, 11);
+
+    const struct
+    {
+        long operation;
+        long entry;
+        const char* name;
+    } component[] = {
+        {1, slotOf(&AAX_IComponentDescriptor::Clear), "Clear"},
+        {2, slotOf(&AAX_IComponentDescriptor::AddAudioIn), "AddAudioIn"},
+        {3, slotOf(&AAX_IComponentDescriptor::AddAudioOut), "AddAudioOut"},
+        {4, slotOf(&AAX_IComponentDescriptor::AddAudioBufferLength), "AddAudioBufferLength"},
+        {5, slotOf(&AAX_IComponentDescriptor::AddSampleRate), "AddSampleRate"},
+        {6, slotOf(&AAX_IComponentDescriptor::AddClock), "AddClock"},
+        {7, slotOf(&AAX_IComponentDescriptor::AddSideChainIn), "AddSideChainIn"},
+        {8, slotOf(&AAX_IComponentDescriptor::AddDataInPort), "AddDataInPort"},
+        {9, slotOf(&AAX_IComponentDescriptor::AddAuxOutputStem), "AddAuxOutputStem"},
+        {10, slotOf(&AAX_IComponentDescriptor::AddPrivateData), "AddPrivateData"},
+        {11, slotOf(&AAX_IComponentDescriptor::AddTemporaryData), "AddTemporaryData"},
+        {12, slotOf(&AAX_IComponentDescriptor::AddDmaInstance), "AddDmaInstance"},
+        {13, slotOf(&AAX_IComponentDescriptor::AddMeters), "AddMeters"},
+        {14, slotOf(&AAX_IComponentDescriptor::AddMIDINode), "AddMIDINode"},
+        {15, slotOf(&AAX_IComponentDescriptor::AddReservedField), "AddReservedField"},
+        {16, slotOf(&AAX_IComponentDescriptor::NewPropertyMap), "NewPropertyMap"},
+        {17, slotOf(&AAX_IComponentDescriptor::DuplicatePropertyMap), "DuplicatePropertyMap"},
+        {18, slotOf(&AAX_IComponentDescriptor::AddProcessProc_Native), "AddProcessProc_Native"},
+        {19, slotOf(&AAX_IComponentDescriptor::AddProcessProc_TI), "AddProcessProc_TI"},
+        {20, slotOf(&AAX_IComponentDescriptor::AddProcessProc), "AddProcessProc"},
+    };
+    for (const auto& c : component)
+        EXPECT_EQ(c.entry, c.operation + 1) << "AAX_IComponentDescriptor::" << c.name;
+
+    using AddPointerText = AAX_Result (AAX_IPropertyMap::*)(int32_t, const char*);
+    using AddPointer = AAX_Result (AAX_IPropertyMap::*)(int32_t, const void*);
+    EXPECT_OPERATION(&AAX_IPropertyMap::GetProperty, 1);
+    EXPECT_OPERATION(&AAX_IPropertyMap::GetPointerProperty, 2);
+    EXPECT_OPERATION(&AAX_IPropertyMap::AddProperty, 3);
+    EXPECT_OPERATION(static_cast<AddPointerText>(&AAX_IPropertyMap::AddPointerProperty), 4);
+    EXPECT_OPERATION(static_cast<AddPointer>(&AAX_IPropertyMap::AddPointerProperty), 5);
+    EXPECT_OPERATION(&AAX_IPropertyMap::RemoveProperty, 6);
+    EXPECT_OPERATION(&AAX_IPropertyMap::AddPropertyIdList, 7);
+    EXPECT_OPERATION(&AAX_IPropertyMap::GetPropertyIdList, 8);
+    EXPECT_OPERATION(&AAX_IPropertyMap::HostPropertyMap, 9);
 }
 
 TEST(HostInterfaceLayout, IdentifiersParseAsWritten)
