@@ -226,6 +226,50 @@ TEST(ShifterSplice, ShiftingDownJumpsForwardAtTheFixedLimit)
     }
 }
 
+TEST(ShifterSplice, ALagPastTheForwardTriggerWrapsRoundWithoutASplice)
+{
+    // The forward trigger is an exact lag, not a limit: a lag one past it (where a splice back that found lag
+    // 0 leaves the reader) grows on to the end of the ring and wraps from the oldest sample to the newest
+    // without a splice; the next splice comes when the lag meets the trigger again from below.
+    ShifterProbe shifter;
+    prepareShifter(shifter, 44100.0f, 512, ShifterSettings::shiftedBy(-12));
+    auto warm = noise(3000, 11u);
+    processMonoInBlocks(shifter, warm, 512);
+
+    const int n = shifter.getRingLength();
+    const int trigger = n - 1 - shifter.getSegmentDown();
+    const int w = shifter.writeIndex % n;
+    shifter.readPosL = (float)(((w - (trigger + 1)) % n + n) % n);
+    shifter.grainCounterL = TimeVaryingPitchShifter::noCrossfade;
+    ASSERT_EQ(shifter.lagL(), trigger + 1);
+
+    const auto in = noise(4000, 12u);
+    int smallestLag = n;
+    int lagAtSplice = -1;
+    int spliceSample = -1;
+    for (int i = 0; i < (int)in.size() && spliceSample < 0; ++i)
+    {
+        const int lag = shifter.lagL();
+        float x = in[(size_t)i];
+        shifter.processMono(&x, 1);
+        if (shifter.grainCounterL != TimeVaryingPitchShifter::noCrossfade)
+        {
+            lagAtSplice = lag;
+            spliceSample = i;
+        }
+        else
+        {
+            smallestLag = std::min(smallestLag, lag);
+        }
+    }
+    ASSERT_GE(spliceSample, 0) << "the reader splices again once the lag meets the trigger";
+    EXPECT_EQ(lagAtSplice, trigger);
+    EXPECT_EQ(smallestLag, 0) << "the lag wrapped round to the newest sample first";
+    // At ratio 0.5 the lag grows by one every two samples: n - 1 - (trigger + 1) to the end, one to wrap,
+    // then trigger from 0.
+    EXPECT_NEAR(spliceSample, 2 * (n - 1), 2);
+}
+
 namespace
 {
 struct CrossfadeCase
