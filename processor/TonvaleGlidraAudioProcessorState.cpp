@@ -52,6 +52,16 @@ bool isStateRoot(const juce::XmlElement* xml)
     return xml != nullptr && xml->getTagName() == rootTag;
 }
 
+/** The first child whose tag is exactly tag. (The framework's own lookup by name ignores case, and names in
+    these files are case-sensitive.) */
+const juce::XmlElement* firstChildTagged(const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName() == tag)
+            return child;
+    return nullptr;
+}
+
 /** An active channel read from a file; anything but 0 or 1 selects channel A. */
 int boundedChannel(int raw)
 {
@@ -297,7 +307,7 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
     {
         if (!isStateRoot(xml))
             return notAPreset;
-        const auto* properties = xml->getChildByName(propertiesTag);
+        const auto* properties = firstChildTagged(*xml, propertiesTag);
         if (properties == nullptr)
             return notAPreset;
         if (attributeAt(*properties, 0) != productIdentifier)
@@ -412,8 +422,10 @@ bool TonvaleGlidraAudioProcessor::differsFromPresetXml(const juce::XmlElement* x
     const auto& slot = programs[(size_t)current];
     const int channel = slot.channelIndex();
 
-    for (auto* properties : xml->getChildWithTagNameIterator(propertiesTag))
+    for (auto* properties : xml->getChildIterator())
     {
+        if (properties->getTagName() != propertiesTag)
+            continue;
         const auto versionText = attributeAt(*properties, 2);
         if (versionText == "1.0" && !linkOn->get())
             return true;

@@ -406,6 +406,16 @@ TEST(ProcessorPresets, ReadingReturnsTheDocumentedCodes)
          0, false},
         {"no Properties", head + "<Stuff deviceProductID=\"" + id + "\">" + value + "</Stuff></orvanePatch>",
          0, false},
+        // Names are case-sensitive: a "properties" element is not the Properties element...
+        {"Properties in other case",
+         head + "<properties deviceProductID=\"" + id + "\" deviceVersion=\"1.0.4\" presetVersion=\"1.2\">" +
+             value + "</properties></orvanePatch>",
+         0, false},
+        // ...so the reader passes over it to the real one.
+        {"other case before the real one",
+         head + "<PROPERTIES deviceProductID=\"com.other.Thing\"/><Properties deviceProductID=\"" + id +
+             "\" deviceVersion=\"1.0.4\" presetVersion=\"1.2\">" + value + "</Properties></orvanePatch>",
+         1, true},
         {"no attributes", head + "<Properties>" + value + "</Properties></orvanePatch>", 2, false},
         // Attributes are read by position, whatever their names.
         {"renamed attributes",
@@ -527,8 +537,14 @@ TEST(ProcessorPresets, DiffersReportsOnlyRealDifferences)
     *p->wetLevel = 0.50002f;
     EXPECT_TRUE(p->differsFromPresetXml(fresh.get()));
 
-    // Values the preset does not hold never count; nor do trees that are not presets.
+    // Values the preset does not hold never count; nor do trees that are not presets, nor elements whose
+    // name is Properties in another case.
     EXPECT_FALSE(p->differsFromPresetXml(presetXml("1.2", {{"pedalPos", "0.00000"}}).get()));
+    EXPECT_TRUE(p->differsFromPresetXml(presetXml("1.2", {{"pedalPos", "0.50000"}}).get()));
+    EXPECT_FALSE(p->differsFromPresetXml(
+        juce::parseXML("<orvanePatch><properties a=\"\" b=\"\" c=\"1.2\"><Value property=\"pedalPos\">"
+                       "0.50000</Value></properties></orvanePatch>")
+            .get()));
     EXPECT_FALSE(p->differsFromPresetXml(nullptr));
     EXPECT_FALSE(p->differsFromPresetXml(juce::parseXML("<other><Properties/></other>").get()));
 }
