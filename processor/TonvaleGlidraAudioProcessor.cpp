@@ -1,6 +1,7 @@
 #include "processor/TonvaleGlidraAudioProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -264,7 +265,13 @@ void TonvaleGlidraAudioProcessor::prepareToPlay(double sampleRate, int samplesPe
     pendingLearnSlot = -1;
     midiLearnActive = false;
     prepared = true;
-    const int window = (int)(sampleRate * 3.0); // three seconds of samples
+    // Three seconds of samples. A rate whose window cannot be an int (NaN, infinite, negative, absurdly
+    // large) would make the conversion undefined: such a rate counts as the rate the shifter settled on.
+    const double seconds = 3.0;
+    const double samples = sampleRate * seconds;
+    const int window = (samples >= 0.0 && samples <= (double)std::numeric_limits<int>::max())
+                           ? (int)samples
+                           : (int)((double)shifter.getSampleRate() * seconds);
     midiLearnWindow = window;
     midiLearnElapsed = window;
 }

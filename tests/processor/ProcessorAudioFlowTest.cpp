@@ -4,6 +4,7 @@
 #include "support/SignalAnalysis.h"
 
 #include <cmath>
+#include <limits>
 
 using glidra::test::makeProcessor;
 using glidra::test::runBlock;
@@ -98,6 +99,27 @@ TEST(ProcessorAudioFlow, PrepareSetsTheLearnWindowAndKeepsTheLargestBlock)
         EXPECT_EQ(p->shifter.getMaximumBlockSize(), 256);
         // A larger block after a smaller one is still processed safely (the scratch memory was kept).
         runBlock(*p, {}, 1024, 0.1f);
+    }
+}
+
+TEST(ProcessorAudioFlow, ARateWithNoWholeWindowUsesTheShiftersRateForTheLearnWindow)
+{
+    // A host's absurd rate must not make the three-second window an undefined conversion; the window then
+    // follows the rate the shifter runs at, and learning still works within it.
+    for (double rate : {std::numeric_limits<double>::quiet_NaN(), -48000.0, 1.0e300,
+                        std::numeric_limits<double>::infinity()})
+    {
+        SCOPED_TRACE(rate);
+        auto p = makeProcessor(false);
+        p->prepareToPlay(rate, 256);
+        const int expected = (int)((double)p->shifter.getSampleRate() * 3.0);
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(p->midiLearnWindow, expected);
+        EXPECT_EQ(p->midiLearnElapsed, expected);
+
+        p->requestMidiLearn(1);
+        runBlock(*p, glidra::test::midiWith({{1, 11, 20}}), 256);
+        EXPECT_EQ(p->getMidiMapping(1), (MidiMapping{false, 1, 11}));
     }
 }
 
