@@ -1,3 +1,4 @@
+#include "aax/AAX_VPageTable.h"
 #include "host/lib/InstanceHost.h"
 #include "tests/aaxinstance/AssertionLog.h"
 #include "tests/aaxinstance/TestEffect.h"
@@ -315,6 +316,35 @@ TEST_F(EffectFixture, PageTables)
     table->AddRef();
     EXPECT_EQ(effect->UpdatePageTable(1, 8, host.unknown(), table), AAX_ERROR_UNIMPLEMENTED);
     EXPECT_EQ(table->Release(), 0u) << "the page-table proxy gave back both interfaces";
+}
+
+TEST(EffectParameters, PageTableHookGetsTheTableAndGivesTheResult)
+{
+    struct PagingEffect : TestEffect
+    {
+        using TestEffect::UpdatePageTable; // the host-visible slot beside the hook
+        AAX_Result UpdatePageTable(uint32_t tableType, int32_t pageSize, AAX_IPageTable& table) override
+        {
+            seenType = tableType;
+            seenSize = pageSize;
+            mapped = table.MapParameterID(GlidraTest::parameterId(0).c_str(), 0, 1);
+            return 7;
+        }
+        uint32_t seenType = 0;
+        int32_t seenSize = 0;
+        AAX_Result mapped = -1;
+    };
+    InstanceHostObject host{48000.0f, 1, 1};
+    Held<PagingEffect> effect{new PagingEffect()};
+    ASSERT_EQ(effect->Initialize(host.unknown()), AAX_SUCCESS);
+    auto* table = new Glidra::HostLib::HostPageTable();
+    table->AddRef();
+    EXPECT_EQ(effect->UpdatePageTable(3, 16, nullptr, table), 7) << "the hook's result, host object unused";
+    EXPECT_EQ(effect->seenType, 3u);
+    EXPECT_EQ(effect->seenSize, 16);
+    EXPECT_EQ(effect->mapped, AAX_SUCCESS) << "the hook's calls reach the host's page table";
+    EXPECT_EQ(table->Release(), 0u);
+    effect->Uninitialize();
 }
 
 TEST(EffectParameters, QueryInterfaceAndReferenceCount)
