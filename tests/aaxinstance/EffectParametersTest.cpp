@@ -318,6 +318,49 @@ TEST_F(EffectFixture, PageTables)
     EXPECT_EQ(table->Release(), 0u) << "the page-table proxy gave back both interfaces";
 }
 
+TEST_F(EffectFixture, PreviewNotificationReachesThePreviewParameter)
+{
+    /** A preview parameter that records what the notification hands it. */
+    struct PreviewParameter : AAX_CParameter<float>
+    {
+        PreviewParameter()
+            : AAX_CParameter<float>(kAAX_PreviewID, AAX_CString("Preview"), 0.0f,
+                                    AAX_CLinearTaperDelegate<float, 0>(0.0f, 1.0f),
+                                    AAX_CNumberDisplayDelegate<float, 3, 0>(), false)
+        {
+        }
+        bool SetValueWithBool(bool value) override
+        {
+            received.push_back(value);
+            return true;
+        }
+        std::vector<bool> received;
+    };
+    auto* preview = new PreviewParameter();
+    ASSERT_TRUE(effect->manager().AddParameter(preview));
+
+    const uint32_t previewType = AAX_FourCharCode("ASPv");
+    const uint32_t on = 1, off = 0, high = 0x80000000u;
+    const uint16_t shortData = 1;
+    struct Case
+    {
+        uint32_t type;
+        const void* data;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {previewType, &on, 4},
+        {previewType, &off, 4},
+        {previewType, &high, 4},
+        {previewType, &shortData, 2},
+        {previewType, nullptr, 4},          // short or missing data reads as 0
+        {AAX_FourCharCode("ASPx"), &on, 4}, // other notifications are ignored
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(effect->NotificationReceived(c.type, c.data, c.size), AAX_SUCCESS);
+    EXPECT_EQ(preview->received, (std::vector<bool>{true, false, true, false, false}));
+}
+
 TEST(EffectParameters, PageTableHookGetsTheTableAndGivesTheResult)
 {
     struct PagingEffect : TestEffect
