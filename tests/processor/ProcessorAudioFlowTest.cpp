@@ -125,12 +125,38 @@ TEST(ProcessorAudioFlow, ARateWithNoWholeWindowUsesTheShiftersRateForTheLearnWin
 
 TEST(ProcessorAudioFlow, ABlockLargerThanAnnouncedIsProcessedWithoutOverrun)
 {
-    auto p = makeProcessor(true, 44100.0, 64);
-    p->onBypass->setValueNotifyingHost(0.0f); // start an on/off fade, which uses the scratch buffers
-    auto buffer = runBlock(*p, {}, 4096, 0.2f);
+    // One 4096-sample block after a 64-sample prepare sounds exactly like 64 blocks of 64: the processor
+    // splits it at the announced size instead of overrunning (or regrowing) the shifter's buffers.
+    constexpr int announced = 64, total = 4096;
+    auto whole = makeProcessor(true, 44100.0, announced);
+    auto pieces = makeProcessor(true, 44100.0, announced);
+    juce::AudioBuffer<float> input(2, total);
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 4096; ++i)
-            ASSERT_TRUE(std::isfinite(buffer.getSample(c, i)));
+        for (int i = 0; i < total; ++i)
+            input.setSample(c, i, (float)std::sin(0.05 * i + c));
+    for (auto* p : {whole.get(), pieces.get()})
+    {
+        *p->pedalPos = 0.7f;
+        p->onBypass->setValueNotifyingHost(0.0f); // start an on/off fade, which uses the scratch buffers
+    }
+
+    juce::AudioBuffer<float> oneBlock(input);
+    juce::MidiBuffer midi;
+    whole->processBlock(oneBlock, midi);
+
+    juce::AudioBuffer<float> expected(input);
+    for (int start = 0; start < total; start += announced)
+    {
+        juce::AudioBuffer<float> view(expected.getArrayOfWritePointers(), 2, start, announced);
+        pieces->processBlock(view, midi);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < total; ++i)
+        {
+            ASSERT_TRUE(std::isfinite(oneBlock.getSample(c, i)));
+            ASSERT_EQ(oneBlock.getSample(c, i), expected.getSample(c, i)) << "channel " << c << " sample " << i;
+        }
+    EXPECT_EQ(whole->shifter.getMaximumBlockSize(), announced);
 }
 
 namespace
