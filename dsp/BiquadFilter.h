@@ -66,15 +66,7 @@ public:
     bool isStateFinite() const noexcept;
 
     /** Non-virtual per-sample kernels for owners that know the concrete type (same arithmetic). */
-    inline void filterMono(double& x) noexcept
-    {
-        const double y = b0 * x + b1 * s0.x1 + b2 * s0.x2 - a1 * s0.y1 - a2 * s0.y2;
-        s0.x2 = s0.x1;
-        s0.x1 = x;
-        s0.y2 = s0.y1;
-        s0.y1 = y;
-        x = y;
-    }
+    inline void filterMono(double& x) noexcept { filterChannel(s0, x, b0, b1, b2, a1, a2); }
     inline void filterStereo(double& l, double& r) noexcept
     {
         filterChannel(s0, l, b0, b1, b2, a1, a2);

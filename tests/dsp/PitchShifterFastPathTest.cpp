@@ -1,5 +1,6 @@
-// The optimised shifter must give the same samples, bit for bit, as the straightforward reference copy, for
-// every mode, rate and sequence of parameter changes.
+// The optimised per-sample cores must give the same samples, bit for bit, as the plain cores they replaced
+// (run inside the same shifter by the reference subclass), for every mode, rate and sequence of parameter
+// changes.
 
 #include "ShifterTestSupport.h"
 #include "dsp/reference/ReferencePitchShifter.h"
