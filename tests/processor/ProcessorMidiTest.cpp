@@ -82,13 +82,7 @@ TEST_P(ProcessorMidiLearnSequences, EndsWithTheExpectedMapping)
 
     p->requestMidiLearn(pedal);
     for (const auto& block : s.blocks)
-    {
-        juce::MidiBuffer midi;
-        int position = 0;
-        for (const auto& c : block)
-            midi.addEvent(juce::MidiMessage::controllerEvent(c.channel, c.number, c.value), position++);
-        runBlock(*p, midi);
-    }
+        runBlock(*p, midiWith(block));
     EXPECT_EQ(p->getMidiMapping(pedal), s.expected);
     EXPECT_EQ(p->midiLearnElapsed < p->midiLearnWindow, s.stillLearning);
     EXPECT_EQ(p->getMidiMapping(footswitch), (MidiMapping{false, 0, -1})) << "only the learnt slot changes";
@@ -194,11 +188,7 @@ TEST_P(ProcessorMidiRpnDriving, ArmingRulesForAnRpnMappingNumber5OnChannel2)
     ASSERT_EQ(p->getMidiMapping(pedal), (MidiMapping{true, 2, 5}));
     ASSERT_EQ(parameterValue(*p, 1), 0.0f);
 
-    juce::MidiBuffer midi;
-    int position = 0;
-    for (const auto& c : s.block)
-        midi.addEvent(juce::MidiMessage::controllerEvent(c.channel, c.number, c.value), position++);
-    runBlock(*p, midi);
+    runBlock(*p, midiWith(s.block));
     if (s.drives)
         EXPECT_EQ(parameterValue(*p, 1), 1.0f);
     else

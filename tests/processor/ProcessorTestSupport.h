@@ -18,13 +18,20 @@ struct Cc
     int value;
 };
 
-inline juce::MidiBuffer midiWith(std::initializer_list<Cc> controllers)
+/** Controller messages at sample positions 0, 1, 2, ... in the given order. */
+template <typename Controllers>
+juce::MidiBuffer midiWith(const Controllers& controllers)
 {
     juce::MidiBuffer midi;
     int position = 0;
     for (const auto& c : controllers)
         midi.addEvent(juce::MidiMessage::controllerEvent(c.channel, c.number, c.value), position++);
     return midi;
+}
+
+inline juce::MidiBuffer midiWith(std::initializer_list<Cc> controllers)
+{
+    return midiWith<std::initializer_list<Cc>>(controllers);
 }
 
 /** A processor, optionally prepared at 44.1 kHz with 512-sample blocks, stereo. */
