@@ -204,6 +204,30 @@ TEST(LookAndFeel, PopupMenuItems)
     }
 }
 
+TEST(LookAndFeel, PopupMenuTextKeepsTheStandardFontInALowRow)
+{
+    // A row 8 high: the framework would shrink the font to (8 - 2) / 1.3 = 4.6 px, capitals about 2.5 px
+    // high. The toolkit keeps the 14 px font, capitals about 7 px high, spilling over the row (the image is
+    // taller than the row, so nothing clips them).
+    Orvane::LookAndFeel lnf;
+    juce::Image image(juce::Image::ARGB, 160, 48, true);
+    {
+        juce::Graphics g(image);
+        lnf.drawPopupMenuItem(g, {0, 20, 160, 8}, false, true, false, false, false, "HHH", {}, nullptr,
+                              nullptr);
+    }
+    int inkedRows = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        bool inked = false;
+        for (int x = 0; x < image.getWidth() && !inked; ++x)
+            inked = image.getPixelAt(x, y).getAlpha() > 100;
+        inkedRows += inked ? 1 : 0;
+    }
+    EXPECT_GE(inkedRows, 6);
+    EXPECT_LE(inkedRows, 9);
+}
+
 TEST(LookAndFeel, CallOutBoxDrawsItsOwnShadowOnce)
 {
     Orvane::LookAndFeel lnf;
