@@ -141,6 +141,24 @@ inline void runReadPosition(const CoreContext& cx, const float* searchRing,
 
     readPos = R + rate;
 }
+
+/** The one-pole ratio smoother and the ratio in use: steps of just over 0.001, exactly 1 near unison. */
+inline float stepRatio(float& smoothedRatio, float& currentRatio, float target, float a,
+                       float oneMinusA) noexcept
+{
+    smoothedRatio = smoothedRatio * a + (target + 1e-20f) * oneMinusA;
+    if (currentRatio != smoothedRatio)
+    {
+        if (std::fabs(currentRatio - smoothedRatio) > 0.001f)
+            currentRatio = smoothedRatio;
+        if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
+        {
+            currentRatio = 1.0f;
+            smoothedRatio = 1.0f + 1e-20f;
+        }
+    }
+    return currentRatio;
+}
 } // namespace
 
 void ReferencePitchShifter::plainCopyFromRing(float* destination, const float* ring, int offset, int count,
@@ -241,18 +259,7 @@ void ReferencePitchShifter::plainShiftMono(float* samples, int numSamples)
         inputHighPass.processSample(&x);
         inputLowPass.processSample(&x);
 
-        smoothedRatio = smoothedRatio * a + (target + 1e-20f) * oneMinusA;
-        if (currentRatio != smoothedRatio)
-        {
-            if (std::fabs(currentRatio - smoothedRatio) > 0.001f)
-                currentRatio = smoothedRatio;
-            if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
-            {
-                currentRatio = 1.0f;
-                smoothedRatio = 1.0f + 1e-20f;
-            }
-        }
-        const float r = currentRatio;
+        const float r = stepRatio(smoothedRatio, currentRatio, target, a, oneMinusA);
         const int xfLen = std::min(segmentDown - 1, (int)std::floor((float)crossfadeLength / r));
 
         const int W = writeIndex % N;
@@ -321,18 +328,7 @@ void ReferencePitchShifter::plainShiftStereo(float* left, float* right, int numS
         inputHighPass.processStereoSample(&xL, &xR);
         inputLowPass.processStereoSample(&xL, &xR);
 
-        smoothedRatio = smoothedRatio * a + (target + 1e-20f) * oneMinusA;
-        if (currentRatio != smoothedRatio)
-        {
-            if (std::fabs(currentRatio - smoothedRatio) > 0.001f)
-                currentRatio = smoothedRatio;
-            if (0.9999f < smoothedRatio && smoothedRatio < 1.0001f)
-            {
-                currentRatio = 1.0f;
-                smoothedRatio = 1.0f + 1e-20f;
-            }
-        }
-        const float r = currentRatio;
+        const float r = stepRatio(smoothedRatio, currentRatio, target, a, oneMinusA);
         const int xfLen = std::min(segmentDown - 1, (int)std::floor((float)crossfadeLength / r));
 
         const int W = writeIndex % N;
