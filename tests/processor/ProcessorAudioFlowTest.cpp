@@ -154,7 +154,8 @@ TEST(ProcessorAudioFlow, ABlockLargerThanAnnouncedIsProcessedWithoutOverrun)
         for (int i = 0; i < total; ++i)
         {
             ASSERT_TRUE(std::isfinite(oneBlock.getSample(c, i)));
-            ASSERT_EQ(oneBlock.getSample(c, i), expected.getSample(c, i)) << "channel " << c << " sample " << i;
+            ASSERT_EQ(oneBlock.getSample(c, i), expected.getSample(c, i))
+                << "channel " << c << " sample " << i;
         }
     EXPECT_EQ(whole->shifter.getMaximumBlockSize(), announced);
 }

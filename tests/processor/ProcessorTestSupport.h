@@ -19,8 +19,7 @@ struct Cc
 };
 
 /** Controller messages at sample positions 0, 1, 2, ... in the given order. */
-template <typename Controllers>
-juce::MidiBuffer midiWith(const Controllers& controllers)
+template <typename Controllers> juce::MidiBuffer midiWith(const Controllers& controllers)
 {
     juce::MidiBuffer midi;
     int position = 0;
