@@ -1,4 +1,5 @@
-// The shifter's base class carries a framework action broadcaster, which expects a message manager to exist.
+// Tests run with a message manager, as the plug-in does inside a host: the signal modules carry a framework
+// action broadcaster, and the processor and its parameters expect one too.
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
