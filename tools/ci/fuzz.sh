@@ -34,7 +34,14 @@ for target in "${targets[@]}"; do
     if [ -d "$here/tests/fuzz/corpus/$target" ]; then
         cp -R "$here/tests/fuzz/corpus/$target/." "$scratch/$target/"
     fi
-    "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
-        -artifact_prefix="$dir/fuzz-artifacts/$target-" "$scratch/$target"
+    # libFuzzer prints a line per corpus change; keep that in a log and show it only when the run fails.
+    log="$dir/fuzz-artifacts/$target.log"
+    if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+        -artifact_prefix="$dir/fuzz-artifacts/$target-" "$scratch/$target" >"$log" 2>&1; then
+        tail -n 80 "$log"
+        echo "fuzz: $target failed (log: $log)"
+        exit 1
+    fi
+    grep -E '^Done|^stat::number_of_executed_units|^stat::new_units_added' "$log" || true
 done
 echo "fuzz: no crashes"
