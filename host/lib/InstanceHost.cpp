@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <type_traits>
 
 namespace Glidra::HostLib
 {
@@ -26,6 +27,23 @@ void copyText(char* destination, uint32_t capacity, const char* text)
         return;
     std::strncpy(destination, text, capacity - 1);
     destination[capacity - 1] = '\0';
+}
+
+/** The plain getters' answer: the value where the caller asked for one, and success. */
+template <typename T> acfResult answer(T* out, std::type_identity_t<T> value)
+{
+    if (out != nullptr)
+        *out = value;
+    return 0;
+}
+
+/** The getters whose out-pointer is required: the value, or -20044 without one. */
+template <typename T> acfResult answerRequired(T* out, std::type_identity_t<T> value)
+{
+    if (out == nullptr)
+        return -20044;
+    *out = value;
+    return 0;
 }
 
 void appendU32(std::vector<uint8_t>& out, uint32_t value)
@@ -73,33 +91,23 @@ acfUInt32 HostPageTable::Release()
 
 acfResult HostPageTable::Empty(AAX_CBoolean* empty)
 {
-    if (empty != nullptr)
-        *empty = 1;
-    return 0;
+    return answer(empty, 1);
 }
 acfResult HostPageTable::GetNumPages(int32_t* pages)
 {
-    if (pages != nullptr)
-        *pages = 0;
-    return 0;
+    return answer(pages, 0);
 }
 acfResult HostPageTable::GetNumMappedParameterIDs(int32_t, int32_t* count)
 {
-    if (count != nullptr)
-        *count = 0;
-    return 0;
+    return answer(count, 0);
 }
 acfResult HostPageTable::GetNumParametersWithNameVariations(int32_t* count)
 {
-    if (count != nullptr)
-        *count = 0;
-    return 0;
+    return answer(count, 0);
 }
 acfResult HostPageTable::GetNumNameVariationsForParameter(const char*, int32_t* count)
 {
-    if (count != nullptr)
-        *count = 0;
-    return 0;
+    return answer(count, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -198,9 +206,7 @@ void* HostView::GetPtr()
 }
 acfResult HostView::GetModifiers(uint32_t* modifiers)
 {
-    if (modifiers != nullptr)
-        *modifiers = 0;
-    return 0;
+    return answer(modifiers, 0);
 }
 acfResult HostView::SetViewSize(int32_t width, int32_t height)
 {
@@ -254,42 +260,27 @@ acfResult InstanceHostObject::GetEffectIdentifier(char* text, uint32_t capacity)
 }
 acfResult InstanceHostObject::GetSampleRate(float* sampleRate)
 {
-    if (sampleRate == nullptr)
-        return -20044;
-    *sampleRate = sampleRate_;
-    return 0;
+    return answerRequired(sampleRate, sampleRate_);
 }
 acfResult InstanceHostObject::GetInputStemFormat(AAX_EStemFormat* stemFormat)
 {
-    if (stemFormat == nullptr)
-        return -20044;
-    *stemFormat = inputStem_;
-    return 0;
+    return answerRequired(stemFormat, inputStem_);
 }
 acfResult InstanceHostObject::GetOutputStemFormat(AAX_EStemFormat* stemFormat)
 {
-    if (stemFormat == nullptr)
-        return -20044;
-    *stemFormat = outputStem_;
-    return 0;
+    return answerRequired(stemFormat, outputStem_);
 }
 acfResult InstanceHostObject::GetSignalLatency(int32_t* samples)
 {
-    if (samples != nullptr)
-        *samples = latency_.load();
-    return 0;
+    return answer(samples, latency_.load());
 }
 acfResult InstanceHostObject::GetCycleCount(int32_t* cycles)
 {
-    if (cycles != nullptr)
-        *cycles = 0;
-    return 0;
+    return answer(cycles, 0);
 }
 acfResult InstanceHostObject::GetTODLocation(int64_t* location)
 {
-    if (location != nullptr)
-        *location = samplePosition_.load();
-    return 0;
+    return answer(location, samplePosition_.load());
 }
 acfResult InstanceHostObject::SetSignalLatency(int32_t samples)
 {
@@ -316,21 +307,15 @@ acfResult InstanceHostObject::PostPacket(uint32_t fieldIndex, const void* payloa
 
 acfResult InstanceHostObject::GetMeterCount(uint32_t* count)
 {
-    if (count != nullptr)
-        *count = 0;
-    return 0;
+    return answer(count, 0);
 }
 acfResult InstanceHostObject::GetHybridSignalLatency(int32_t* samples)
 {
-    if (samples != nullptr)
-        *samples = 0;
-    return 0;
+    return answer(samples, 0);
 }
 acfResult InstanceHostObject::GetCurrentAutomationTimestamp(uint32_t* stamp)
 {
-    if (stamp != nullptr)
-        *stamp = 0;
-    return 0;
+    return answer(stamp, 0);
 }
 acfResult InstanceHostObject::GetHostName(char* text, uint32_t capacity)
 {
@@ -339,16 +324,11 @@ acfResult InstanceHostObject::GetHostName(char* text, uint32_t capacity)
 }
 acfResult InstanceHostObject::GetPlugInTargetPlatform(int32_t* platform)
 {
-    if (platform != nullptr)
-        *platform = 0;
-    return 0;
+    return answer(platform, 0);
 }
 acfResult InstanceHostObject::GetIsAudioSuite(AAX_CBoolean* isAudioSuite)
 {
-    if (isAudioSuite == nullptr)
-        return -20044;
-    *isAudioSuite = audioSuite_ ? 1 : 0;
-    return 0;
+    return answerRequired(isAudioSuite, audioSuite_ ? 1 : 0);
 }
 
 acfResult InstanceHostObject::CopyTableForEffect(const char*, const char*, uint32_t, int32_t,
@@ -389,23 +369,16 @@ acfResult InstanceHostObject::CreateInstance(const acfCLSID& classId, IACFUnknow
 
 acfResult InstanceHostObject::GetTempo(double* beatsPerMinute)
 {
-    if (beatsPerMinute != nullptr)
-        *beatsPerMinute = kTempo;
-    return 0;
+    return answer(beatsPerMinute, kTempo);
 }
 acfResult InstanceHostObject::GetMeter(int32_t* numerator, int32_t* denominator)
 {
-    if (numerator != nullptr)
-        *numerator = 4;
-    if (denominator != nullptr)
-        *denominator = 4;
-    return 0;
+    answer(numerator, 4);
+    return answer(denominator, 4);
 }
 acfResult InstanceHostObject::IsPlaying(AAX_CBoolean* playing)
 {
-    if (playing != nullptr)
-        *playing = playing_ ? 1 : 0;
-    return 0;
+    return answer(playing, playing_ ? 1 : 0);
 }
 acfResult InstanceHostObject::GetTickPosition(int64_t* ticks)
 {
@@ -413,19 +386,13 @@ acfResult InstanceHostObject::GetTickPosition(int64_t* ticks)
 }
 acfResult InstanceHostObject::GetLoopPosition(AAX_CBoolean* looping, int64_t* startTick, int64_t* endTick)
 {
-    if (looping != nullptr)
-        *looping = 0;
-    if (startTick != nullptr)
-        *startTick = 0;
-    if (endTick != nullptr)
-        *endTick = 0;
-    return 0;
+    answer(looping, 0);
+    answer(startTick, 0);
+    return answer(endTick, 0);
 }
 acfResult InstanceHostObject::GetSamplePosition(int64_t* samplePosition)
 {
-    if (samplePosition != nullptr)
-        *samplePosition = samplePosition_.load();
-    return 0;
+    return answer(samplePosition, samplePosition_.load());
 }
 acfResult InstanceHostObject::GetTickPositionAtSample(int64_t* ticks, int64_t samplePosition)
 {
@@ -440,9 +407,7 @@ acfResult InstanceHostObject::GetCustomTickPosition(int64_t* ticks, int64_t samp
 }
 acfResult InstanceHostObject::GetTicksPerQuarter(uint32_t* ticks)
 {
-    if (ticks != nullptr)
-        *ticks = static_cast<uint32_t>(kTicksPerQuarter);
-    return 0;
+    return answer(ticks, static_cast<uint32_t>(kTicksPerQuarter));
 }
 acfResult InstanceHostObject::GetSelectionStart(int64_t* samplePosition)
 {
@@ -450,11 +415,8 @@ acfResult InstanceHostObject::GetSelectionStart(int64_t* samplePosition)
 }
 acfResult InstanceHostObject::GetTimeCode(int32_t* frameRateCode, int32_t* offset)
 {
-    if (frameRateCode != nullptr)
-        *frameRateCode = 0;
-    if (offset != nullptr)
-        *offset = 0;
-    return 0;
+    answer(frameRateCode, 0);
+    return answer(offset, 0);
 }
 acfResult InstanceHostObject::GetCurrentTicksPerBeat(uint32_t* ticks)
 {
@@ -466,9 +428,7 @@ acfResult InstanceHostObject::GetSelectionEnd(int64_t* samplePosition)
 }
 acfResult InstanceHostObject::IsMetronomeEnabled(int32_t* enabled)
 {
-    if (enabled != nullptr)
-        *enabled = 0;
-    return 0;
+    return answer(enabled, 0);
 }
 
 acfResult InstanceHostObject::RegisterParameter(const char* parameterId)
