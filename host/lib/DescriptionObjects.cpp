@@ -25,6 +25,18 @@ std::string objectArg(IACFUnknown* object)
         return host->name();
     return Arg::pointer(object);
 }
+
+/** SetProperties of the descriptors that hold one property map: keeps a reference on the map. */
+acfResult keepProperties(HostObject::Call& call, IACFUnknown* propertyMap,
+                         HostRef<PropertyMapObject>& properties)
+{
+    RETURN_IF_FORCED(call);
+    PropertyMapObject* map = PropertyMapObject::from(propertyMap);
+    if (map == nullptr)
+        return call.done(AAX_ERROR_NULL_ARGUMENT);
+    properties = HostRef<PropertyMapObject>(map);
+    return call.done(AAX_SUCCESS);
+}
 } // namespace
 
 std::optional<int32_t> PropertyMapSnapshot::value(int32_t number) const
@@ -623,12 +635,7 @@ acfResult EffectDescriptorObject::AddProcPtr(void* procedure, int32_t procedureK
 acfResult EffectDescriptorObject::SetProperties(IACFUnknown* propertyMap)
 {
     auto call = begin("SetProperties", {objectArg(propertyMap)});
-    RETURN_IF_FORCED(call);
-    PropertyMapObject* map = PropertyMapObject::from(propertyMap);
-    if (map == nullptr)
-        return call.done(AAX_ERROR_NULL_ARGUMENT);
-    properties_ = HostRef<PropertyMapObject>(map);
-    return call.done(AAX_SUCCESS);
+    return keepProperties(call, propertyMap, properties_);
 }
 
 acfResult EffectDescriptorObject::AddResource(int32_t resourceKind, const char* text)
@@ -761,12 +768,7 @@ acfResult Collection::SetPackageVersion(uint32_t version)
 acfResult Collection::SetProperties(IACFUnknown* propertyMap)
 {
     auto call = begin("SetProperties", {objectArg(propertyMap)});
-    RETURN_IF_FORCED(call);
-    PropertyMapObject* map = PropertyMapObject::from(propertyMap);
-    if (map == nullptr)
-        return call.done(AAX_ERROR_NULL_ARGUMENT);
-    properties_ = HostRef<PropertyMapObject>(map);
-    return call.done(AAX_SUCCESS);
+    return keepProperties(call, propertyMap, properties_);
 }
 
 DescriptionSnapshot Collection::snapshot() const
