@@ -102,15 +102,8 @@ acfResult RootObject::CreateInstance(const acfCLSID& classId, IACFUnknown* outer
     if (out == nullptr)
         return call.done(AAX_ERROR_NULL_ARGUMENT);
     *out = nullptr;
-    switch (session().options().creationAnswer(interfaceId))
-    {
-    case Answer::refuse:
-        return call.done(ACF::kNoInterface);
-    case Answer::succeedWithNull:
-        return call.done(ACF::kOK);
-    case Answer::normal:
-        break;
-    }
+    if (const auto imposed = imposedResult(session().options().creationAnswer(interfaceId)))
+        return call.done(*imposed);
     return call.done(session().createInstance(classId, interfaceId, out));
 }
 

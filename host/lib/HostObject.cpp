@@ -58,21 +58,9 @@ acfResult HostObject::queryInterface(const acfIID& iid, void** out)
     if (out == nullptr)
         return call.done(ACF::kNoInterface);
     *out = nullptr;
-    switch (session_.options().queryAnswer(iid))
-    {
-    case Answer::refuse:
-        return call.done(ACF::kNoInterface);
-    case Answer::succeedWithNull:
-        return call.done(ACF::kOK);
-    case Answer::normal:
-        break;
-    }
-    const Found found = iid == IID_IACFUnknown ? Found{unknown(), this} : findInterface(iid);
-    if (found.pointer == nullptr || found.owner == nullptr)
-        return call.done(ACF::kNoInterface);
-    found.owner->addRef();
-    *out = found.pointer;
-    return call.done(ACF::kOK);
+    if (const auto imposed = imposedResult(session_.options().queryAnswer(iid)))
+        return call.done(*imposed);
+    return call.done(answerCreation(iid, out)); // past the policy, the plain answer a creation gets too
 }
 acfResult HostObject::answerCreation(const acfIID& iid, void** out)
 {

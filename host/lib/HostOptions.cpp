@@ -17,6 +17,20 @@ Answer HostOptions::creationAnswer(const acfIID& iid) const
     return found != creationAnswers.end() ? found->second : Answer::normal;
 }
 
+std::optional<acfResult> imposedResult(Answer answer)
+{
+    switch (answer)
+    {
+    case Answer::refuse:
+        return ACF::kNoInterface;
+    case Answer::succeedWithNull:
+        return ACF::kOK;
+    case Answer::normal:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::optional<int32_t> HostOptions::forcedResult(const std::string& kind, const std::string& method) const
 {
     const auto found = forcedResults.find(kind + "." + method);

@@ -57,6 +57,10 @@ struct HostOptions
     static std::vector<int32_t> parseStemFormats(const std::string& list);
 };
 
+/** The result an answer other than `normal` imposes on a query or a creation (the out-pointer stays
+    null); none for `normal`, where the object itself answers. */
+std::optional<acfResult> imposedResult(Answer answer);
+
 /** The stem formats this host knows (layout index << 16 | channel count). */
 const std::vector<int32_t>& knownStemFormats();
 } // namespace Glidra::HostLib
