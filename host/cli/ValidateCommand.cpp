@@ -150,6 +150,20 @@ std::unique_ptr<PluginInstance> makeInstance(LoadedPlugin& plugin, int32_t stem,
     return instance;
 }
 
+/** A stereo instance at 48 kHz for a check, or null once the check's failure is reported. */
+std::unique_ptr<PluginInstance> stereoInstanceFor(LoadedPlugin& plugin, Report& report,
+                                                  const std::string& check)
+{
+    AAX_Result result = 0;
+    auto instance = makeInstance(plugin, 0x00010002, 48000.0, result);
+    if (result != 0)
+    {
+        report.line(false, check, "initialise " + std::to_string(result));
+        return nullptr;
+    }
+    return instance;
+}
+
 std::string stemName(int32_t stem)
 {
     return stem == 0x00000001 ? "mono" : stem == 0x00010002 ? "stereo" : std::to_string(stem);
@@ -216,13 +230,9 @@ void checkRatesAndBlocks(LoadedPlugin& plugin, Report& report)
 
 void checkThreadedAutomation(LoadedPlugin& plugin, Report& report)
 {
-    AAX_Result result = 0;
-    auto instance = makeInstance(plugin, 0x00010002, 48000.0, result);
-    if (result != 0)
-    {
-        report.line(false, "automation from a second thread", "initialise " + std::to_string(result));
+    auto instance = stereoInstanceFor(plugin, report, "automation from a second thread");
+    if (instance == nullptr)
         return;
-    }
     const auto ids = parameterIds(*instance->effect());
     std::atomic<bool> running{true};
     std::atomic<int64_t> updates{0};
@@ -255,14 +265,10 @@ void checkThreadedAutomation(LoadedPlugin& plugin, Report& report)
 
 void checkState(LoadedPlugin& plugin, Report& report)
 {
-    AAX_Result result = 0;
-    auto original = makeInstance(plugin, 0x00010002, 48000.0, result);
-    auto copy = result == 0 ? makeInstance(plugin, 0x00010002, 48000.0, result) : nullptr;
-    if (result != 0 || copy == nullptr)
-    {
-        report.line(false, "state save/restore", "initialise " + std::to_string(result));
+    auto original = stereoInstanceFor(plugin, report, "state save/restore");
+    auto copy = original != nullptr ? stereoInstanceFor(plugin, report, "state save/restore") : nullptr;
+    if (copy == nullptr)
         return;
-    }
     // Values on steps the processor's state keeps exactly: five-decimal floats, choice indexes, switches.
     const std::pair<const char*, double> values[] = {
         {"TGPS_000000", 1.0},         {"TGPS_000100", 0.375}, {"TGPS_000200", 20.0 / 49.0},
@@ -323,13 +329,9 @@ void checkState(LoadedPlugin& plugin, Report& report)
 
 void checkBypass(LoadedPlugin& plugin, Report& report)
 {
-    AAX_Result result = 0;
-    auto instance = makeInstance(plugin, 0x00010002, 48000.0, result);
-    if (result != 0)
-    {
-        report.line(false, "master bypass", "initialise " + std::to_string(result));
+    auto instance = stereoInstanceFor(plugin, report, "master bypass");
+    if (instance == nullptr)
         return;
-    }
     const auto input = signalFor(2, 48000.0, 0.2);
     std::vector<std::vector<float>> bypassed, processing;
     instance->setParameter("MasterBypassID", 1.0);
