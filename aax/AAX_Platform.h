@@ -4,7 +4,8 @@
 
     The layer needs one mutex that the owning thread may take again (the packet dispatcher's lock)
     and a numeric identifier of the calling thread. On Windows these are a kernel mutex and the thread
-    id; here they are a recursive POSIX mutex and a per-thread number. Handles are opaque. */
+    id (platform/AAX_PlatformWindows.cpp); elsewhere a recursive POSIX mutex and a per-thread number
+    (platform/AAX_PlatformPosix.cpp). The build compiles exactly one of the two. Handles are opaque. */
 
 #include <cstdint>
 

@@ -117,5 +117,11 @@ struct IACFUnknown
 /** Identifier every component answers with its controlling unknown. */
 inline constexpr acfIID IID_IACFUnknown = acfUIDFromString("00000000-0000-0000-C000-000000000046");
 
-/** Marks the library's exported entry points: C linkage, visible in the dynamic symbol table. */
+/** Marks the library's exported entry points: C linkage, visible in the dynamic symbol table. On
+    Windows the module-definition file (adapter/exports/TonvaleGlidra.def) exports them, with their
+    ordinals and the library's export name, so the declaration itself only fixes the linkage. */
+#if defined(_WIN32)
+#define ACF_EXPORT extern "C"
+#else
 #define ACF_EXPORT extern "C" __attribute__((visibility("default")))
+#endif

@@ -2,11 +2,19 @@
 # Project code gets its warning set and definitions through glidra_config.
 
 find_package(JUCE CONFIG REQUIRED)
-find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-# Debian's JUCE ships without its bundled codecs; the system libraries stand in.
-pkg_check_modules(GLIDRA_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg flac vorbis vorbisenc vorbisfile ogg)
-pkg_check_modules(GLIDRA_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+if(WIN32)
+    # The Windows cross build (cmake/MingwW64Toolchain.cmake): static codec archives that
+    # tools/setup-windows.sh built, and the system libraries JUCE's Windows code calls.
+    include(GlidraWindows)
+    set(glidra_system_libraries glidra_windows_system)
+else()
+    find_package(PkgConfig REQUIRED)
+    # Debian's JUCE ships without its bundled codecs; the system libraries stand in.
+    pkg_check_modules(GLIDRA_CODECS REQUIRED IMPORTED_TARGET libpng libjpeg flac vorbis vorbisenc vorbisfile ogg)
+    pkg_check_modules(GLIDRA_FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+    set(glidra_system_libraries PkgConfig::GLIDRA_CODECS PkgConfig::GLIDRA_FREETYPE)
+endif()
 
 if(GLIDRA_SANITIZE)
     add_compile_options(-fsanitize=${GLIDRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -28,8 +36,7 @@ target_link_libraries(glidra_juce
         juce::juce_audio_devices
         juce::juce_audio_utils
     PUBLIC
-        PkgConfig::GLIDRA_CODECS
-        PkgConfig::GLIDRA_FREETYPE
+        ${glidra_system_libraries}
         Threads::Threads
         ${CMAKE_DL_LIBS})
 target_compile_definitions(glidra_juce

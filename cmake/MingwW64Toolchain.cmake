@@ -32,3 +32,14 @@ find_program(GLIDRA_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_P
 if(GLIDRA_WINE64)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${GLIDRA_WINE64})
 endif()
+
+# JUCE's CMake config (and its juceaide) is the build machine's: Debian installs it under the host's
+# multiarch folder, which the Windows search paths do not visit.
+if(NOT JUCE_DIR)
+    file(GLOB glidra_juce_configs /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake)
+    if(glidra_juce_configs)
+        list(GET glidra_juce_configs 0 glidra_juce_config)
+        get_filename_component(JUCE_DIR ${glidra_juce_config} DIRECTORY)
+        set(JUCE_DIR ${JUCE_DIR} CACHE PATH "JUCE's CMake config folder")
+    endif()
+endif()

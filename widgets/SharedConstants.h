@@ -148,7 +148,7 @@ public:
     /** The typeface (any thread). */
     juce::Typeface::Ptr get() const
     {
-        const std::lock_guard<std::mutex> lock(mutex);
+        const std::lock_guard<std::mutex> lock(holderMutex());
         if (holder == nullptr)
             holder = new Holder(*this, juce::Typeface::createSystemTypefaceFor(data, (size_t)size));
         return holder->typeface;
@@ -167,7 +167,7 @@ private:
         Holder(const EmbeddedTypeface& o, juce::Typeface::Ptr t) : owner(o), typeface(std::move(t)) {}
         ~Holder() override
         {
-            const std::lock_guard<std::mutex> lock(owner.mutex);
+            const std::lock_guard<std::mutex> lock(holderMutex());
             owner.holder = nullptr;
         }
 
@@ -175,9 +175,17 @@ private:
         juce::Typeface::Ptr typeface;
     };
 
+    /** One lock for every embedded typeface, made on first use: a mutex member would stop the
+        constructor from being constexpr where std::mutex's own is not (mingw-w64), and the typefaces
+        must be constant-initialised, ready before any static constructor runs. */
+    static std::mutex& holderMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
     const char* const& data;
     const int size;
-    mutable std::mutex mutex;
     mutable Holder* holder = nullptr;
 };
 

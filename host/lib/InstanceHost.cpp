@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 #include <type_traits>
 
 namespace Glidra::HostLib
@@ -111,6 +121,30 @@ acfResult HostPageTable::GetNumNameVariationsForParameter(const char*, int32_t* 
 }
 
 // ---------------------------------------------------------------------------------------------------
+#if defined(_WIN32)
+// HostView on Windows: a plain top-level window of the system's STATIC class, which the editor is
+// attached to as a child. Under wine without an X display no window can be made: type 0 then.
+
+struct HostView::X11
+{
+};
+
+HostView::HostView(bool withWindow)
+{
+    if (!withWindow)
+        return;
+    HWND window = CreateWindowExW(0, L"STATIC", L"Glidra stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                                  kViewWidth, kViewHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = reinterpret_cast<uintptr_t>(window);
+}
+
+HostView::~HostView()
+{
+    if (window_ != 0)
+        DestroyWindow(reinterpret_cast<HWND>(window_));
+}
+
+#else
 // HostView: Xlib reached through dlopen, so the host needs no X11 development files to build and runs
 // without a display.
 
@@ -181,6 +215,7 @@ HostView::~HostView()
         x11_->flush(x11_->display);
     }
 }
+#endif
 
 acfResult HostView::QueryInterface(const acfIID& iid, void** out)
 {

@@ -97,7 +97,8 @@ private:
     static inline std::atomic<int> live_{0};
 };
 
-/** The host's window for an editor. Type 3 with an X11 window when a display can be opened, else
+/** The host's window for an editor. Type 3 with a native window (an X11 window, or on Windows an
+    HWND) when one can be made, else
     type 0 and a null handle (the plug-in must cope with both). The host owns it: references the
     plug-in takes are counted but never delete it. */
 class HostView final : public AAX_IACFViewContainer_V2
@@ -132,7 +133,8 @@ public:
 private:
     struct X11;
     std::unique_ptr<X11> x11_;
-    unsigned long window_ = 0;
+    /** The native handle: an X11 window id, or a Windows HWND (pointer-sized on both). */
+    uintptr_t window_ = 0;
     std::atomic<acfUInt32> refCount_{0};
     int32_t width_ = 0;
     int32_t height_ = 0;

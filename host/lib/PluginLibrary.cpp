@@ -1,3 +1,7 @@
+// The POSIX loader (dlopen); PluginLibraryWindows.cpp is the Windows one. Each compiles to nothing
+// on the other platform.
+#if !defined(_WIN32)
+
 #include "host/lib/PluginLibrary.h"
 
 #include <cinttypes>
@@ -99,3 +103,5 @@ std::string PluginLibrary::describeAddress(const void* address) const
     return fileName(path_) + buffer;
 }
 } // namespace Glidra::HostLib
+
+#endif // !_WIN32

@@ -1,6 +1,8 @@
 #pragma once
 
-/** PluginLibrary: the built plug-in loaded with dlopen, its seven ACF entry points resolved by name. */
+/** PluginLibrary: the built plug-in loaded with the system loader (dlopen, or LoadLibrary on Windows),
+    its seven ACF entry points resolved by name. On Windows each entry point must also be the export
+    at its fixed ordinal. */
 
 #include "adapter/GlidraHostConventions.h"
 

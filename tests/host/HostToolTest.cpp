@@ -18,6 +18,19 @@ struct ToolRun
 ToolRun runTool(const std::string& arguments)
 {
     ToolRun run;
+#if defined(_WIN32)
+    // The system's own process start (no shell): the command line as Windows parses it, the tool's
+    // standard output only.
+    juce::ChildProcess process;
+    const juce::String command =
+        "\"" + juce::File(juce::String::fromUTF8(GLIDRA_HOST_TOOL)).getFullPathName() + "\" " +
+        juce::String::fromUTF8(arguments.c_str());
+    if (!process.start(command, juce::ChildProcess::wantStdOut))
+        return run;
+    run.output = process.readAllProcessOutput().toStdString();
+    process.waitForProcessToFinish(60000);
+    run.exitCode = static_cast<int>(process.getExitCode());
+#else
     const std::string command = std::string("\"") + GLIDRA_HOST_TOOL + "\" " + arguments + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -28,6 +41,7 @@ ToolRun runTool(const std::string& arguments)
         run.output.append(buffer, read);
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     return run;
 }
 

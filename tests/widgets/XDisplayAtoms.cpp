@@ -1,6 +1,15 @@
 // Kept apart from the framework's headers: Xlib's macros clash with its names.
 #include "XDisplayAtoms.h"
 
+#if defined(_WIN32)
+// Windows (under wine too) has its own window manager: nothing to prepare.
+void prepareXAtoms()
+{
+}
+void releaseXAtoms()
+{
+}
+#else
 #include <X11/Xlib.h>
 
 #include <initializer_list>
@@ -31,3 +40,4 @@ void releaseXAtoms()
         XCloseDisplay(atomDisplay);
     atomDisplay = nullptr;
 }
+#endif

@@ -1,3 +1,5 @@
+// The platform calls on Linux and other POSIX systems: a recursive pthread mutex and a per-thread number.
+
 #include "aax/AAX_Platform.h"
 
 #include <atomic>
