@@ -133,8 +133,9 @@ HostView::HostView(bool withWindow)
 {
     if (!withWindow)
         return;
-    HWND window = CreateWindowExW(0, L"STATIC", L"Glidra stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                  kViewWidth, kViewHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"Glidra stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                        kViewWidth, kViewHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     window_ = reinterpret_cast<uintptr_t>(window);
 }
 

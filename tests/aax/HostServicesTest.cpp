@@ -63,6 +63,11 @@ TEST(HostServices, LongTraceIsCutTo511Characters)
 
 TEST(HostServices, FormattingErrorAnswersMinus20051AndSendsNothing)
 {
+#if defined(_WIN32)
+    // mingw-w64's formatter writes nothing for a wide character it cannot convert and reports
+    // success: no input makes it fail there.
+    GTEST_SKIP() << "the Windows C library's formatter does not fail";
+#endif
     StartedHost host;
     // A wide character that has no multibyte encoding makes the formatter fail.
     const wchar_t invalid[] = {static_cast<wchar_t>(0xD800), 0};

@@ -149,8 +149,9 @@ PeInfo readPeInfo(const std::string& path)
         return info;
     info.isDll = (nt.FileHeader.Characteristics & IMAGE_FILE_DLL) != 0;
 
-    const size_t sectionTable =
-        static_cast<size_t>(dos.e_lfanew) + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+    const size_t sectionTable = static_cast<size_t>(dos.e_lfanew) +
+                                offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                nt.FileHeader.SizeOfOptionalHeader;
     std::vector<IMAGE_SECTION_HEADER> sections(nt.FileHeader.NumberOfSections);
     if (!at(sectionTable, sections.size() * sizeof(IMAGE_SECTION_HEADER)))
         return info;
@@ -225,8 +226,10 @@ TEST(ExportTable, ExactlyTheSevenEntryPointsAtTheirOrdinals)
     ASSERT_TRUE(info.valid);
     EXPECT_TRUE(info.isDll);
     const std::vector<std::pair<std::string, uint32_t>> expected{
-        {"ACFCanUnloadNow", 1},      {"ACFGetClassFactory", 2}, {"ACFGetSDKVersion", 3}, {"ACFRegisterComponent", 4},
-        {"ACFRegisterPlugin", 5},    {"ACFShutdown", 6},        {"ACFStartup", 7}};
+        {"ACFCanUnloadNow", 1},   {"ACFGetClassFactory", 2},
+        {"ACFGetSDKVersion", 3},  {"ACFRegisterComponent", 4},
+        {"ACFRegisterPlugin", 5}, {"ACFShutdown", 6},
+        {"ACFStartup", 7}};
     EXPECT_EQ(info.exports, expected);
     // No export by ordinal alone either.
     EXPECT_EQ(info.ordinalBase, 1u);
@@ -243,16 +246,17 @@ TEST(ExportTable, ExportDirectoryAndFileCarryTheProductName)
 TEST(ExportTable, ImportsOnlySystemLibraries)
 {
     // A host has no mingw run-time beside it: libstdc++, libgcc, winpthread and the codecs are inside.
-    const std::vector<std::string> system{
-        "advapi32.dll", "comdlg32.dll", "dxgi.dll",    "gdi32.dll",   "imm32.dll",  "kernel32.dll",
-        "msvcrt.dll",   "ole32.dll",    "oleaut32.dll", "shell32.dll", "shlwapi.dll", "user32.dll",
-        "version.dll",  "wininet.dll",  "winmm.dll",   "ws2_32.dll",  "wsock32.dll", "rpcrt4.dll",
-        "comctl32.dll"};
+    const std::vector<std::string> system{"advapi32.dll", "comdlg32.dll", "dxgi.dll",    "gdi32.dll",
+                                          "imm32.dll",    "kernel32.dll", "msvcrt.dll",  "ole32.dll",
+                                          "oleaut32.dll", "shell32.dll",  "shlwapi.dll", "user32.dll",
+                                          "version.dll",  "wininet.dll",  "winmm.dll",   "ws2_32.dll",
+                                          "wsock32.dll",  "rpcrt4.dll",   "comctl32.dll"};
     const PeInfo info = readPeInfo(GLIDRA_PLUGIN_LIBRARY);
     ASSERT_TRUE(info.valid);
     EXPECT_FALSE(info.imports.empty());
     for (const auto& name : info.imports)
-        EXPECT_NE(std::find(system.begin(), system.end(), name), system.end()) << name << " is not a system DLL";
+        EXPECT_NE(std::find(system.begin(), system.end(), name), system.end())
+            << name << " is not a system DLL";
 }
 } // namespace
 #endif

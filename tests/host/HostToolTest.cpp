@@ -22,9 +22,9 @@ ToolRun runTool(const std::string& arguments)
     // The system's own process start (no shell): the command line as Windows parses it, the tool's
     // standard output only.
     juce::ChildProcess process;
-    const juce::String command =
-        "\"" + juce::File(juce::String::fromUTF8(GLIDRA_HOST_TOOL)).getFullPathName() + "\" " +
-        juce::String::fromUTF8(arguments.c_str());
+    const juce::String command = "\"" +
+                                 juce::File(juce::String::fromUTF8(GLIDRA_HOST_TOOL)).getFullPathName() +
+                                 "\" " + juce::String::fromUTF8(arguments.c_str());
     if (!process.start(command, juce::ChildProcess::wantStdOut))
         return run;
     run.output = process.readAllProcessOutput().toStdString();

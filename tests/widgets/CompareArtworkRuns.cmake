@@ -1,7 +1,8 @@
 # Runs the artwork generator twice into fresh folders and fails unless every file is byte-identical.
+# EMULATOR (wine for the Windows build, else empty) runs the generator when it is another platform's.
 file(REMOVE_RECURSE ${WORK_DIR})
 foreach(run a b)
-    execute_process(COMMAND ${GENERATOR} ${WORK_DIR}/${run} RESULT_VARIABLE result)
+    execute_process(COMMAND ${EMULATOR} ${GENERATOR} ${WORK_DIR}/${run} RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "artwork generator failed (${result})")
     endif()

@@ -37,6 +37,11 @@ class MessageBoxes : public ::testing::Test
 protected:
     void SetUp() override
     {
+#if defined(_WIN32)
+        // Windows shows the system's own message box, which waits for a person to click it; the
+        // framework draws the box (and these checks read it) on the other platforms only.
+        GTEST_SKIP() << "the system's own message box on Windows: checked on Linux";
+#endif
         if (!WidgetsTest::hasDisplay())
             GTEST_SKIP() << "needs a display: run under xvfb-run -a";
         juce::LookAndFeel::setDefaultLookAndFeel(&lnf);

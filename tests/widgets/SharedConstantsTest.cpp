@@ -91,8 +91,16 @@ TEST(SharedConstants, TypefacesAreTheFourEmbeddedOpenSansWeights)
         ASSERT_NE(c.typeface.get(), nullptr);
         EXPECT_EQ(c.typeface.get(), c.typeface.get()); // made once, then shared
         EXPECT_EQ(c.typeface.getDataSize(), c.fileSize);
+#if defined(_WIN32)
+        // Windows names a font loaded from memory by its legacy family, weight included ("Open Sans
+        // Medium"), with no separate style.
+        const auto fullName = c.typeface->getName() + " " + c.typeface->getStyle();
+        EXPECT_TRUE(fullName.startsWith("Open Sans ")) << fullName;
+        EXPECT_TRUE(fullName.containsIgnoreCase(c.style)) << fullName;
+#else
         EXPECT_EQ(c.typeface->getName(), "Open Sans");
         EXPECT_EQ(c.typeface->getStyle(), c.style);
+#endif
         // Open Sans 3.x files are about 130 KB each.
         EXPECT_GT(c.fileSize, 120000);
         EXPECT_LT(c.fileSize, 140000);

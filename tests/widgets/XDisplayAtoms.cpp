@@ -3,12 +3,8 @@
 
 #if defined(_WIN32)
 // Windows (under wine too) has its own window manager: nothing to prepare.
-void prepareXAtoms()
-{
-}
-void releaseXAtoms()
-{
-}
+void prepareXAtoms() {}
+void releaseXAtoms() {}
 #else
 #include <X11/Xlib.h>
 
