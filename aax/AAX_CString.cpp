@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ios>
 #include <limits>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -86,4 +87,12 @@ bool AAX_CString::ToDouble(double* outValue) const
 bool AAX_CString::operator!=(const char* text) const
 {
     return std::strcmp(mString.c_str(), text != nullptr ? text : "") != 0;
+}
+
+void* AAX_CString::DeleteThis(uint32_t flags)
+{
+    this->~AAX_CString();
+    if ((flags & 1u) != 0)
+        ::operator delete(this);
+    return this;
 }

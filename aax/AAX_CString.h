@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-class AAX_CString : public AAX_IString
+class AAX_CString final : public AAX_IString
 {
 public:
     AAX_CString() = default;
@@ -17,8 +17,11 @@ public:
     AAX_CString(const char* text); // NOLINT: implicit on purpose, texts convert freely
     AAX_CString(const AAX_CString& other) = default;
     explicit AAX_CString(const AAX_IString& other);
-    ~AAX_CString() override = default;
+    ~AAX_CString() = default;
 
+    /** Slot 0: destroys the string, frees it when bit 0 of `flags` is set (it must then have come
+        from new), answers its address. */
+    void* DeleteThis(uint32_t flags) override;
     uint32_t Length() const override;
     /** Always 0xFFFFFFFE. */
     uint32_t MaxLength() const override;

@@ -144,14 +144,20 @@ TEST(PluginInterfaceLayout, ComponentBaseAndString)
     EXPECT_SLOT(CACFUnknown::PrivateUnknown::QueryInterface, 0);
     EXPECT_SLOT(CACFUnknown::PrivateUnknown::AddRef, 1);
     EXPECT_SLOT(CACFUnknown::PrivateUnknown::Release, 2);
+}
 
-    EXPECT_OPERATION(&AAX_IString::Length, 1);
-    EXPECT_OPERATION(&AAX_IString::MaxLength, 2);
-    EXPECT_OPERATION(&AAX_IString::Get, 3);
-    EXPECT_OPERATION(&AAX_IString::Set, 4);
-    EXPECT_OPERATION(static_cast<AAX_IString& (AAX_IString::*)(const char*)>(&AAX_IString::operator=), 5);
-    EXPECT_OPERATION(static_cast<AAX_IString& (AAX_IString::*)(const AAX_IString&)>(&AAX_IString::operator=),
-                     6);
+// The string crosses the host boundary (the host hands in strings of its own), so each operation has
+// exactly one entry, the destructor's included.
+TEST(HostInterfaceLayout, StringHasOneEntryPerOperation)
+{
+    EXPECT_SLOT(AAX_IString::DeleteThis, 0);
+    EXPECT_SLOT(AAX_IString::Length, 1);
+    EXPECT_SLOT(AAX_IString::MaxLength, 2);
+    EXPECT_SLOT(AAX_IString::Get, 3);
+    EXPECT_SLOT(AAX_IString::Set, 4);
+    EXPECT_EQ(slotOf(static_cast<AAX_IString& (AAX_IString::*)(const char*)>(&AAX_IString::operator=)), 5);
+    EXPECT_EQ(slotOf(static_cast<AAX_IString& (AAX_IString::*)(const AAX_IString&)>(&AAX_IString::operator=)),
+              6);
 }
 
 TEST(PluginInterfaceLayout, HostServicesAndDescription)

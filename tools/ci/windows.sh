@@ -96,8 +96,11 @@ echo "--- tests under wine"
 # window takes the front from the others' popup menus and closes them. The rest run in parallel.
 windowed='^(widgets|editor)_tests_'
 exclude="${GLIDRA_WIN_TEST_EXCLUDE:-}"
+# A test is tried a second time when it fails: under load wine has been seen, rarely, to end a test
+# program before its main ran. A real failure fails both times.
 quiet() { grep -v -E ' Passed +[0-9.]+ sec$|^ +Start +[0-9]+: ' || true; }
-(cd "$dir" && ctest --output-on-failure -j "$(nproc)" --timeout 900 -E "$windowed${exclude:+|$exclude}") | quiet
-(cd "$dir" && ctest --output-on-failure -j 1 --timeout 900 -R "$windowed" ${exclude:+-E "$exclude"}) | quiet
+ctest_wine=(ctest --output-on-failure --timeout 900 --repeat until-pass:2)
+(cd "$dir" && "${ctest_wine[@]}" -j "$(nproc)" -E "$windowed${exclude:+|$exclude}") | quiet
+(cd "$dir" && "${ctest_wine[@]}" -j 1 -R "$windowed" ${exclude:+-E "$exclude"}) | quiet
 
 echo "windows: stage took $(($(date +%s) - started)) s"
