@@ -52,6 +52,10 @@ wineserver -p
 # it to an X server with no window manager (where popup menus would close at once).
 "$wine64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 "$wine64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+# The desktop in use was made at boot: restart the server so that the next program makes the new one.
+wineserver -k
+wineserver -w
+wineserver -p
 # Files the plug-in writes (settings, presets) land in this prefix's user folders, inside $scratch.
 
 host_exe="$dir/host/glidra-host.exe"
