@@ -1,4 +1,4 @@
-#include "EditorTestSupport.h"
+#include "PanelsTestSupport.h"
 
 #include "editor/PresetList.h"
 
@@ -6,21 +6,21 @@
 
 namespace
 {
-using EditorTest::presetFolder;
-using PresetList = Orvane::List::Preset<TonvaleGlidraAudioProcessor, EditorTest::TestEditor>;
+using PanelsTest::presetFolder;
+using PresetList = Orvane::List::Preset<TonvaleGlidraAudioProcessor, PanelsTest::TestEditor>;
 
 class PresetListTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        EditorTest::resetUserFiles();
+        PanelsTest::resetUserFiles();
         juce::LookAndFeel::setDefaultLookAndFeel(&recorder);
     }
 
     void TearDown() override
     {
-        EditorTest::closeAllAlerts();
+        PanelsTest::closeAllAlerts();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
@@ -29,7 +29,7 @@ protected:
     {
         TonvaleGlidraAudioProcessor source;
         source.setParameterNotifyingHost(1, pedal);
-        EditorTest::writePreset(source, presetFolder().getChildFile(relativePath), version);
+        PanelsTest::writePreset(source, presetFolder().getChildFile(relativePath), version);
     }
 
     std::unique_ptr<PresetList> makeList()
@@ -45,8 +45,8 @@ protected:
     }
 
     TonvaleGlidraAudioProcessor processor;
-    EditorTest::TestEditor editor;
-    EditorTest::MessageBoxRecorder recorder;
+    PanelsTest::TestEditor editor;
+    PanelsTest::MessageBoxRecorder recorder;
 };
 
 /** One menu level as text: items "name#id", sub-menus "[name: ...]". */
@@ -181,7 +181,7 @@ TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
     ASSERT_EQ(recorder.shown.size(), 1);
     EXPECT_EQ(recorder.shown[0].title, "Future Lead.tgmp");
     EXPECT_TRUE(recorder.shown[0].message.startsWith("was made using a newer version of Tonvale Glidra"));
-    EXPECT_TRUE(EditorTest::answerAlert("OK"));
+    EXPECT_TRUE(PanelsTest::answerAlert("OK"));
 }
 
 TEST_F(PresetListTest, PreviousAndNextEnableByPosition)
@@ -197,7 +197,7 @@ TEST_F(PresetListTest, PreviousAndNextEnableByPosition)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.numPresets) + " presets, selected " + juce::String(c.selected));
-        EditorTest::resetUserFiles();
+        PanelsTest::resetUserFiles();
         for (int i = 0; i < c.numPresets; ++i)
             writePresetWithPedal("P" + juce::String(i) + ".tgmp", 0.1f * (float)i);
         activePath() = c.selected < 0 ? "Missing.tgmp" : "P" + juce::String(c.selected) + ".tgmp";

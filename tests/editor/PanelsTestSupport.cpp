@@ -1,9 +1,9 @@
-#include "EditorTestSupport.h"
+#include "PanelsTestSupport.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
-namespace EditorTest
+namespace PanelsTest
 {
 namespace
 {
@@ -129,4 +129,4 @@ juce::StringArray RecordingOpener::calls(int expected, int timeoutMs) const
     }
     return lines;
 }
-} // namespace EditorTest
+} // namespace PanelsTest
