@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace PanelsTest
+namespace PanelsSupport
 {
 namespace
 {
@@ -129,4 +129,4 @@ juce::StringArray RecordingOpener::calls(int expected, int timeoutMs) const
     }
     return lines;
 }
-} // namespace PanelsTest
+} // namespace PanelsSupport

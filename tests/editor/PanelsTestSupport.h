@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace PanelsTest
+namespace PanelsSupport
 {
 /** The temporary HOME of this test program (documents folder = HOME/Documents). */
 juce::File home();
@@ -73,4 +73,4 @@ private:
     juce::File log;
     juce::String oldPath;
 };
-} // namespace PanelsTest
+} // namespace PanelsSupport

@@ -6,21 +6,21 @@
 
 namespace
 {
-using PanelsTest::presetFolder;
-using PresetList = Orvane::List::Preset<TonvaleGlidraAudioProcessor, PanelsTest::TestEditor>;
+using PanelsSupport::presetFolder;
+using PresetList = Orvane::List::Preset<TonvaleGlidraAudioProcessor, PanelsSupport::TestEditor>;
 
 class PresetListTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        PanelsTest::resetUserFiles();
+        PanelsSupport::resetUserFiles();
         juce::LookAndFeel::setDefaultLookAndFeel(&recorder);
     }
 
     void TearDown() override
     {
-        PanelsTest::closeAllAlerts();
+        PanelsSupport::closeAllAlerts();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
@@ -29,7 +29,7 @@ protected:
     {
         TonvaleGlidraAudioProcessor source;
         source.setParameterNotifyingHost(1, pedal);
-        PanelsTest::writePreset(source, presetFolder().getChildFile(relativePath), version);
+        PanelsSupport::writePreset(source, presetFolder().getChildFile(relativePath), version);
     }
 
     std::unique_ptr<PresetList> makeList()
@@ -45,8 +45,8 @@ protected:
     }
 
     TonvaleGlidraAudioProcessor processor;
-    PanelsTest::TestEditor editor;
-    PanelsTest::MessageBoxRecorder recorder;
+    PanelsSupport::TestEditor editor;
+    PanelsSupport::MessageBoxRecorder recorder;
 };
 
 /** One menu level as text: items "name#id", sub-menus "[name: ...]". */
@@ -181,7 +181,7 @@ TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
     ASSERT_EQ(recorder.shown.size(), 1);
     EXPECT_EQ(recorder.shown[0].title, "Future Lead.tgmp");
     EXPECT_TRUE(recorder.shown[0].message.startsWith("was made using a newer version of Tonvale Glidra"));
-    EXPECT_TRUE(PanelsTest::answerAlert("OK"));
+    EXPECT_TRUE(PanelsSupport::answerAlert("OK"));
 }
 
 TEST_F(PresetListTest, PreviousAndNextEnableByPosition)
@@ -197,7 +197,7 @@ TEST_F(PresetListTest, PreviousAndNextEnableByPosition)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.numPresets) + " presets, selected " + juce::String(c.selected));
-        PanelsTest::resetUserFiles();
+        PanelsSupport::resetUserFiles();
         for (int i = 0; i < c.numPresets; ++i)
             writePresetWithPedal("P" + juce::String(i) + ".tgmp", 0.1f * (float)i);
         activePath() = c.selected < 0 ? "Missing.tgmp" : "P" + juce::String(c.selected) + ".tgmp";
