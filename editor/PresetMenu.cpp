@@ -82,6 +82,26 @@ bool openInBrowser(const juce::String& address)
     return juce::URL(address).launchInDefaultBrowser();
 }
 
+bool replaceFileSafely(const juce::File& target, const juce::String& text)
+{
+    const auto bytes = text.toRawUTF8();
+    const auto numBytes = text.getNumBytesAsUTF8();
+
+    juce::TemporaryFile temp(target);
+    {
+        juce::FileOutputStream out(temp.getFile());
+        if (!out.openedOk() || !out.write(bytes, numBytes))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    // A write cut short (no space left, a file size limit) is not always reported as an error.
+    if (temp.getFile().getSize() != (juce::int64)numBytes)
+        return false;
+    return temp.overwriteTargetFileWithTemporary();
+}
+
 double resizeFactor(int itemId)
 {
     // Square roots of 1/2 and 2 to four places: 460, 650, 919 and 1300 pixels from the 650 base.

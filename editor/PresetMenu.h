@@ -69,6 +69,11 @@ bool openWithSystem(const juce::File& file);
 /** Opens a web address in the default browser. */
 bool openInBrowser(const juce::String& address);
 
+/** Writes text (UTF-8) to a temporary file beside the target, checks that every byte arrived, and renames
+    it over the target. False, with the target untouched and no temporary file left, when any step fails:
+    the framework's own writer does not notice a write cut short by a full disk. */
+bool replaceFileSafely(const juce::File& target, const juce::String& text);
+
 /** Size factor of each resize item (4 to 7) applied to the base size. */
 double resizeFactor(int itemId);
 
@@ -241,8 +246,9 @@ public:
     bool savePresetToFile(const juce::String& path)
     {
         const auto file = ProcessorType::resolvePresetPath(path);
-        const bool written =
-            file.getParentDirectory().createDirectory().wasOk() && processor->writePresetFile(file);
+        const auto xml = processor->createPatchXml(true);
+        const bool written = xml != nullptr && file.getParentDirectory().createDirectory().wasOk() &&
+                             replaceFileSafely(file, ProcessorType::presetXmlToText(*xml));
         if (!written)
         {
             Orvane::showMessageBox("Preset not saved",

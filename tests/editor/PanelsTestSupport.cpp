@@ -98,13 +98,17 @@ void closeAllAlerts()
     WidgetsTest::pumpMessages(30);
 }
 
-RecordingOpener::RecordingOpener() : dir(juce::String(), juce::TemporaryFile::useHiddenFile)
+RecordingOpener::RecordingOpener()
 {
-    const auto folder = dir.getFile();
-    folder.createDirectory();
+    char pattern[] = "/tmp/glidra-xdg-open-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    EXPECT_NE(made, nullptr);
+    folder = juce::File(juce::String(made));
     log = folder.getChildFile("calls.log");
     const auto script = folder.getChildFile("xdg-open");
-    script.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\n");
+    // Unix line ends: a carriage return after "#!/bin/sh" would name an interpreter that does not exist.
+    script.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\n", false,
+                           false, "\n");
     script.setExecutePermission(true);
     oldPath = getenv("PATH");
     setenv("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
@@ -113,7 +117,7 @@ RecordingOpener::RecordingOpener() : dir(juce::String(), juce::TemporaryFile::us
 RecordingOpener::~RecordingOpener()
 {
     setenv("PATH", oldPath.toRawUTF8(), 1);
-    dir.getFile().deleteRecursively();
+    folder.deleteRecursively();
 }
 
 juce::StringArray RecordingOpener::calls(int expected, int timeoutMs) const

@@ -69,7 +69,7 @@ public:
     juce::StringArray calls(int expected, int timeoutMs = 3000) const;
 
 private:
-    juce::TemporaryFile dir;
+    juce::File folder;
     juce::File log;
     juce::String oldPath;
 };
