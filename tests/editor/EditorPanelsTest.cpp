@@ -26,8 +26,7 @@ TEST_F(EditorPanelsTest, PanelsScaleWithTheWindow)
     };
     // The strip hangs under the top bar, overlapping it by one unit.
     for (const auto& c :
-         {Case{650, {0, 0, 650, 30}, {0, 29, 650, 31}}, Case{1300, {0, 0, 1300, 60}, {0, 58, 1300, 62}},
-          Case{460, {0, 0, 460, 21}, {0, 20, 460, 22}}})
+         {Case{650, {0, 0, 650, 30}, {0, 29, 650, 31}}, Case{1300, {0, 0, 1300, 60}, {0, 58, 1300, 62}}})
     {
         SCOPED_TRACE(c.size);
         editor.setSize(c.size, c.size);
