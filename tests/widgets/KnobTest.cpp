@@ -142,11 +142,14 @@ TEST(Knob, BodyIsWhiteFromTheFirstDragEventUntilTheDragEnds)
 
 TEST(Knob, TextBoxTakesSixSignedNumericCharactersAndIgnoresTheWheel)
 {
+    SKIP_WITHOUT_DISPLAY(); // the text editor takes the keyboard focus, which needs a window
     Orvane::Knob knob;
     knob.setColour(juce::Slider::textBoxTextColourId, juce::Colour(0xff102030));
     knob.setTextBoxStyle(juce::Slider::TextBoxBelow, false, 60, 20);
     knob.setBounds(0, 0, 80, 100);
     knob.setValue(0.5, juce::dontSendNotification);
+    knob.addToDesktop(0);
+    knob.setVisible(true);
 
     Orvane::Knob::LookAndFeel::SliderLabelComp* label = nullptr;
     for (auto* child : knob.getChildren())
