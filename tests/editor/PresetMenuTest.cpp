@@ -211,6 +211,52 @@ TEST_F(PresetMenuTest, SaveAsAsksBeforeReplacingAFile)
     }
 }
 
+/** The framework's own save dialog (no native helper here): its name box and a button by its text. */
+struct ChooserDialog
+{
+    juce::FileChooserDialogBox* box = nullptr;
+    juce::TextEditor* nameBox = nullptr;
+
+    static ChooserDialog find()
+    {
+        ChooserDialog d;
+        auto* manager = juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < manager->getNumModalComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*>(manager->getModalComponent(i)))
+                d.box = box;
+        if (d.box != nullptr)
+            d.visit(*d.box,
+                    [&](juce::Component& c)
+                    {
+                        if (auto* t = dynamic_cast<juce::TextEditor*>(&c))
+                            d.nameBox = t;
+                    });
+        return d;
+    }
+
+    void click(const juce::String& text)
+    {
+        juce::Button* button = nullptr;
+        visit(*box,
+              [&](juce::Component& c)
+              {
+                  if (auto* b = dynamic_cast<juce::TextButton*>(&c);
+                      b != nullptr && b->getButtonText() == text)
+                      button = b;
+              });
+        ASSERT_NE(button, nullptr) << text;
+        button->triggerClick();
+        WidgetsTest::pumpMessages(150);
+    }
+
+    void visit(juce::Component& c, const std::function<void(juce::Component&)>& f)
+    {
+        f(c);
+        for (auto* child : c.getChildren())
+            visit(*child, f);
+    }
+};
+
 TEST_F(PresetMenuTest, SaveAsOpensTheChooserAndSavesWhatIsTyped)
 {
     SKIP_WITHOUT_DISPLAY();
@@ -218,39 +264,32 @@ TEST_F(PresetMenuTest, SaveAsOpensTheChooserAndSavesWhatIsTyped)
         GTEST_SKIP() << "a native chooser would open outside the test's reach";
     processor.setParameterNotifyingHost(1, 0.66f);
     activePath() = ""; // Save on a channel without a path acts as Save As
+
+    // Cancelled: nothing is written and the channel keeps its (empty) path.
     menu().handleMenuCommand(Menu::savePresetItem);
     WidgetsTest::pumpMessages(60);
     EXPECT_TRUE(presetFolder().isDirectory()) << "created for the chooser";
+    auto dialog = ChooserDialog::find();
+    ASSERT_NE(dialog.box, nullptr);
+    EXPECT_EQ(dialog.box->getName(), "Save");
+    ASSERT_NE(dialog.nameBox, nullptr);
+    dialog.nameBox->setText("Not Kept", true);
+    dialog.click("Cancel");
+    EXPECT_EQ(presetFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
+    EXPECT_EQ(activePath(), "");
 
-    juce::FileChooserDialogBox* dialog = nullptr;
-    auto* manager = juce::ModalComponentManager::getInstance();
-    for (int i = 0; i < manager->getNumModalComponents(); ++i)
-        if (auto* d = dynamic_cast<juce::FileChooserDialogBox*>(manager->getModalComponent(i)))
-            dialog = d;
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getName(), "Save");
-
-    juce::TextEditor* nameBox = nullptr;
-    juce::Button* saveButton = nullptr;
-    std::function<void(juce::Component&)> find = [&](juce::Component& c)
-    {
-        if (auto* t = dynamic_cast<juce::TextEditor*>(&c))
-            nameBox = t;
-        if (auto* b = dynamic_cast<juce::TextButton*>(&c); b != nullptr && b->getButtonText() == "Save")
-            saveButton = b;
-        for (auto* child : c.getChildren())
-            find(*child);
-    };
-    find(*dialog);
-    ASSERT_NE(nameBox, nullptr);
-    ASSERT_NE(saveButton, nullptr);
-    nameBox->setText("Typed Name", true);
-    saveButton->triggerClick();
-    WidgetsTest::pumpMessages(150);
+    menu().handleMenuCommand(Menu::savePresetAsItem);
+    WidgetsTest::pumpMessages(60);
+    dialog = ChooserDialog::find();
+    ASSERT_NE(dialog.box, nullptr);
+    ASSERT_NE(dialog.nameBox, nullptr);
+    dialog.nameBox->setText("Typed Name", true);
+    dialog.click("Save");
 
     const auto file = presetFolder().getChildFile("Typed Name.tgmp");
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_FLOAT_EQ(pedalIn(file), 0.66f);
+    EXPECT_EQ(activePath(), file.getFullPathName());
 }
 
 TEST_F(PresetMenuTest, AFailedWriteKeepsTheOldFileAndSaysSo)
