@@ -102,6 +102,23 @@ bool replaceFileSafely(const juce::File& target, const juce::String& text)
     return temp.overwriteTargetFileWithTemporary();
 }
 
+void closeOwnMenuWindows(juce::LookAndFeel& lookAndFeel)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Array<juce::Component::SafePointer<juce::Component>> own;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i);
+            window != nullptr && &window->getLookAndFeel() == &lookAndFeel)
+            own.add(window);
+    for (auto& window : own)
+        if (window != nullptr)
+            window->setLookAndFeel(nullptr);
+    // Ending a menu may delete its sub-menus, hence the safe pointers.
+    for (auto& window : own)
+        if (window != nullptr && window->isCurrentlyModal(false))
+            window->exitModalState(0);
+}
+
 double resizeFactor(int itemId)
 {
     // Square roots of 1/2 and 2 to four places: 460, 650, 919 and 1300 pixels from the 650 base.

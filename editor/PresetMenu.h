@@ -74,6 +74,10 @@ bool openInBrowser(const juce::String& address);
     the framework's own writer does not notice a write cut short by a full disk. */
 bool replaceFileSafely(const juce::File& target, const juce::String& text);
 
+/** Closes the menu windows that draw with a look-and-feel about to go (the editor closing with its menu
+    open), after taking the look-and-feel away from them, so that none is left drawing with it. */
+void closeOwnMenuWindows(juce::LookAndFeel& lookAndFeel);
+
 /** Size factor of each resize item (4 to 7) applied to the base size. */
 double resizeFactor(int itemId);
 
@@ -90,6 +94,7 @@ public:
 
     ~Preset() override
     {
+        closeOwnMenuWindows(menuLookAndFeel);
         fileChooser.reset();
         hamburgerButton.reset();
     }

@@ -436,3 +436,30 @@ TEST_F(PresetMenuTest, AnswersAfterTheMenuIsGoneDoNothing)
     EXPECT_FLOAT_EQ(pedalIn(file), 0.25f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PresetMenuTest, ClosingWithTheMenuOpenLeavesNothingBehind)
+{
+    SKIP_WITHOUT_DISPLAY();
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    menu().showPresetMenu();
+    WidgetsTest::pumpMessages(5);
+    top.reset();
+    // At once, before its next timer tick: no menu window keeps drawing with the gone look-and-feel.
+    auto& windows = juce::Desktop::getInstance();
+    for (int i = 0; i < windows.getNumComponents(); ++i)
+    {
+        if (auto* c = windows.getComponent(i); c->getName() == "menu")
+        {
+            EXPECT_FALSE(c->isCurrentlyModal(false)) << "the menu is still open";
+        }
+    }
+    editor.removeFromDesktop();
+    WidgetsTest::pumpMessages(100);
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        EXPECT_NE(desktop.getComponent(i)->getName(), "menu") << "a menu outlived its button";
+}
+} // namespace
