@@ -435,10 +435,7 @@ TEST_F(PresetMenuTest, AnswersAfterTheMenuIsGoneDoNothing)
     EXPECT_TRUE(PanelsSupport::answerAlert("YES"));
     EXPECT_FLOAT_EQ(pedalIn(file), 0.25f);
 }
-} // namespace
 
-namespace
-{
 TEST_F(PresetMenuTest, ClosingWithTheMenuOpenLeavesNothingBehind)
 {
     SKIP_WITHOUT_DISPLAY();
