@@ -369,12 +369,19 @@ TEST_F(RealWindow, DraggingThePedalUpMovesPedalPos)
 TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearItemClearsTheMapping)
 {
     ASSERT_FALSE(open().empty());
-    ASSERT_TRUE(click(footSwitchX, footSwitchY, 3));
+    // A menu stays open only while the plug-in's window has the focus: as a person would, click on the face
+    // first (on no control), then right-click the foot switch, and once more if the first came too early.
+    ASSERT_TRUE(click(60, 200));
     std::string menu;
-    for (int i = 0; i < 50 && menu.empty(); ++i)
+    for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt)
     {
-        std::this_thread::sleep_for(50ms);
-        menu = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(click(footSwitchX, footSwitchY, 3));
+        for (int i = 0; i < 30 && menu.empty(); ++i)
+        {
+            std::this_thread::sleep_for(50ms);
+            menu = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
+        }
     }
     ASSERT_FALSE(menu.empty()) << "no menu window appeared";
     // The menu holds "Learn", a separator and "Clear Controllers": the last row is the bottom of the window.
