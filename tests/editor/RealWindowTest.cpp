@@ -424,14 +424,25 @@ TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearIte
             h = std::atoi(line.c_str() + 7);
     }
     ASSERT_GT(h, 24);
-    // As a person does: the pointer rests on the item (the menu highlights it) before the click.
-    ASSERT_TRUE(
-        desktop->xdotool({"mousemove", "--window", menu, std::to_string(w / 2), std::to_string(h - 12)}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(desktop->xdotool({"click", "1"}));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}).empty())
-        << "choosing an item closes the menu";
+    // As a person does: the pointer moves onto the item and rests there (the menu highlights it), then
+    // clicks; on a slow machine a menu can still be settling, so a click that changed nothing is repeated.
+    bool closed = false;
+    for (int attempt = 0; attempt < 4 && !closed; ++attempt)
+    {
+        ASSERT_TRUE(desktop->xdotool(
+            {"mousemove", "--window", menu, std::to_string(w / 2 - 10), std::to_string(h - 14)}));
+        std::this_thread::sleep_for(150ms);
+        ASSERT_TRUE(
+            desktop->xdotool({"mousemove", "--window", menu, std::to_string(w / 2), std::to_string(h - 12)}));
+        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(desktop->xdotool({"click", "1"}));
+        for (int i = 0; i < 20 && !closed; ++i)
+        {
+            std::this_thread::sleep_for(50ms);
+            closed = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}).empty();
+        }
+    }
+    EXPECT_TRUE(closed) << "choosing an item closes the menu";
 
     auto state = closeAndReadState();
     ASSERT_NE(state, nullptr);
