@@ -9,6 +9,7 @@
 #include "widgets/LookAndFeel.h"
 #include "widgets/SharedConstants.h"
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -884,5 +885,47 @@ TEST_F(AudioDeviceSelectorOnScreen, ControlPanelOpensAndReopensTheDevice)
     EXPECT_EQ(type->devicesCreated, created + 2);
     ASSERT_NE(manager->device(), nullptr);
     EXPECT_TRUE(manager->device()->isPlaying());
+}
+/** Sends a real left click through the X server at (x, y) of the component's window, as a person would.
+    The click goes to that window itself, so windows of tests running beside it cannot take it. */
+bool clickInWindow(juce::Component& window, juce::Point<int> at)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return false;
+    const auto id = juce::String((juce::pointer_sized_uint)peer->getNativeHandle());
+    const auto command = "xdotool mousemove --window " + id + " " + juce::String(at.x) + " " +
+                         juce::String(at.y) + " click --window " + id + " 1";
+    const bool sent = std::system(command.toRawUTF8()) == 0;
+    WidgetsTest::pumpMessages(150);
+    return sent;
+}
+
+TEST_F(AudioDeviceSelectorOnScreen, RealClicksShowAdvancedSettingsAndSwitchAChannel)
+{
+    if (std::system("command -v xdotool > /dev/null") != 0)
+        GTEST_SKIP() << "needs xdotool";
+    auto manager = makeManager(types(studioType()));
+    auto selector = makeSelector(*manager, 2, 2, false, false, true, nullptr);
+    selector->setTopLeftPosition(40, 40);
+    show(*selector);
+
+    auto* toggle = button(*selector, "Show advanced settings...");
+    auto* rate = labelled<juce::ComboBox>(*selector, "Sample rate");
+    ASSERT_TRUE(toggle != nullptr && rate != nullptr);
+    EXPECT_FALSE(rate->isVisible());
+    ASSERT_TRUE(
+        clickInWindow(*selector, selector->getLocalPoint(toggle, toggle->getLocalBounds().getCentre())));
+    EXPECT_EQ(toggle->getButtonText(), "Hide advanced settings...");
+    EXPECT_TRUE(rate->isVisible());
+
+    // The tick box of output row 2 ("Left"), one row height wide at the row's left.
+    auto* outputs = labelled<ChannelList>(*selector, "Output Channels");
+    ASSERT_NE(outputs, nullptr);
+    const auto row = outputs->getRowPosition(2, true);
+    ASSERT_TRUE(clickInWindow(
+        *selector, selector->getLocalPoint(outputs, row.getPosition() + juce::Point<int>(12, 11))));
+    // Two outputs at most: switching on "Left" drops the lowest, "Out 11".
+    EXPECT_EQ(bits(manager->getAudioDeviceSetup().outputChannels), "1,2");
 }
 } // namespace
