@@ -203,6 +203,9 @@ TEST(VectorSlider, TypedValuesThroughTheLabelEditor)
         SCOPED_TRACE(juce::String("layout ") + juce::String(c.layout) + " typed " + c.typed);
         Orvane::Slider slider(c.layout);
         slider.setBounds(0, 0, 200, 45);
+        // On screen, as when a person types: the editor takes the keyboard focus.
+        slider.addToDesktop(0);
+        slider.setVisible(true);
         slider.getSlider().setValue(0.42);
         auto* label = slider.getLabel(c.label);
         ASSERT_NE(label, nullptr);
