@@ -23,15 +23,15 @@ namespace Orvane
 class CrossfadeColours
 {
 public:
+    CrossfadeColours();
+
     /** Recomputes both colours for x in 0..1: colour 0 for the left share, colour 1 for the right. */
     void update(float x);
 
     std::array<juce::Colour, 2> colours{juce::Colour(0x00000000), juce::Colour(0x00000000)};
-    juce::Colour from;
-    juce::Colour to;
-    float shape;
-
-    CrossfadeColours();
+    juce::Colour from; ///< grey
+    juce::Colour to;   ///< orange
+    float shape;       ///< 1 / golden ratio: how fast a side darkens as its share grows
 };
 
 class Slider : public juce::Component
