@@ -203,6 +203,12 @@ public:
     /** The parameter object of index 0..8 (nullptr otherwise). */
     juce::RangedAudioParameter* getParameterObject(int index) const;
 
+    /** True for the on/off parameters (onBypass, linkOn, lowpassDryIn). Any thread. */
+    bool isSwitch(int index) const noexcept;
+    /** The value parameter index takes inside the processor: a switch is exactly 0 or 1 (on from 0.5, as the
+        framework reads it), every other parameter keeps the value. Any thread. */
+    float switchValue(int index, float value) const noexcept;
+
 private:
     /** Stereo in and out, both enabled. */
     static BusesProperties busesProperties();
