@@ -141,6 +141,8 @@ public:
     /** Preset form: 0 not a preset, 2 another product's, 1 loaded, 4 loaded but newer.
         Whole-state form: 0 no tree, 5 otherwise. */
     int readPatchXml(const juce::XmlElement* xml, bool presetForm);
+    /** True for a tree whose root is this processor's state and preset root. */
+    static bool isStateTree(const juce::XmlElement* xml);
     /** False when the root is not a state tree; otherwise loads the current program and the mappings. */
     bool readCurrentProgramXml(const juce::XmlElement* xml);
     /** True when the current program's active channel differs from the preset tree. */
