@@ -280,6 +280,36 @@ TEST(AdapterMidi, ControllersKeepDrivingWhileTheMasterBypassIsOn)
     EXPECT_DOUBLE_EQ(instance->getParameter("TGPS_000100"), 1.0) << "the pedal followed its controller";
 }
 
+TEST(AdapterMidi, AMidiDrivenChangeReachesTheHostInOrderAndIsAnsweredOnItsThread)
+{
+    auto instance = GlidraTest::makeInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->restoreChunks({{AAX_FourCharCode("juce"), 0, "", stateWithPedalOnController11()}}),
+              0);
+    instance->host().clearRequests();
+
+    const Channels input = testInput(2, 256);
+    Channels output = input;
+    const float* in[2] = {input[0].data(), input[1].data()};
+    float* out[2] = {output[0].data(), output[1].data()};
+    Glidra::Host::MidiPacket packet{};
+    packet.length = 3;
+    packet.data[0] = 0xB0;
+    packet.data[1] = 11;
+    packet.data[2] = 127;
+    instance->process(in, out, 256, {packet});
+
+    using Kind = Glidra::HostLib::AutomationRequest::Kind;
+    std::vector<Kind> kinds;
+    for (const auto& request : instance->host().requests())
+        if (request.parameterId == "TGPS_000100")
+            kinds.push_back(request.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::touch, Kind::setValue, Kind::currentValue, Kind::release}))
+        << "the request, the host's answer reported back, then the release";
+    EXPECT_DOUBLE_EQ(instance->getParameter("TGPS_000100"), 1.0);
+    EXPECT_EQ(instance->host().answersInsideProcessing(), 0) << "no host answer ran on the audio thread";
+}
+
 TEST(AdapterLatency, LatencyIsReportedToTheHostAtInitialisation)
 {
     auto procs = GlidraTest::loadedPlugin().procsFor(GlidraTest::kStereo);
