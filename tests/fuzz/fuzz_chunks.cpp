@@ -5,8 +5,9 @@
 // how the record's size field relates to the data, the rest is the chunk data.
 //
 // Invariants besides "no crash, no sanitizer report": SetChunk answers 0 for 'elck', -20026 for 'juce'
-// data that is no readable state (-20008 for a negative size) and -20007 for any other; every parameter stays within 0..1; and after applying any 'elck' data, the
-// chunk the object writes back compares equal to the current state and reloads to the same entries.
+// data that is no readable state (-20008 for a negative size) and -20007 for any other; every parameter stays
+// within 0..1; and after applying any 'elck' data, the chunk the object writes back compares equal to the
+// current state and reloads to the same entries.
 
 #include "adapter/GlidraEffectParameters.h"
 #include "aax/AAX_CChunkDataParser.h"
