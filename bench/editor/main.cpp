@@ -1,6 +1,6 @@
 // Measures the editor as a host sees it, on one display (run under xvfb-run -a):
 //
-//   editor_bench --size 650 --seconds 3
+//   editor_bench --size 650 --seconds 3 [--rounds 5]
 //
 // For a first editor (images not yet decoded) and a second editor of another instance while the first is
 // open: the time from createEditor to the first frame painted in a real window, and the resident memory each
@@ -12,7 +12,10 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +60,21 @@ struct Options
 {
     int size = 650;
     double seconds = 3.0;
+    int rounds = 5;
 };
+
+double best(std::vector<double> values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 /** Resident memory of the process in bytes. */
 double residentBytes()
@@ -173,6 +190,8 @@ int main(int argc, char** argv)
             options.size = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--seconds") == 0)
             options.seconds = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rounds") == 0)
+            options.rounds = std::max(1, std::atoi(argv[i + 1]));
     }
 
     // A bare X server lacks atoms the framework only looks up: make them first, on a connection kept open.
@@ -210,22 +229,43 @@ int main(int argc, char** argv)
             emptyWindowCpu = cpuShare(options.seconds);
         }
 
-        auto first = std::make_unique<OpenEditor>();
-        auto second = std::make_unique<OpenEditor>();
-        if (!first->open(options.size) || !second->open(options.size))
+        // Cold and warm opens, several rounds (the decoded images are let go between rounds, so every first
+        // open decodes them again); a busy machine only ever makes a round slower, so the best round counts
+        // and the median is shown beside it.
+        std::vector<double> coldMs, coldConstructMs, coldMb, warmMs, warmMb;
+        std::unique_ptr<OpenEditor> first;
+        for (int round = 0; round < options.rounds && status == 0; ++round)
         {
-            std::fprintf(stderr, "editor_bench: an editor never painted\n");
-            status = 1;
-        }
-        else
-        {
-            std::printf("size=%d decoded_images_mb=%.1f\n", options.size, decodedImageBytes() / 1048576.0);
-            std::printf("first_editor open_ms=%.1f constructed_ms=%.1f added_mb=%.1f\n",
-                        first->openMilliseconds, first->constructMilliseconds, first->addedBytes / 1048576.0);
-            std::printf("second_editor open_ms=%.1f constructed_ms=%.1f added_mb=%.1f\n",
-                        second->openMilliseconds, second->constructMilliseconds,
-                        second->addedBytes / 1048576.0);
+            first = std::make_unique<OpenEditor>();
+            auto second = std::make_unique<OpenEditor>();
+            if (!first->open(options.size) || !second->open(options.size))
+            {
+                std::fprintf(stderr, "editor_bench: an editor never painted\n");
+                status = 1;
+                break;
+            }
+            coldMs.push_back(first->openMilliseconds);
+            coldConstructMs.push_back(first->constructMilliseconds);
+            coldMb.push_back(first->addedBytes / 1048576.0);
+            warmMs.push_back(second->openMilliseconds);
+            warmMb.push_back(second->addedBytes / 1048576.0);
             second.reset();
+            if (round + 1 < options.rounds)
+            {
+                first.reset();
+                juce::ImageCache::releaseUnusedImages();
+                runMessageLoop(0.2);
+            }
+        }
+        if (status == 0)
+        {
+            std::printf("size=%d rounds=%d decoded_images_mb=%.1f\n", options.size, options.rounds,
+                        decodedImageBytes() / 1048576.0);
+            std::printf("first_editor open_ms best=%.1f median=%.1f constructed_ms best=%.1f added_mb=%.1f\n",
+                        best(coldMs), median(coldMs), best(coldConstructMs), median(coldMb));
+            std::printf("second_editor open_ms best=%.1f median=%.1f added_mb=%.1f\n", best(warmMs),
+                        median(warmMs), median(warmMb));
+
             // Let the closing settle (the window's removal, the framework's repaint timer winding down).
             runMessageLoop(1.0);
 
@@ -249,7 +289,6 @@ int main(int argc, char** argv)
             std::printf("frames_painted idle=%d automated=%d\n", idlePaints,
                         first->probe.paints - paintsBefore - idlePaints);
         }
-        second.reset();
         first.reset();
     }
     home.deleteRecursively();
