@@ -120,4 +120,22 @@ TEST_F(EditorPanelsTest, SetCurrentAsDefaultOpensTheNextEditorAtThatSize)
     EXPECT_EQ(next.getWidth(), 919);
     EXPECT_EQ(next.getHeight(), 919);
 }
+
+TEST_F(EditorPanelsTest, AQuestionAnsweredAfterTheWindowClosedWritesNothing)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const auto file = PanelsSupport::presetFolder().getChildFile("Lead.tgmp");
+    PanelsSupport::writePreset(processor, file);
+    const auto before = file.loadFileAsString();
+    processor.programs[0].presetPath[0] = "Lead.tgmp";
+    {
+        Editor editor(processor);
+        processor.setParameterNotifyingHost(1, processor.pedalPos->get() > 0.5f ? 0.1f : 0.9f);
+        editor.topPanel_->getMenu().handleMenuCommand(Menu::savePresetItem);
+        WidgetsTest::pumpMessages(30);
+        ASSERT_NE(PanelsSupport::openAlertWindow(), nullptr);
+    }
+    EXPECT_TRUE(PanelsSupport::answerAlert("YES"));
+    EXPECT_EQ(file.loadFileAsString(), before);
+}
 } // namespace
