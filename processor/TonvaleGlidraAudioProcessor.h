@@ -77,10 +77,17 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
-    /** No editor exists yet: returns nullptr. */
+    /** A new editor on this processor, owned by the caller, made by the installed editor factory; nullptr
+        while none is installed (the processor library alone, as in its own tests). Message thread. */
     juce::AudioProcessorEditor* createEditor() override;
-    /** False until the editor exists. */
+    /** True: the product always has a window. */
     bool hasEditor() const override;
+
+    /** Makes the product's editor for a processor. The editor lives in a library above this one, so the
+        plug-in library installs it (`setEditorFactory`) rather than this library naming it. */
+    using EditorFactory = juce::AudioProcessorEditor* (*)(TonvaleGlidraAudioProcessor&);
+    /** Installs the editor factory for every processor; nullptr removes it. Any thread. */
+    static void setEditorFactory(EditorFactory factory) noexcept;
     int getNumPrograms() override;
     int getCurrentProgram() override;
     /** Selects program 0..11 (others are ignored): loads its active channel into the parameters with
@@ -141,6 +148,8 @@ public:
     /** Preset form: 0 not a preset, 2 another product's, 1 loaded, 4 loaded but newer.
         Whole-state form: 0 no tree, 5 otherwise. */
     int readPatchXml(const juce::XmlElement* xml, bool presetForm);
+    /** True for a tree whose root is this processor's state and preset root. */
+    static bool isStateTree(const juce::XmlElement* xml);
     /** False when the root is not a state tree; otherwise loads the current program and the mappings. */
     bool readCurrentProgramXml(const juce::XmlElement* xml);
     /** True when the current program's active channel differs from the preset tree. */
@@ -202,6 +211,12 @@ public:
 
     /** The parameter object of index 0..8 (nullptr otherwise). */
     juce::RangedAudioParameter* getParameterObject(int index) const;
+
+    /** True for the on/off parameters (onBypass, linkOn, lowpassDryIn). Any thread. */
+    bool isSwitch(int index) const noexcept;
+    /** The value parameter index takes inside the processor: a switch is exactly 0 or 1 (on from 0.5, as the
+        framework reads it), every other parameter keeps the value. Any thread. */
+    float switchValue(int index, float value) const noexcept;
 
 private:
     /** Stereo in and out, both enabled. */

@@ -3,17 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
 #include <type_traits>
 
 namespace Glidra::HostLib
@@ -27,9 +16,9 @@ constexpr const char* kEffectIdentifier = "stand-in instance";
 /** Transport defaults: 120 BPM in 4/4; ticks count 1/960000 quarter note. */
 constexpr double kTempo = 120.0;
 constexpr double kTicksPerQuarter = 960000.0;
-/** Size of the host window for an editor, in pixels. */
-constexpr unsigned kViewWidth = 640;
-constexpr unsigned kViewHeight = 480;
+/** Size of the host window for an editor until the plug-in asks for its own, in pixels. */
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 480;
 
 void copyText(char* destination, uint32_t capacity, const char* text)
 {
@@ -55,6 +44,9 @@ template <typename T> acfResult answerRequired(T* out, std::type_identity_t<T> v
     *out = value;
     return 0;
 }
+
+/** Set while this thread runs the plug-in's algorithm callback (PluginInstance::process). */
+thread_local bool insideAlgorithmCallback = false;
 
 void appendU32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -121,102 +113,18 @@ acfResult HostPageTable::GetNumNameVariationsForParameter(const char*, int32_t* 
 }
 
 // ---------------------------------------------------------------------------------------------------
-#if defined(_WIN32)
-// HostView on Windows: a plain top-level window of the system's STATIC class, which the editor is
-// attached to as a child. Under wine without an X display no window can be made: type 0 then.
-
-struct HostView::X11
-{
-};
+// HostView
 
 HostView::HostView(bool withWindow)
 {
-    if (!withWindow)
-        return;
-    HWND window =
-        CreateWindowExW(0, L"STATIC", L"Glidra stand-in host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                        kViewWidth, kViewHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    window_ = reinterpret_cast<uintptr_t>(window);
+    // Even a view without a window comes before the plug-in's editor, whose toolkit may connect to the
+    // display.
+    HostWindow::prepareDisplay();
+    if (withWindow)
+        window_ = HostWindow::open(kViewWidth, kViewHeight);
 }
 
-HostView::~HostView()
-{
-    if (window_ != 0)
-        DestroyWindow(reinterpret_cast<HWND>(window_));
-}
-
-#else
-// HostView: Xlib reached through dlopen, so the host needs no X11 development files to build and runs
-// without a display.
-
-struct HostView::X11
-{
-    using OpenDisplay = void* (*)(const char*);
-    using CloseDisplay = int (*)(void*);
-    using DefaultRootWindow = unsigned long (*)(void*);
-    using CreateSimpleWindow = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
-                                                 unsigned long, unsigned long);
-    using DestroyWindow = int (*)(void*, unsigned long);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    using Flush = int (*)(void*);
-
-    void* library = nullptr;
-    void* display = nullptr;
-    CloseDisplay closeDisplay = nullptr;
-    DestroyWindow destroyWindow = nullptr;
-    Flush flush = nullptr;
-
-    ~X11()
-    {
-        if (display != nullptr && closeDisplay != nullptr)
-            closeDisplay(display);
-        if (library != nullptr)
-            dlclose(library);
-    }
-};
-
-HostView::HostView(bool withWindow)
-{
-    const char* displayName = std::getenv("DISPLAY");
-    if (!withWindow || displayName == nullptr || *displayName == '\0')
-        return;
-    auto x11 = std::make_unique<X11>();
-    x11->library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11->library == nullptr)
-        return;
-    auto openDisplay = reinterpret_cast<X11::OpenDisplay>(dlsym(x11->library, "XOpenDisplay"));
-    auto rootWindow = reinterpret_cast<X11::DefaultRootWindow>(dlsym(x11->library, "XDefaultRootWindow"));
-    auto createWindow = reinterpret_cast<X11::CreateSimpleWindow>(dlsym(x11->library, "XCreateSimpleWindow"));
-    auto internAtom = reinterpret_cast<X11::InternAtom>(dlsym(x11->library, "XInternAtom"));
-    x11->closeDisplay = reinterpret_cast<X11::CloseDisplay>(dlsym(x11->library, "XCloseDisplay"));
-    x11->destroyWindow = reinterpret_cast<X11::DestroyWindow>(dlsym(x11->library, "XDestroyWindow"));
-    x11->flush = reinterpret_cast<X11::Flush>(dlsym(x11->library, "XFlush"));
-    if (openDisplay == nullptr || rootWindow == nullptr || createWindow == nullptr || internAtom == nullptr ||
-        x11->closeDisplay == nullptr || x11->destroyWindow == nullptr || x11->flush == nullptr)
-        return;
-    x11->display = openDisplay(nullptr);
-    if (x11->display == nullptr)
-        return;
-    // A bare X server without a window manager lacks these atoms, and toolkits that only look them up
-    // would then fail on them: create them, as a window manager would have.
-    for (const char* atom :
-         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        internAtom(x11->display, atom, 0);
-    window_ = createWindow(x11->display, rootWindow(x11->display), 0, 0, kViewWidth, kViewHeight, 0, 0, 0);
-    x11->flush(x11->display);
-    x11_ = std::move(x11);
-}
-
-HostView::~HostView()
-{
-    if (x11_ != nullptr && window_ != 0)
-    {
-        x11_->destroyWindow(x11_->display, window_);
-        x11_->flush(x11_->display);
-    }
-}
-#endif
+HostView::~HostView() = default;
 
 acfResult HostView::QueryInterface(const acfIID& iid, void** out)
 {
@@ -234,11 +142,11 @@ acfResult HostView::QueryInterface(const acfIID& iid, void** out)
 
 int32_t HostView::GetType()
 {
-    return window_ != 0 ? 3 : 0;
+    return window_ != nullptr ? 3 : 0;
 }
 void* HostView::GetPtr()
 {
-    return window_ != 0 ? reinterpret_cast<void*>(window_) : nullptr;
+    return window_ != nullptr ? reinterpret_cast<void*>(window_->id()) : nullptr;
 }
 acfResult HostView::GetModifiers(uint32_t* modifiers)
 {
@@ -248,6 +156,9 @@ acfResult HostView::SetViewSize(int32_t width, int32_t height)
 {
     width_ = width;
     height_ = height;
+    sizeRequests_.emplace_back(width, height);
+    if (window_ != nullptr)
+        window_->resize(width, height);
     return 0;
 }
 
@@ -257,9 +168,98 @@ acfResult HostView::SetViewSize(int32_t width, int32_t height)
 InstanceHostObject::InstanceHostObject(float sampleRate, int32_t inputStem, int32_t outputStem)
     : sampleRate_(sampleRate), inputStem_(inputStem), outputStem_(outputStem)
 {
+    answerThread_ = std::thread([this] { answerPosts(); });
 }
 
-InstanceHostObject::~InstanceHostObject() = default;
+InstanceHostObject::~InstanceHostObject()
+{
+    stopping_ = true;
+    wake_.fetch_add(1);
+    wake_.notify_one();
+    answerThread_.join();
+}
+
+void InstanceHostObject::answerPosts()
+{
+    answerThreadId_ = std::this_thread::get_id();
+    QueuedPost item;
+    for (;;)
+    {
+        const int seen = wake_.load();
+        bool handledAny = false;
+        while (queue_.pop(item))
+        {
+            handle(item);
+            handled_.fetch_add(1);
+            handled_.notify_all();
+            handledAny = true;
+        }
+        if (stopping_)
+            return;
+        if (!handledAny)
+            wake_.wait(seen);
+    }
+}
+
+acfResult InstanceHostObject::post(AutomationRequest::Kind kind, const char* parameterId, double value)
+{
+    if (parameterId == nullptr)
+        return -20044;
+    QueuedPost item;
+    item.kind = static_cast<int>(kind);
+    item.value = value;
+    item.setIdentifier(parameterId);
+    // What the host's own thread causes while it answers (the parameter reporting its new value) is part
+    // of that answer: handled in place, in order.
+    if (onAnswerThread())
+    {
+        handle(item);
+        return 0;
+    }
+    // A full queue waits for the host's thread to catch up rather than lose a post.
+    while (!queue_.push(item))
+        std::this_thread::yield();
+    posted_.fetch_add(1);
+    wake_.fetch_add(1);
+    wake_.notify_one();
+    return 0;
+}
+
+void InstanceHostObject::handle(const QueuedPost& item)
+{
+    const auto kind = static_cast<AutomationRequest::Kind>(item.kind);
+    bool answer = false;
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (kind == AutomationRequest::Kind::touch || kind == AutomationRequest::Kind::release)
+            touched_[item.parameterId] = kind == AutomationRequest::Kind::touch;
+        if (recording_)
+            requests_.push_back({kind, item.parameterId, item.value});
+        if (kind == AutomationRequest::Kind::setValue)
+        {
+            if (answerImmediately_)
+                answer = true;
+            else
+                pending_.emplace_back(item.parameterId, item.value);
+        }
+    }
+    // A host answers with the value it accepted; this one accepts every request as it is.
+    if (AAX_IACFEffectParameters* effect = effect_.load(); answer && effect != nullptr)
+    {
+        if (insideAlgorithmCallback)
+            ++answersInsideProcessing_;
+        effect->UpdateParameterNormalizedValue(item.parameterId, item.value, 0);
+    }
+}
+
+void InstanceHostObject::waitForAnswers() const
+{
+    if (onAnswerThread())
+        return;
+    const uint64_t target = posted_.load();
+    for (uint64_t handled = handled_.load(); handled < target; handled = handled_.load())
+        handled_.wait(handled);
+}
 
 acfResult InstanceHostObject::QueryInterface(const acfIID& iid, void** out)
 {
@@ -277,10 +277,11 @@ acfResult InstanceHostObject::QueryInterface(const acfIID& iid, void** out)
         *out = static_cast<AAX_IACFTransport_V3*>(this);
     else if (iid == IID_AutomationDelegate)
         *out = static_cast<AAX_IACFAutomationDelegate*>(this);
-    else if (iid == IID_EffectParameters_V1 && effect_ != nullptr)
+    else if (AAX_IACFEffectParameters* effect = effect_.load();
+             iid == IID_EffectParameters_V1 && effect != nullptr)
     {
-        effect_->AddRef();
-        *out = effect_;
+        effect->AddRef();
+        *out = effect;
         return ACF::kOK;
     }
     if (*out == nullptr)
@@ -491,58 +492,29 @@ acfResult InstanceHostObject::UnregisterParameter(const char* parameterId)
 
 acfResult InstanceHostObject::PostSetValueRequest(const char* parameterId, double normalized)
 {
-    if (parameterId == nullptr)
-        return -20044;
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        if (recording_)
-            requests_.push_back({AutomationRequest::Kind::setValue, parameterId, normalized});
-        if (!answerImmediately_)
-        {
-            pending_.emplace_back(parameterId, normalized);
-            return 0;
-        }
-    }
-    // A host answers with the value it accepted; this one accepts every request as it is.
-    return effect_ != nullptr ? effect_->UpdateParameterNormalizedValue(parameterId, normalized, 0) : 0;
+    return post(AutomationRequest::Kind::setValue, parameterId, normalized);
 }
 
 acfResult InstanceHostObject::PostCurrentValue(const char* parameterId, double normalized)
 {
-    if (parameterId == nullptr)
-        return -20044;
-    const std::lock_guard<std::mutex> guard(lock_);
-    if (recording_)
-        requests_.push_back({AutomationRequest::Kind::currentValue, parameterId, normalized});
-    return 0;
+    return post(AutomationRequest::Kind::currentValue, parameterId, normalized);
 }
 
 acfResult InstanceHostObject::PostTouchRequest(const char* parameterId)
 {
-    if (parameterId == nullptr)
-        return -20044;
-    const std::lock_guard<std::mutex> guard(lock_);
-    touched_[parameterId] = true;
-    if (recording_)
-        requests_.push_back({AutomationRequest::Kind::touch, parameterId, 0.0});
-    return 0;
+    return post(AutomationRequest::Kind::touch, parameterId, 0.0);
 }
 
 acfResult InstanceHostObject::PostReleaseRequest(const char* parameterId)
 {
-    if (parameterId == nullptr)
-        return -20044;
-    const std::lock_guard<std::mutex> guard(lock_);
-    touched_[parameterId] = false;
-    if (recording_)
-        requests_.push_back({AutomationRequest::Kind::release, parameterId, 0.0});
-    return 0;
+    return post(AutomationRequest::Kind::release, parameterId, 0.0);
 }
 
 acfResult InstanceHostObject::GetTouchState(const char* parameterId, AAX_CBoolean* touched)
 {
     if (parameterId == nullptr || touched == nullptr)
         return -20044;
+    waitForAnswers();
     const std::lock_guard<std::mutex> guard(lock_);
     const auto found = touched_.find(parameterId);
     *touched = found != touched_.end() && found->second ? 1 : 0;
@@ -551,25 +523,28 @@ acfResult InstanceHostObject::GetTouchState(const char* parameterId, AAX_CBoolea
 
 int InstanceHostObject::answerPendingRequests()
 {
+    waitForAnswers();
     std::vector<std::pair<std::string, double>> pending;
     {
         const std::lock_guard<std::mutex> guard(lock_);
         pending.swap(pending_);
     }
-    if (effect_ != nullptr)
+    if (AAX_IACFEffectParameters* effect = effect_.load(); effect != nullptr)
         for (const auto& [id, value] : pending)
-            effect_->UpdateParameterNormalizedValue(id.c_str(), value, 0);
+            effect->UpdateParameterNormalizedValue(id.c_str(), value, 0);
     return static_cast<int>(pending.size());
 }
 
 std::vector<AutomationRequest> InstanceHostObject::requests() const
 {
+    waitForAnswers();
     const std::lock_guard<std::mutex> guard(lock_);
     return requests_;
 }
 
 void InstanceHostObject::clearRequests()
 {
+    waitForAnswers();
     const std::lock_guard<std::mutex> guard(lock_);
     requests_.clear();
 }
@@ -703,10 +678,13 @@ void PluginInstance::destroy()
     closeGUI();
     if (effect_ != nullptr)
     {
+        // The host's thread finishes what was posted, then answers nothing more: the object's parameters
+        // go with Uninitialize.
+        host_->waitForAnswers();
+        host_->setEffectParameters(nullptr);
         if (initialised_)
             effect_->Uninitialize();
         initialised_ = false;
-        host_->setEffectParameters(nullptr);
         effect_->Release();
         effect_ = nullptr;
     }
@@ -738,7 +716,9 @@ void PluginInstance::process(const float* const* inputs, float* const* outputs, 
     context_.privateDataSideChain = privateDataSideChain_;
 
     void* contexts[1] = {&context_};
+    insideAlgorithmCallback = true;
     procs_.process(contexts, contexts + 1);
+    insideAlgorithmCallback = false;
     int64_t position = 0;
     host_->GetSamplePosition(&position);
     host_->setSamplePosition(position + std::max(length, 0));
@@ -752,6 +732,7 @@ AAX_Result PluginInstance::setParameter(const char* id, double normalizedValue)
 double PluginInstance::getParameter(const char* id) const
 {
     double value = -1.0;
+    host_->waitForAnswers();
     if (effect_ != nullptr)
         effect_->GetParameterNormalizedValue(id, &value);
     return value;
@@ -762,6 +743,7 @@ AAX_Result PluginInstance::saveChunks(std::vector<SavedChunk>& chunks)
     chunks.clear();
     if (effect_ == nullptr)
         return -20004;
+    host_->waitForAnswers();
     int32_t count = 0;
     if (const AAX_Result result = effect_->GetNumberOfChunks(&count); result != 0)
         return result;
@@ -799,6 +781,8 @@ AAX_Result PluginInstance::restoreChunks(const std::vector<SavedChunk>& chunks)
         if (result != 0 && first == 0)
             first = result;
     }
+    // The restored values reach the host as set-value requests; the restore is done when they are answered.
+    host_->waitForAnswers();
     return first;
 }
 

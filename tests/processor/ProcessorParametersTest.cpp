@@ -2,6 +2,8 @@
 
 #include "processor/ProcessorTestSupport.h"
 
+#include <utility>
+
 using glidra::test::defaultValues;
 using glidra::test::makeProcessor;
 using glidra::test::parameterValue;
@@ -19,8 +21,8 @@ TEST(ProcessorIdentity, FreshProcessorReportsItsFixedAnswers)
     EXPECT_TRUE(p->acceptsMidi());
     EXPECT_FALSE(p->producesMidi());
     EXPECT_FALSE(p->isMidiEffect());
-    // No editor exists yet, and the processor says so rather than offering an empty window.
-    EXPECT_FALSE(p->hasEditor());
+    // The product always has a window; this library alone has no editor factory installed, so it makes none.
+    EXPECT_TRUE(p->hasEditor());
     EXPECT_EQ(p->createEditor(), nullptr);
     EXPECT_EQ(p->presetFileExtension, "tgmp");
 
@@ -34,6 +36,25 @@ TEST(ProcessorIdentity, FreshProcessorReportsItsFixedAnswers)
 
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(p->getProgramName(i), "01. Up 1 Oct") << "program " << i;
+}
+
+TEST(ProcessorIdentity, CreateEditorUsesTheInstalledFactoryForThisProcessor)
+{
+    static TonvaleGlidraAudioProcessor* askedFor = nullptr;
+    static juce::AudioProcessorEditor* made = nullptr;
+    TonvaleGlidraAudioProcessor processor;
+    TonvaleGlidraAudioProcessor::setEditorFactory(
+        [](TonvaleGlidraAudioProcessor& p) -> juce::AudioProcessorEditor*
+        {
+            askedFor = &p;
+            made = new juce::GenericAudioProcessorEditor(p);
+            return made;
+        });
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    TonvaleGlidraAudioProcessor::setEditorFactory(nullptr);
+    EXPECT_EQ(askedFor, &processor);
+    EXPECT_EQ(editor.get(), made);
+    EXPECT_EQ(processor.createEditor(), nullptr) << "removing the factory removes the editor";
 }
 
 struct ParameterRow
@@ -303,6 +324,37 @@ TEST(ProcessorPrograms, AHostChangeLandsInTheActiveChannelOfTheCurrentProgramOnl
     }
     EXPECT_TRUE(p->programValuesChangedFlag);
     EXPECT_TRUE(p->parameterChangedFlag);
+}
+
+TEST(ProcessorPrograms, AHostChangeArrivingWhileAProgramLoadsLeavesTheNewProgramsValues)
+{
+    // A parameter listener plays the host's automation thread: while the switch loads its first parameter,
+    // a host change of dryLevel (loaded later in the same switch) arrives.
+    struct Intruder : juce::AudioProcessorParameter::Listener
+    {
+        explicit Intruder(TonvaleGlidraAudioProcessor& processor) : p(processor) {}
+        void parameterValueChanged(int, float) override
+        {
+            if (std::exchange(fired, true))
+                return;
+            p.dryLevel->setValueNotifyingHost(0.9f);
+        }
+        void parameterGestureChanged(int, bool) override {}
+        TonvaleGlidraAudioProcessor& p;
+        bool fired = false;
+    };
+
+    auto p = makeProcessor(true);
+    p->programs[1].values[0][5] = 0.4f; // dryLevel of program 1
+    Intruder intruder(*p);
+    p->onBypass->addListener(&intruder);
+    p->setCurrentProgram(1);
+    p->onBypass->removeListener(&intruder);
+    ASSERT_TRUE(intruder.fired);
+
+    EXPECT_FLOAT_EQ(p->programs[1].values[0][5], 0.4f) << "program 1 keeps what it was saved with";
+    EXPECT_FLOAT_EQ(parameterValue(*p, 5), 0.4f) << "and the parameters show it";
+    EXPECT_FLOAT_EQ(p->programs[0].values[0][5], 0.0f) << "the program left behind is untouched too";
 }
 
 TEST(ProcessorPrograms, EditorServicesIgnoreIndexesOutsideTheParameters)
