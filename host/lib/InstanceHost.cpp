@@ -1,5 +1,7 @@
 #include "host/lib/InstanceHost.h"
 
+#include "host/lib/AtomicWait.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -175,7 +177,7 @@ InstanceHostObject::~InstanceHostObject()
 {
     stopping_ = true;
     wake_.fetch_add(1);
-    wake_.notify_one();
+    wakeOne(wake_);
     answerThread_.join();
 }
 
@@ -191,13 +193,13 @@ void InstanceHostObject::answerPosts()
         {
             handle(item);
             handled_.fetch_add(1);
-            handled_.notify_all();
+            wakeAll(handled_);
             handledAny = true;
         }
         if (stopping_)
             return;
         if (!handledAny)
-            wake_.wait(seen);
+            waitWhileEqual(wake_, seen);
     }
 }
 
@@ -221,7 +223,7 @@ acfResult InstanceHostObject::post(AutomationRequest::Kind kind, const char* par
         std::this_thread::yield();
     posted_.fetch_add(1);
     wake_.fetch_add(1);
-    wake_.notify_one();
+    wakeOne(wake_);
     return 0;
 }
 
@@ -258,7 +260,7 @@ void InstanceHostObject::waitForAnswers() const
         return;
     const uint64_t target = posted_.load();
     for (uint64_t handled = handled_.load(); handled < target; handled = handled_.load())
-        handled_.wait(handled);
+        waitWhileEqual(handled_, handled);
 }
 
 acfResult InstanceHostObject::QueryInterface(const acfIID& iid, void** out)
