@@ -18,6 +18,10 @@ if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 bash "$here/tools/build-windows.sh" "$dir" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+# CI has configured and built the Linux tree already; run on its own, the stage configures it first.
+if [ ! -f "$linux/build.ninja" ]; then
+    cmake -S "$here" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+fi
 cmake --build "$linux" --target glidra-host glidra_demo TonvaleGlidra -j "$(nproc)"
 echo "windows: built in $(($(date +%s) - started)) s"
 
