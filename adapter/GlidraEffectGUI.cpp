@@ -16,7 +16,8 @@ void GlidraEffectGUI::deleteEditor()
     if (attached)
         editor->removeFromDesktop();
     attached = false;
-    // The processor is told through the editor's own destructor (editorBeingDeleted).
+    // The processor forgets its active editor before the editor goes, as the framework expects.
+    editor->processor.editorBeingDeleted(editor.get());
     editor.reset();
 }
 

@@ -143,14 +143,25 @@ bool TonvaleGlidraAudioProcessor::isMidiEffect() const
     return false;
 }
 
+namespace
+{
+std::atomic<TonvaleGlidraAudioProcessor::EditorFactory> editorFactory{nullptr};
+}
+
+void TonvaleGlidraAudioProcessor::setEditorFactory(EditorFactory factory) noexcept
+{
+    editorFactory.store(factory);
+}
+
 juce::AudioProcessorEditor* TonvaleGlidraAudioProcessor::createEditor()
 {
-    return nullptr;
+    const auto factory = editorFactory.load();
+    return factory != nullptr ? factory(*this) : nullptr;
 }
 
 bool TonvaleGlidraAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 int TonvaleGlidraAudioProcessor::getNumPrograms()

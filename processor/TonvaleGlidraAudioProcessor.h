@@ -77,10 +77,17 @@ public:
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
-    /** No editor exists yet: returns nullptr. */
+    /** A new editor on this processor, owned by the caller, made by the installed editor factory; nullptr
+        while none is installed (the processor library alone, as in its own tests). Message thread. */
     juce::AudioProcessorEditor* createEditor() override;
-    /** False until the editor exists. */
+    /** True: the product always has a window. */
     bool hasEditor() const override;
+
+    /** Makes the product's editor for a processor. The editor lives in a library above this one, so the
+        plug-in library installs it (`setEditorFactory`) rather than this library naming it. */
+    using EditorFactory = juce::AudioProcessorEditor* (*)(TonvaleGlidraAudioProcessor&);
+    /** Installs the editor factory for every processor; nullptr removes it. Any thread. */
+    static void setEditorFactory(EditorFactory factory) noexcept;
     int getNumPrograms() override;
     int getCurrentProgram() override;
     /** Selects program 0..11 (others are ignored): loads its active channel into the parameters with

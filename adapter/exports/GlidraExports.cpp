@@ -4,6 +4,17 @@
 
 #include "aax/AAX_Module.h"
 #include "adapter/GlidraDescription.h"
+#include "editor/TonvaleGlidraAudioProcessorEditor.h"
+
+namespace
+{
+// The processor's library does not know the editor's; the product library joins them when it loads.
+[[maybe_unused]] const bool editorInstalled = []
+{
+    TonvaleGlidraAudioProcessor::setEditorFactory(&Orvane::Tonvale::createGlidraEditor);
+    return true;
+}();
+} // namespace
 
 ACF_EXPORT acfResult ACFCanUnloadNow(IACFUnknown* hostObject)
 {

@@ -19,8 +19,8 @@ TEST(ProcessorIdentity, FreshProcessorReportsItsFixedAnswers)
     EXPECT_TRUE(p->acceptsMidi());
     EXPECT_FALSE(p->producesMidi());
     EXPECT_FALSE(p->isMidiEffect());
-    // No editor exists yet, and the processor says so rather than offering an empty window.
-    EXPECT_FALSE(p->hasEditor());
+    // The product always has a window; this library alone has no editor factory installed, so it makes none.
+    EXPECT_TRUE(p->hasEditor());
     EXPECT_EQ(p->createEditor(), nullptr);
     EXPECT_EQ(p->presetFileExtension, "tgmp");
 
@@ -34,6 +34,25 @@ TEST(ProcessorIdentity, FreshProcessorReportsItsFixedAnswers)
 
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(p->getProgramName(i), "01. Up 1 Oct") << "program " << i;
+}
+
+TEST(ProcessorIdentity, CreateEditorUsesTheInstalledFactoryForThisProcessor)
+{
+    static TonvaleGlidraAudioProcessor* askedFor = nullptr;
+    static juce::AudioProcessorEditor* made = nullptr;
+    TonvaleGlidraAudioProcessor processor;
+    TonvaleGlidraAudioProcessor::setEditorFactory(
+        [](TonvaleGlidraAudioProcessor& p) -> juce::AudioProcessorEditor*
+        {
+            askedFor = &p;
+            made = new juce::GenericAudioProcessorEditor(p);
+            return made;
+        });
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    TonvaleGlidraAudioProcessor::setEditorFactory(nullptr);
+    EXPECT_EQ(askedFor, &processor);
+    EXPECT_EQ(editor.get(), made);
+    EXPECT_EQ(processor.createEditor(), nullptr) << "removing the factory removes the editor";
 }
 
 struct ParameterRow

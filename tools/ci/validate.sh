@@ -6,4 +6,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cmake --build "$here/build" --target glidra-host TonvaleGlidra -j "$(nproc)"
+# Opening the editor writes its settings file into the documents folder: a throw-away HOME keeps the real one
+# untouched.
+HOME="$(mktemp -d)"
+export HOME
+trap 'rm -rf "$HOME"' EXIT
 "$here/build/host/glidra-host" validate "$here/build/adapter/TonvaleGlidra.aaxdll"

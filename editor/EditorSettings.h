@@ -1,0 +1,73 @@
+#pragma once
+
+/** The editor's per-user settings file and the one-time copy of the factory presets.
+
+    The settings file keeps what outlives every plug-in instance on a user account: the default window
+    size and which factory-preset sets were already copied into the user preset folder. The editor reads
+    it when it opens and writes it when it closes, when the user stores a default size, and right after a
+    factory set has been copied (so that a host crash or a second instance cannot copy a set again over
+    presets the user has since re-saved). Copies never replace a file the user already has.
+
+    File format (the framework's default XML text: declaration, UTF-8, indented):
+        <orvanePluginProperty>
+          <PluginProperties defaultWidth="650" defaultHeight="650"/>
+          <PresetProperties v100Copied="true" v101Copied="false"/>
+        </orvanePluginProperty>
+    Message thread only; instances share the file without a lock and the last write wins.
+*/
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+
+namespace Orvane::Tonvale::EditorSettings
+{
+/** The window size of scale 1 and the bounds every stored size is kept within. */
+inline constexpr int defaultSize = 650;
+inline constexpr int minimumSize = 460;
+inline constexpr int maximumSize = 1300;
+
+struct Values
+{
+    int defaultWidth = defaultSize;
+    int defaultHeight = defaultSize;
+    bool v100Copied = false;
+    bool v101Copied = false;
+
+    bool operator==(const Values&) const = default;
+};
+
+/** documents / "Orvane" / "Settings" / "TonvaleGlidra.setting". */
+juce::File settingsFile();
+/** documents / "Orvane" / "Presets" / "TonvaleGlidra": where the user's presets live. */
+juce::File userPresetFolder();
+/** shared application data / "Orvane" / "Default Presets" / "TonvaleGlidra": the factory presets. */
+juce::File factoryPresetFolder();
+
+/** The values in a settings file. A missing, unreadable or non-XML file gives the defaults; a size that is
+    no number gives 650, one outside 460..1300 is brought to the nearer limit. */
+Values read(const juce::File& file);
+/** The settings document for the values. */
+std::unique_ptr<juce::XmlElement> toXml(const Values& values);
+/** Writes the values over the file through a temporary file beside it, creating its folder first;
+    false (and the old file untouched) when the folder or the file cannot be written. */
+bool write(const Values& values, const juce::File& file);
+
+/** Copies a folder tree into another: creates the target folders, copies each file that the target does
+    not have yet (an existing file is the user's and is kept), then each sub-folder. False at the first
+    file or folder that cannot be made; what was copied until then stays. */
+bool copyFolderKeepingExisting(const juce::File& source, const juce::File& target);
+
+/** Copies the factory sets that are still missing from `factoryFolder` ("Ver.1.0.0", "Ver.1.0.1", and
+    "All" while neither versioned set is copied and the user folder is missing) into `userFolder`,
+    updating the flags in `values`; `flagsChanged` runs after each set whose copy succeeded. `force`
+    copies every set again (the product never forces). */
+void copyDefaultPresets(Values& values, bool force, const juce::File& factoryFolder,
+                        const juce::File& userFolder, const std::function<void()>& flagsChanged);
+
+/** Writes the tree as XML to the user's application-data folder / "TonvaleGlidra" /
+    "TonvaleGlidra.settings" when that file does not exist yet (creating the folder), and hands the file
+    back through `file`. */
+void writeSettingsTreeIfMissing(const juce::ValueTree& tree, juce::File& file);
+} // namespace Orvane::Tonvale::EditorSettings

@@ -1,0 +1,216 @@
+// The settings file (read, write, bad files, folders that cannot be written) and the factory-preset copy.
+#include "EditorTestSupport.h"
+
+#include "editor/EditorSettings.h"
+
+namespace Settings = Orvane::Tonvale::EditorSettings;
+
+namespace
+{
+struct ReadCase
+{
+    const char* what;
+    const char* content; // nullptr: no file
+    Settings::Values expected;
+};
+
+TEST(EditorSettingsFile, ReadsValuesAndFallsBackOnBadFiles)
+{
+    const ReadCase cases[] = {
+        {"no file", nullptr, {650, 650, false, false}},
+        {"empty file", "", {650, 650, false, false}},
+        {"not XML", "defaultWidth=919", {650, 650, false, false}},
+        {"truncated",
+         "<orvanePluginProperty><PluginProperties defaultWidth=\"919\" def",
+         {650, 650, false, false}},
+        {"complete",
+         "<orvanePluginProperty><PluginProperties defaultWidth=\"919\" defaultHeight=\"919\"/>"
+         "<PresetProperties v100Copied=\"true\" v101Copied=\"false\"/></orvanePluginProperty>",
+         {919, 919, true, false}},
+        {"sizes only",
+         "<x><PluginProperties defaultWidth=\"1300\" defaultHeight=\"460\"/></x>",
+         {1300, 460, false, false}},
+        {"flags only",
+         "<x><PresetProperties v100Copied=\"false\" v101Copied=\"true\"/></x>",
+         {650, 650, false, true}},
+        {"size attribute missing",
+         "<x><PluginProperties defaultHeight=\"700\"/></x>",
+         {650, 700, false, false}},
+        {"odd sizes",
+         "<x><PluginProperties defaultWidth=\"abc\" defaultHeight=\"\"/></x>",
+         {650, 650, false, false}},
+        {"sizes beyond the limits",
+         "<x><PluginProperties defaultWidth=\"5\" defaultHeight=\"99999999999999\"/></x>",
+         {460, 1300, false, false}},
+        {"negative size",
+         "<x><PluginProperties defaultWidth=\"-919\" defaultHeight=\"+919\"/></x>",
+         {460, 919, false, false}},
+        {"odd flags",
+         "<x><PresetProperties v100Copied=\"maybe\" v101Copied=\"1\"/></x>",
+         {650, 650, false, true}},
+    };
+    EditorTest::ScopedHome home;
+    const auto file = home.folder().getChildFile("TonvaleGlidra.setting");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        file.deleteFile();
+        if (c.content != nullptr)
+        {
+            ASSERT_TRUE(file.replaceWithText(c.content));
+        }
+        const auto values = Settings::read(file);
+        EXPECT_EQ(values.defaultWidth, c.expected.defaultWidth);
+        EXPECT_EQ(values.defaultHeight, c.expected.defaultHeight);
+        EXPECT_EQ(values.v100Copied, c.expected.v100Copied);
+        EXPECT_EQ(values.v101Copied, c.expected.v101Copied);
+    }
+}
+
+TEST(EditorSettingsFile, WritesTheDocumentAndCreatesItsFolders)
+{
+    EditorTest::ScopedHome home;
+    const auto file = Settings::settingsFile();
+    ASSERT_FALSE(file.getParentDirectory().exists());
+    ASSERT_TRUE(Settings::write({650, 650, true, false}, file));
+
+    EXPECT_EQ(file.loadFileAsString().replace("\r\n", "\n"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+              "<orvanePluginProperty>\n"
+              "  <PluginProperties defaultWidth=\"650\" defaultHeight=\"650\"/>\n"
+              "  <PresetProperties v100Copied=\"true\" v101Copied=\"false\"/>\n"
+              "</orvanePluginProperty>\n");
+    EXPECT_EQ(Settings::read(file), (Settings::Values{650, 650, true, false}));
+
+    ASSERT_TRUE(Settings::write({919, 919, true, true}, file));
+    EXPECT_EQ(Settings::read(file), (Settings::Values{919, 919, true, true}));
+    EXPECT_EQ(file.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1)
+        << "no temporary file is left beside the settings file";
+}
+
+TEST(EditorSettingsFile, AFolderThatCannotBeWrittenLosesNothing)
+{
+    EditorTest::ScopedHome home;
+    // The settings folder's place is taken by a file: the folder cannot be made.
+    const auto blocked = home.folder().getChildFile("blocked");
+    ASSERT_TRUE(blocked.replaceWithText("a file, not a folder"));
+    EXPECT_FALSE(
+        Settings::write({919, 919, true, true}, blocked.getChildFile("Settings/TonvaleGlidra.setting")));
+    EXPECT_EQ(blocked.loadFileAsString(), "a file, not a folder");
+
+    // A read-only folder keeps the old file whole.
+    const auto folder = home.folder().getChildFile("readonly");
+    const auto file = folder.getChildFile("TonvaleGlidra.setting");
+    ASSERT_TRUE(Settings::write({700, 700, false, false}, file));
+    ASSERT_TRUE(folder.setReadOnly(true, false));
+    if (file.getSiblingFile("probe").create().wasOk())
+        GTEST_SKIP() << "running with rights that ignore read-only folders";
+    EXPECT_FALSE(Settings::write({919, 919, true, true}, file));
+    EXPECT_EQ(Settings::read(file), (Settings::Values{700, 700, false, false}));
+    folder.setReadOnly(false, false);
+}
+
+//==============================================================================
+/** A factory folder with the named sets, each holding "<set> A.tgmp" and a sub-folder "Bank/<set> B.tgmp". */
+juce::File makeFactory(const juce::File& root, std::initializer_list<const char*> sets)
+{
+    for (const auto* set : sets)
+    {
+        const auto folder = root.getChildFile(set);
+        folder.getChildFile("Bank").createDirectory();
+        folder.getChildFile(juce::String(set) + " A.tgmp").replaceWithText(juce::String("factory ") + set);
+        folder.getChildFile("Bank").getChildFile(juce::String(set) + " B.tgmp").replaceWithText("factory");
+    }
+    return root;
+}
+
+struct CopyRun
+{
+    Settings::Values values;
+    int saves = 0;
+};
+
+CopyRun copyOnce(const juce::File& factory, const juce::File& user, Settings::Values values)
+{
+    CopyRun run{values};
+    Settings::copyDefaultPresets(run.values, false, factory, user, [&run] { ++run.saves; });
+    return run;
+}
+
+TEST(FactoryPresetCopy, FirstRunCopiesTheVersionedSetOnceAndSavesTheFlagAtOnce)
+{
+    EditorTest::ScopedHome home;
+    const auto factory = makeFactory(home.folder().getChildFile("factory"), {"Ver.1.0.0", "All"});
+    const auto user = home.folder().getChildFile("user");
+
+    auto first = copyOnce(factory, user, {});
+    EXPECT_TRUE(first.values.v100Copied);
+    EXPECT_FALSE(first.values.v101Copied) << "no 1.0.1 set to copy";
+    EXPECT_EQ(first.saves, 1) << "the flag is saved right after the copy, not when the editor closes";
+    EXPECT_EQ(user.getChildFile("Ver.1.0.0 A.tgmp").loadFileAsString(), "factory Ver.1.0.0");
+    EXPECT_TRUE(user.getChildFile("Bank/Ver.1.0.0 B.tgmp").existsAsFile());
+    EXPECT_FALSE(user.getChildFile("All A.tgmp").exists()) << "All only while no versioned set was copied";
+
+    // The user deletes a factory preset: a later editor does not bring it back.
+    user.getChildFile("Ver.1.0.0 A.tgmp").deleteFile();
+    auto later = copyOnce(factory, user, first.values);
+    EXPECT_EQ(later.saves, 0);
+    EXPECT_FALSE(user.getChildFile("Ver.1.0.0 A.tgmp").exists());
+}
+
+TEST(FactoryPresetCopy, AllSetOnlyIntoAMissingUserFolderAndFlagsStayClear)
+{
+    EditorTest::ScopedHome home;
+    const auto factory = makeFactory(home.folder().getChildFile("factory"), {"All"});
+    const auto user = home.folder().getChildFile("user");
+
+    auto first = copyOnce(factory, user, {});
+    EXPECT_FALSE(first.values.v100Copied);
+    EXPECT_FALSE(first.values.v101Copied);
+    EXPECT_TRUE(user.getChildFile("All A.tgmp").existsAsFile());
+
+    user.getChildFile("All A.tgmp").deleteFile();
+    copyOnce(factory, user, first.values);
+    EXPECT_FALSE(user.getChildFile("All A.tgmp").exists()) << "the user folder exists now: no second copy";
+
+    auto missingFactory =
+        copyOnce(home.folder().getChildFile("nowhere"), home.folder().getChildFile("u2"), {});
+    EXPECT_EQ(missingFactory.values, Settings::Values{});
+    EXPECT_FALSE(home.folder().getChildFile("u2").exists());
+}
+
+TEST(FactoryPresetCopy, AUserFileOfTheSameNameIsKept)
+{
+    EditorTest::ScopedHome home;
+    const auto factory = makeFactory(home.folder().getChildFile("factory"), {"Ver.1.0.0", "Ver.1.0.1"});
+    const auto user = home.folder().getChildFile("user");
+    user.getChildFile("Bank").createDirectory();
+    ASSERT_TRUE(user.getChildFile("Ver.1.0.1 A.tgmp").replaceWithText("the user's own"));
+    ASSERT_TRUE(user.getChildFile("Bank/Ver.1.0.0 B.tgmp").replaceWithText("the user's own too"));
+
+    auto run = copyOnce(factory, user, {});
+    EXPECT_TRUE(run.values.v100Copied);
+    EXPECT_TRUE(run.values.v101Copied);
+    EXPECT_EQ(run.saves, 2);
+    EXPECT_EQ(user.getChildFile("Ver.1.0.1 A.tgmp").loadFileAsString(), "the user's own");
+    EXPECT_EQ(user.getChildFile("Bank/Ver.1.0.0 B.tgmp").loadFileAsString(), "the user's own too");
+    EXPECT_EQ(user.getChildFile("Ver.1.0.0 A.tgmp").loadFileAsString(), "factory Ver.1.0.0");
+}
+
+TEST(FactoryPresetCopy, AFailedCopyLeavesItsFlagClearForTheNextEditor)
+{
+    EditorTest::ScopedHome home;
+    const auto factory = makeFactory(home.folder().getChildFile("factory"), {"Ver.1.0.0"});
+    // The user folder's place is taken by a file: nothing can be copied.
+    const auto user = home.folder().getChildFile("user");
+    ASSERT_TRUE(user.replaceWithText("in the way"));
+
+    auto run = copyOnce(factory, user, {});
+    EXPECT_FALSE(run.values.v100Copied);
+    EXPECT_EQ(run.saves, 0);
+    EXPECT_EQ(user.loadFileAsString(), "in the way");
+
+    user.deleteFile();
+    EXPECT_TRUE(copyOnce(factory, user, run.values).values.v100Copied) << "the next editor tries again";
+}
+} // namespace

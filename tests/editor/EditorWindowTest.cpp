@@ -1,0 +1,315 @@
+// The editor window: opening sizes, scaling, the controls and their parameters both ways, the step buttons,
+// the MIDI-learn messages, this editor's own modal windows, and the settings it keeps.
+#include "EditorTestSupport.h"
+
+#include "editor/TonvaleGlidraAudioProcessorEditor.h"
+
+#include <cmath>
+#include <memory>
+
+namespace Settings = Orvane::Tonvale::EditorSettings;
+
+namespace
+{
+using Editor = TonvaleGlidraAudioProcessorEditor;
+
+struct EditorFixture : ::testing::Test
+{
+    EditorTest::ScopedHome home;
+    TonvaleGlidraAudioProcessor processor;
+
+    std::unique_ptr<Editor> open() { return std::make_unique<Editor>(processor); }
+};
+
+//==============================================================================
+struct OpeningCase
+{
+    const char* what;
+    int storedDefault; // 0: no settings file
+    float restoredScale;
+    int expectedSize;
+};
+
+TEST_F(EditorFixture, OpensAtTheDefaultSizeTimesTheRestoredScaleWithinTheLimits)
+{
+    const OpeningCase cases[] = {
+        {"first instance", 0, 1.0f, 650},
+        {"dragged to 1000 before", 0, 1000.0f / 650.0f, 1000},
+        {"default 919 and scale 1.4138", 919, 1.4138f, 1299},
+        {"above the maximum", 919, 2.0f, 1300},
+        {"below the minimum", 460, 0.5f, 460},
+        {"scale below one half ignored", 0, 0.49f, 650},
+        {"scale below one half, stored default", 919, 0.2f, 919},
+        {"scale that is no number", 0, std::nanf(""), 650},
+        {"infinite scale", 0, INFINITY, 650},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Settings::settingsFile().deleteFile();
+        if (c.storedDefault != 0)
+        {
+            ASSERT_TRUE(
+                Settings::write({c.storedDefault, c.storedDefault, false, false}, Settings::settingsFile()));
+        }
+        processor.uiScale = c.restoredScale;
+
+        auto editor = open();
+        EXPECT_EQ(editor->getWidth(), c.expectedSize);
+        EXPECT_EQ(editor->getHeight(), c.expectedSize);
+        EXPECT_FLOAT_EQ(editor->getUiScale(), (float)c.expectedSize / 650.0f);
+        EXPECT_FALSE(processor.settingsPanelVisible.load());
+    }
+}
+
+TEST_F(EditorFixture, ResizingScalesTheFaceAndIsKeptSquareWithinTheLimits)
+{
+    auto editor = open();
+    ASSERT_NE(editor->effectContainer_, nullptr);
+    EXPECT_EQ(editor->effectContainer_->getBounds(), juce::Rectangle<int>(0, 0, 1300, 1300));
+    EXPECT_EQ(editor->onSwitch_->getBounds(), juce::Rectangle<int>(893, 1004, 122, 224));
+    EXPECT_EQ(editor->pedalPosKnob_->getBounds(), juce::Rectangle<int>(263, 124, 452, 1058));
+
+    for (int size : {1000, 460, 919, 1300})
+    {
+        SCOPED_TRACE(size);
+        editor->setSize(size, size);
+        const float scale = (float)size / 650.0f;
+        EXPECT_FLOAT_EQ(processor.uiScale.load(), scale);
+        EXPECT_EQ(editor->effectContainer_->getTransform(), juce::AffineTransform::scale(scale * 0.5f));
+        // The face covers the whole window: its far corner lands on the window's.
+        EXPECT_EQ(
+            editor->getLocalArea(editor->effectContainer_.get(), juce::Rectangle<int>(0, 0, 1300, 1300)),
+            juce::Rectangle<int>(0, 0, size, size));
+    }
+
+    // A drag (through the constrainer) keeps the window square and inside 460..1300.
+    editor->setBoundsConstrained({0, 0, 2000, 1700});
+    EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1300, 1300));
+    editor->setBoundsConstrained({0, 0, 300, 300});
+    EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 460, 460));
+}
+
+//==============================================================================
+TEST_F(EditorFixture, ControlsFollowTheParametersOnTheNextTick)
+{
+    auto editor = open();
+    struct Row
+    {
+        const char* parameter;
+        float normalised;
+        std::function<double()> shown;
+        double expected;
+    };
+    const Row rows[] = {
+        {"onBypass", 0.0f, [&] { return editor->onSwitch_->getToggleState() ? 1.0 : 0.0; }, 0.0},
+        {"pedalPos", 0.75f, [&] { return editor->pedalPosKnob_->getValue(); }, 0.75},
+        {"pitchStart", 49.0f / 49.0f, [&] { return editor->pitchStartKnob_->getValue() * 49.0; }, 49.0},
+        {"pitchEnd", 0.0f, [&] { return editor->pitchEndKnob_->getValue() * 49.0; }, 0.0},
+        {"wetLevel", 0.25f, [&] { return editor->wetLevelKnob_->getValue(); }, 0.25},
+        {"dryLevel", 1.0f, [&] { return editor->dryLevelKnob_->getValue(); }, 1.0},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.parameter);
+        auto* parameter = processor.getParameterObject(
+            [&]
+            {
+                for (int i = 0; i < TonvaleGlidraAudioProcessor::numParameters; ++i)
+                    if (processor.getParameterObject(i)->getName(64) == row.parameter)
+                        return i;
+                return -1;
+            }());
+        ASSERT_NE(parameter, nullptr);
+        parameter->setValueNotifyingHost(row.normalised);
+        EXPECT_TRUE(processor.programValuesChangedFlag.load());
+        editor->timerCallback();
+        EXPECT_FALSE(processor.programValuesChangedFlag.load()) << "the tick takes the flag";
+        EXPECT_NEAR(row.shown(), row.expected, 1e-4);
+    }
+}
+
+TEST_F(EditorFixture, ControlsSetTheirParameters)
+{
+    auto editor = open();
+    struct Row
+    {
+        juce::Slider* knob;
+        double value;
+        std::function<float()> parameter;
+        float expected;
+    };
+    const Row rows[] = {
+        {editor->pedalPosKnob_.get(), 0.5, [&] { return processor.pedalPos->get(); }, 0.5f},
+        {editor->pitchStartKnob_.get(), 30.0 / 49.0, [&] { return (float)processor.pitchStart->getIndex(); },
+         30.0f},
+        {editor->pitchEndKnob_.get(), 1.0, [&] { return (float)processor.pitchEnd->getIndex(); }, 49.0f},
+        {editor->wetLevelKnob_.get(), 0.8, [&] { return processor.wetLevel->get(); }, 0.8f},
+        {editor->dryLevelKnob_.get(), 0.3, [&] { return processor.dryLevel->get(); }, 0.3f},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.knob->getName());
+        row.knob->setValue(row.value, juce::sendNotificationSync);
+        EXPECT_NEAR(row.parameter(), row.expected, 1e-4);
+    }
+
+    ASSERT_TRUE(processor.onBypass->get());
+    editor->onSwitch_->setToggleState(false, juce::sendNotificationSync);
+    editor->onSwitch_->onClick();
+    EXPECT_FALSE(processor.onBypass->get());
+}
+
+TEST_F(EditorFixture, DoubleClickValuesAndStepButtonsThatStopAtTheEnds)
+{
+    auto editor = open();
+    EXPECT_DOUBLE_EQ(editor->pitchStartKnob_->getDoubleClickReturnValue(), 25.0 / 49.0);
+    EXPECT_DOUBLE_EQ(editor->pitchEndKnob_->getDoubleClickReturnValue(), 25.0 / 49.0);
+    EXPECT_DOUBLE_EQ(editor->pedalPosKnob_->getDoubleClickReturnValue(), 0.0);
+    EXPECT_DOUBLE_EQ(editor->wetLevelKnob_->getDoubleClickReturnValue(), 0.5);
+    EXPECT_DOUBLE_EQ(editor->dryLevelKnob_->getDoubleClickReturnValue(), 0.5);
+
+    struct Step
+    {
+        juce::AudioParameterChoice* parameter;
+        juce::Button* button;
+        int from;
+        int expected;
+    };
+    const Step steps[] = {
+        {processor.pitchStart, editor->pitchStartIncButton_.get(), 49, 49},
+        {processor.pitchStart, editor->pitchStartIncButton_.get(), 24, 25},
+        {processor.pitchStart, editor->pitchStartDecButton_.get(), 0, 0},
+        {processor.pitchStart, editor->pitchStartDecButton_.get(), 1, 0},
+        {processor.pitchEnd, editor->pitchEndIncButton_.get(), 49, 49},
+        {processor.pitchEnd, editor->pitchEndIncButton_.get(), 37, 38},
+        {processor.pitchEnd, editor->pitchEndDecButton_.get(), 0, 0},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(s.button->getName() + " from " + juce::String(s.from));
+        *s.parameter = s.from;
+        editor->timerCallback();
+        s.button->onClick();
+        EXPECT_EQ(s.parameter->getIndex(), s.expected);
+    }
+
+    // Two clicks before the next tick step once: the buttons read the knob.
+    *processor.pitchStart = 10;
+    editor->timerCallback();
+    editor->pitchStartIncButton_->onClick();
+    editor->pitchStartIncButton_->onClick();
+    EXPECT_EQ(processor.pitchStart->getIndex(), 11);
+}
+
+//==============================================================================
+TEST_F(EditorFixture, MidiLearnMessagesBecomeLearnAndClearRequests)
+{
+    processor.prepareToPlay(48000.0, 512);
+    auto editor = open();
+    struct Case
+    {
+        const char* message;
+        int learnSlot;   // -1: no learn starts
+        int clearedSlot; // -1: no mapping cleared
+    };
+    const Case cases[] = {
+        {"Orvane4StateButton3PDTMidiLearn midiLearn paramName:onSwitch_", 0, -1},
+        {"OrvaneKnobMidiLearn midiLearn paramName:pedalPosKnob_", 1, -1},
+        {"Orvane4StateButton3PDTMidiLearn midiClear paramName:onSwitch_", -1, 0},
+        {"OrvaneKnobMidiLearn midiClear paramName:pedalPosKnob_", -1, 1},
+        {"Orvane4StateButton3PDTMidiLearn midiLearn paramName:pedalPosKnob_", -1, -1},
+        {"OrvaneKnobMidiLearn midiClear paramName:onSwitch_", -1, -1},
+        {"OrvaneKnobMidiLearn midiLearn paramName:", -1, -1},
+        {"OrvaneKnobMidiLearn midiLearn", -1, -1},
+        {"orvaneknobmidilearn midiLearn paramName:pedalPosKnob_", -1, -1},
+        {"OrvaneKnobMidiLearn midiForget paramName:pedalPosKnob_", -1, -1},
+        {"", -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        TonvaleGlidraAudioProcessor fresh;
+        fresh.prepareToPlay(48000.0, 512);
+        Editor e(fresh);
+        e.actionListenerCallback(c.message);
+
+        // A block with controller 11 on channel 1 is what a learn takes up.
+        juce::AudioBuffer<float> buffer(2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 11, 20), 0);
+        fresh.processBlock(buffer, midi);
+
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            MidiMapping expected{false, 0, -1};
+            if (slot == c.learnSlot)
+                expected = {false, 1, 11};
+            if (slot == c.clearedSlot)
+                expected = {false, 0, 128};
+            EXPECT_EQ(fresh.getMidiMapping(slot), expected) << "slot " << slot;
+        }
+    }
+}
+
+//==============================================================================
+TEST_F(EditorFixture, ResizeEndsOnlyThisEditorsOwnModalWindows)
+{
+    auto mine = open();
+    TonvaleGlidraAudioProcessor otherProcessor;
+    auto other = std::make_unique<Editor>(otherProcessor);
+
+    juce::Component myBox, othersBox, stranger;
+    mine->adoptModalWindow(myBox);
+    other->adoptModalWindow(othersBox);
+    for (auto* c : {&myBox, &othersBox, &stranger})
+        c->enterModalState(false);
+    ASSERT_TRUE(myBox.isCurrentlyModal(false));
+
+    mine->setSize(919, 919);
+    EXPECT_FALSE(myBox.isCurrentlyModal(false)) << "resizing closes this editor's box";
+    EXPECT_TRUE(othersBox.isCurrentlyModal(false)) << "another instance's box stays";
+    EXPECT_TRUE(stranger.isCurrentlyModal(false));
+
+    other.reset();
+    EXPECT_FALSE(othersBox.isCurrentlyModal(false)) << "closing an editor ends its own boxes";
+    EXPECT_TRUE(stranger.isCurrentlyModal(false));
+    stranger.exitModalState(0);
+    EditorTest::pumpMessages(20);
+}
+
+TEST_F(EditorFixture, ClosingWritesTheSettingsAndANewEditorReadsThem)
+{
+    ASSERT_FALSE(Settings::settingsFile().exists());
+    {
+        auto editor = open();
+        editor->defaultWidth = editor->defaultHeight = 919;
+    }
+    EXPECT_EQ(Settings::read(Settings::settingsFile()), (Settings::Values{919, 919, false, false}));
+
+    TonvaleGlidraAudioProcessor fresh;
+    Editor next(fresh);
+    EXPECT_EQ(next.defaultWidth, 919);
+    EXPECT_EQ(next.getWidth(), 919) << "a new instance opens at the stored default";
+}
+
+TEST_F(EditorFixture, PaintsTheFaceAtEverySize)
+{
+    auto editor = open();
+    for (int size : {460, 650, 1300})
+    {
+        SCOPED_TRACE(size);
+        editor->setSize(size, size);
+        const auto image = editor->createComponentSnapshot(editor->getLocalBounds());
+        ASSERT_EQ(image.getWidth(), size);
+        // The face image reaches every corner; a window painted only in its black background would not
+        // differ from black anywhere.
+        int nonBlack = 0;
+        for (int y = 0; y < size; y += 7)
+            for (int x = 0; x < size; x += 7)
+                nonBlack += (image.getPixelAt(x, y).getPerceivedBrightness() > 0.05f) ? 1 : 0;
+        EXPECT_GT(nonBlack, (size / 7) * (size / 7) / 4);
+    }
+}
+} // namespace
