@@ -13,6 +13,7 @@ void GlidraEffectGUI::deleteEditor()
 {
     if (editor == nullptr)
         return;
+    editor->removeComponentListener(this);
     if (attached)
         editor->removeFromDesktop();
     attached = false;
@@ -28,6 +29,8 @@ AAX_Result GlidraEffectGUI::CreateViewContents()
     if (processor == nullptr || !processor->hasEditor())
         return AAX_SUCCESS;
     editor.reset(processor->createEditorIfNeeded());
+    if (editor != nullptr)
+        editor->addComponentListener(this);
     return AAX_SUCCESS;
 }
 
@@ -40,8 +43,14 @@ AAX_Result GlidraEffectGUI::CreateViewContainer()
         return AAX_SUCCESS;
     editor->setOpaque(true);
     editor->addToDesktop(0, nativeWindow);
+    editor->setTopLeftPosition(0, 0);
     editor->setVisible(true);
     attached = true;
+    // The view's present size is where the host's window starts, not a request; the host is then asked
+    // for the editor's size.
+    hostViewSize = NativeView::sizeOf(nativeWindow);
+    toldSize.reset();
+    tellHostEditorSize();
     return AAX_SUCCESS;
 }
 
@@ -50,6 +59,54 @@ AAX_Result GlidraEffectGUI::DeleteViewContainer()
     if (editor != nullptr && attached)
         editor->removeFromDesktop();
     attached = false;
+    toldSize.reset();
+    hostViewSize.reset();
+    return AAX_SUCCESS;
+}
+
+void GlidraEffectGUI::componentMovedOrResized(juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        tellHostEditorSize();
+}
+
+void GlidraEffectGUI::tellHostEditorSize()
+{
+    auto* view = GetViewContainer();
+    if (editor == nullptr || !attached || view == nullptr)
+        return;
+    const NativeView::Size size{editor->getWidth(), editor->getHeight()};
+    if (toldSize == size)
+        return;
+    toldSize = size;
+    view->SetViewSize(size.width, size.height);
+}
+
+void GlidraEffectGUI::followHostViewSize()
+{
+    if (editor == nullptr || !attached)
+        return;
+    const auto now = NativeView::sizeOf(GetViewContainerPtr());
+    if (!now || now == hostViewSize)
+        return;
+    hostViewSize = now;
+    if (now->width == editor->getWidth() && now->height == editor->getHeight())
+        return;
+    // The editor keeps its own limits and shape; the host hears back the size it took (through the resize
+    // listener, or here when the editor stays as it was, so that the host's view returns to it).
+    const auto before = editor->getBounds();
+    editor->setBoundsConstrained(before.withSize(now->width, now->height));
+    if (editor->getBounds() == before)
+    {
+        toldSize.reset();
+        tellHostEditorSize();
+    }
+}
+
+acfResult GlidraEffectGUI::TimerWakeup()
+{
+    NativeView::dispatchPendingEvents();
+    followHostViewSize();
     return AAX_SUCCESS;
 }
 

@@ -2,22 +2,27 @@
 
 /** The plug-in's GUI object: one per editor window, made by the host through the GUI creation callback.
 
-    At initialisation it finds the instance's effect-parameters object and, when the processor has an
-    editor, creates it; each view the host attaches (a view container of type 3, a native window
-    handle) gets the editor as a child window, and detaching takes it off again. Without an editor, or
-    with a view of another type, the GUI object does nothing and reports a size of 0 x 0.
-    Host's main (message) thread only.
+    At initialisation it finds the instance's effect-parameters object and has the processor create its
+    editor; each view the host attaches (a view container of type 3, a native window handle) gets the editor
+    as a child window, and detaching takes it off again. Sizes travel both ways: whenever the editor changes
+    size (its corner resizer, its options menu) the host's view container is told the new size, and when the
+    host resizes its view the editor follows, within its own limits, and the host is told the size it took.
+    The host's periodic wake-up (TimerWakeup) is where the latter is noticed and, on Linux, where the
+    plug-in's pending window events, timers and messages are delivered. Without an editor, or with a view of
+    another type, the GUI object does nothing and reports a size of 0 x 0. Host's main (message) thread only.
 */
 
 #include "aax/AAX_CEffectGUI.h"
+#include "adapter/GlidraNativeView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 namespace Glidra::Adapter
 {
-class GlidraEffectGUI : public AAX_CEffectGUI
+class GlidraEffectGUI : public AAX_CEffectGUI, private juce::ComponentListener
 {
 public:
     GlidraEffectGUI() = default;
@@ -25,6 +30,9 @@ public:
 
     acfResult GetViewSize(AAX_Point* size) override;
     acfResult Uninitialize() override;
+    /** The host's idle call: delivers the plug-in's pending events (Linux) and follows a host-side resize
+        of the view. */
+    acfResult TimerWakeup() override;
 
     AAX_Result CreateViewContents() override;
     AAX_Result CreateViewContainer() override;
@@ -36,10 +44,17 @@ public:
     bool isAttached() const noexcept { return attached; }
 
 private:
+    void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
+    /** Tells the host's view container the editor's size when it differs from what the host was last told. */
+    void tellHostEditorSize();
+    void followHostViewSize();
     void deleteEditor();
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool attached = false;
+    /** The size the host was last told, and the host view's size last seen. */
+    std::optional<NativeView::Size> toldSize;
+    std::optional<NativeView::Size> hostViewSize;
 };
 } // namespace Glidra::Adapter

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <type_traits>
 
 namespace Glidra::HostLib
@@ -17,9 +16,9 @@ constexpr const char* kEffectIdentifier = "stand-in instance";
 /** Transport defaults: 120 BPM in 4/4; ticks count 1/960000 quarter note. */
 constexpr double kTempo = 120.0;
 constexpr double kTicksPerQuarter = 960000.0;
-/** Size of the host window for an editor, in pixels. */
-constexpr unsigned kViewWidth = 640;
-constexpr unsigned kViewHeight = 480;
+/** Size of the host window for an editor until the plug-in asks for its own, in pixels. */
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 480;
 
 void copyText(char* destination, uint32_t capacity, const char* text)
 {
@@ -111,76 +110,18 @@ acfResult HostPageTable::GetNumNameVariationsForParameter(const char*, int32_t* 
 }
 
 // ---------------------------------------------------------------------------------------------------
-// HostView: Xlib reached through dlopen, so the host needs no X11 development files to build and runs
-// without a display.
-
-struct HostView::X11
-{
-    using OpenDisplay = void* (*)(const char*);
-    using CloseDisplay = int (*)(void*);
-    using DefaultRootWindow = unsigned long (*)(void*);
-    using CreateSimpleWindow = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
-                                                 unsigned long, unsigned long);
-    using DestroyWindow = int (*)(void*, unsigned long);
-    using InternAtom = unsigned long (*)(void*, const char*, int);
-    using Flush = int (*)(void*);
-
-    void* library = nullptr;
-    void* display = nullptr;
-    CloseDisplay closeDisplay = nullptr;
-    DestroyWindow destroyWindow = nullptr;
-    Flush flush = nullptr;
-
-    ~X11()
-    {
-        if (display != nullptr && closeDisplay != nullptr)
-            closeDisplay(display);
-        if (library != nullptr)
-            dlclose(library);
-    }
-};
+// HostView
 
 HostView::HostView(bool withWindow)
 {
-    const char* displayName = std::getenv("DISPLAY");
-    if (!withWindow || displayName == nullptr || *displayName == '\0')
-        return;
-    auto x11 = std::make_unique<X11>();
-    x11->library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11->library == nullptr)
-        return;
-    auto openDisplay = reinterpret_cast<X11::OpenDisplay>(dlsym(x11->library, "XOpenDisplay"));
-    auto rootWindow = reinterpret_cast<X11::DefaultRootWindow>(dlsym(x11->library, "XDefaultRootWindow"));
-    auto createWindow = reinterpret_cast<X11::CreateSimpleWindow>(dlsym(x11->library, "XCreateSimpleWindow"));
-    auto internAtom = reinterpret_cast<X11::InternAtom>(dlsym(x11->library, "XInternAtom"));
-    x11->closeDisplay = reinterpret_cast<X11::CloseDisplay>(dlsym(x11->library, "XCloseDisplay"));
-    x11->destroyWindow = reinterpret_cast<X11::DestroyWindow>(dlsym(x11->library, "XDestroyWindow"));
-    x11->flush = reinterpret_cast<X11::Flush>(dlsym(x11->library, "XFlush"));
-    if (openDisplay == nullptr || rootWindow == nullptr || createWindow == nullptr || internAtom == nullptr ||
-        x11->closeDisplay == nullptr || x11->destroyWindow == nullptr || x11->flush == nullptr)
-        return;
-    x11->display = openDisplay(nullptr);
-    if (x11->display == nullptr)
-        return;
-    // A bare X server without a window manager lacks these atoms, and toolkits that only look them up
-    // would then fail on them: create them, as a window manager would have.
-    for (const char* atom :
-         {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-          "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-        internAtom(x11->display, atom, 0);
-    window_ = createWindow(x11->display, rootWindow(x11->display), 0, 0, kViewWidth, kViewHeight, 0, 0, 0);
-    x11->flush(x11->display);
-    x11_ = std::move(x11);
+    // Even a view without a window comes before the plug-in's editor, whose toolkit may connect to the
+    // display.
+    HostWindow::prepareDisplay();
+    if (withWindow)
+        window_ = HostWindow::open(kViewWidth, kViewHeight);
 }
 
-HostView::~HostView()
-{
-    if (x11_ != nullptr && window_ != 0)
-    {
-        x11_->destroyWindow(x11_->display, window_);
-        x11_->flush(x11_->display);
-    }
-}
+HostView::~HostView() = default;
 
 acfResult HostView::QueryInterface(const acfIID& iid, void** out)
 {
@@ -198,11 +139,11 @@ acfResult HostView::QueryInterface(const acfIID& iid, void** out)
 
 int32_t HostView::GetType()
 {
-    return window_ != 0 ? 3 : 0;
+    return window_ != nullptr ? 3 : 0;
 }
 void* HostView::GetPtr()
 {
-    return window_ != 0 ? reinterpret_cast<void*>(window_) : nullptr;
+    return window_ != nullptr ? reinterpret_cast<void*>(window_->id()) : nullptr;
 }
 acfResult HostView::GetModifiers(uint32_t* modifiers)
 {
@@ -212,6 +153,9 @@ acfResult HostView::SetViewSize(int32_t width, int32_t height)
 {
     width_ = width;
     height_ = height;
+    sizeRequests_.emplace_back(width, height);
+    if (window_ != nullptr)
+        window_->resize(width, height);
     return 0;
 }
 

@@ -18,6 +18,7 @@
 */
 
 #include "adapter/GlidraHostConventions.h"
+#include "host/lib/HostWindow.h"
 #include "aax/AAX_IACFEffectGUI.h"
 #include "aax/AAX_IACFEffectParameters.h"
 
@@ -99,7 +100,8 @@ private:
 
 /** The host's window for an editor. Type 3 with an X11 window when a display can be opened, else
     type 0 and a null handle (the plug-in must cope with both). The host owns it: references the
-    plug-in takes are counted but never delete it. */
+    plug-in takes are counted but never delete it. A size the plug-in asks for (SetViewSize) is kept in
+    order and resizes the window. */
 class HostView final : public AAX_IACFViewContainer_V2
 {
 public:
@@ -124,18 +126,21 @@ public:
     acfResult HandleMultipleParametersMouseDrag(const char* const*, uint32_t, uint32_t) override { return 0; }
     acfResult HandleMultipleParametersMouseUp(const char* const*, uint32_t, uint32_t) override { return 0; }
 
-    bool hasWindow() const noexcept { return window_ != 0; }
+    bool hasWindow() const noexcept { return window_ != nullptr; }
+    /** The host's window, or null without a display. */
+    HostWindow* window() const noexcept { return window_.get(); }
     acfUInt32 refCount() const noexcept { return refCount_.load(); }
     int32_t requestedWidth() const noexcept { return width_; }
     int32_t requestedHeight() const noexcept { return height_; }
+    /** Every size the plug-in asked for, in order (width, height). */
+    const std::vector<std::pair<int32_t, int32_t>>& sizeRequests() const noexcept { return sizeRequests_; }
 
 private:
-    struct X11;
-    std::unique_ptr<X11> x11_;
-    unsigned long window_ = 0;
+    std::unique_ptr<HostWindow> window_;
     std::atomic<acfUInt32> refCount_{0};
     int32_t width_ = 0;
     int32_t height_ = 0;
+    std::vector<std::pair<int32_t, int32_t>> sizeRequests_;
 };
 
 class InstanceHostObject final : public AAX_IACFController_V3,

@@ -1,0 +1,60 @@
+// The framework's X11 declarations are wanted here only: they bring Xlib's macros with them.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "adapter/GlidraNativeView.h"
+
+#if JUCE_WINDOWS
+#include <windows.h>
+#endif
+
+#if JUCE_LINUX
+namespace juce
+{
+// The framework's own dispatch step on Linux (its public modal loop would sleep when nothing is pending).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+#endif
+
+namespace Glidra::Adapter::NativeView
+{
+std::optional<Size> sizeOf(void* nativeView)
+{
+    if (nativeView == nullptr)
+        return std::nullopt;
+#if JUCE_LINUX
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr)
+        return std::nullopt;
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (juce::X11Symbols::getInstance()->xGetGeometry(display, (::Window)(juce::pointer_sized_uint)nativeView,
+                                                      &root, &x, &y, &width, &height, &border, &depth) == 0)
+        return std::nullopt;
+    return Size{(int)width, (int)height};
+#elif JUCE_WINDOWS
+    RECT r{};
+    if (!GetClientRect((HWND)nativeView, &r))
+        return std::nullopt;
+    return Size{(int)(r.right - r.left), (int)(r.bottom - r.top)};
+#else
+    return std::nullopt;
+#endif
+}
+
+int dispatchPendingEvents()
+{
+#if JUCE_LINUX
+    // A bounded number of rounds: a message that posts another message must not hold the host's idle call.
+    constexpr int maxRounds = 16;
+    int rounds = 0;
+    while (rounds < maxRounds && juce::dispatchNextMessageOnSystemQueue(true))
+        ++rounds;
+    return rounds;
+#else
+    return 0;
+#endif
+}
+} // namespace Glidra::Adapter::NativeView

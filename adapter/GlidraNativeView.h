@@ -1,0 +1,30 @@
+#pragma once
+
+/** What the GUI object needs of the platform's window system beyond the framework's components: the size of
+    the host's native view (so that a host that resizes its window resizes the editor), and, where the host
+    has no message loop the framework can ride on, a way to deliver the plug-in's pending window events,
+    timers and messages from the host's idle call.
+
+    On Linux the framework's events arrive on file descriptors that only the plug-in polls, so the host's
+    periodic wake-up of the GUI object must dispatch them; on Windows the host's own message loop does it.
+    Host's main thread only.
+*/
+
+#include <optional>
+
+namespace Glidra::Adapter::NativeView
+{
+struct Size
+{
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+/** The current size of a native view (an X11 window id or a window handle); nullopt when it cannot be read.
+ */
+std::optional<Size> sizeOf(void* nativeView);
+
+/** Delivers the plug-in's pending events and messages without waiting; returns how many rounds ran. */
+int dispatchPendingEvents();
+} // namespace Glidra::Adapter::NativeView
