@@ -10,6 +10,7 @@ packages=(
     libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev libfreetype-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     xvfb xauth fonts-open-sans
+    xdotool openbox x11-utils x11-apps imagemagick
     clang libclang-rt-14-dev
     nodejs npm
 )

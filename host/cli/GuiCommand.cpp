@@ -11,6 +11,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -27,6 +28,14 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kWakeInterval = std::chrono::milliseconds(10);
 constexpr auto kMapTimeout = std::chrono::seconds(10);
 constexpr int32_t kStereo = 0x00010002;
+
+/** Set by SIGINT or SIGTERM: the window closes as if its close button had been pressed. */
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void requestStop(int)
+{
+    stopRequested = 1;
+}
 
 struct GuiOptions
 {
@@ -233,6 +242,8 @@ int runGui(const std::vector<std::string>& arguments)
         std::fflush(stdout);
     };
 
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
     bool mapped = false;
     bool closeRequested = false;
     bool resizeSent = false;
@@ -240,7 +251,7 @@ int runGui(const std::vector<std::string>& arguments)
     Clock::time_point mappedAt{};
     const auto runFor =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
-    while (!closeRequested)
+    while (!closeRequested && stopRequested == 0)
     {
         gui.TimerWakeup();
         for (const auto& event : window->pollEvents())

@@ -1,0 +1,450 @@
+// The editor in a real window, used as a person uses it: the stand-in host opens it through the GUI object
+// on an X server of the test's own, with a window manager (openbox) for focus and menus, and xdotool sends
+// real pointer events through XTest. What the host receives (its printed events, the saved state) shows
+// what the clicks did.
+#include "host/lib/InstanceHost.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+using namespace std::chrono_literals;
+
+/** A child process of the test's own, with its standard output as lines. Killed (by its id) if still running
+    when the object goes. */
+class Child
+{
+public:
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          bool captureOutput)
+    {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry(*e);
+            if (env.count(entry.substr(0, entry.find('='))) == 0)
+                environment.push_back(entry);
+        }
+        for (const auto& [key, value] : env)
+            environment.push_back(key + "=" + value);
+        std::vector<char*> envp, args;
+        for (auto& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argvCopy = argv;
+        for (auto& a : argvCopy)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+
+        int fds[2] = {-1, -1};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (captureOutput && ::pipe(fds) == 0)
+        {
+            posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&actions, fds[0]);
+            posix_spawn_file_actions_addclose(&actions, fds[1]);
+        }
+        else
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (fds[1] >= 0)
+            ::close(fds[1]);
+        out = fds[0];
+    }
+
+    ~Child()
+    {
+        if (pid > 0 && !exited)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0)
+            ::close(out);
+    }
+
+    bool started() const noexcept { return pid > 0; }
+    pid_t id() const noexcept { return pid; }
+
+    /** Waits for a line that starts with `prefix`; the whole line, or nullopt after the timeout. */
+    std::optional<std::string> waitForLine(const std::string& prefix, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;)
+        {
+            for (; scanned < lines.size(); ++scanned)
+                if (lines[scanned].rfind(prefix, 0) == 0)
+                    return lines[scanned++];
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left <= 0ms || !readSome(left))
+                return std::nullopt;
+        }
+    }
+
+    /** Every line read so far. */
+    const std::vector<std::string>& output() const noexcept { return lines; }
+    /** Starts reading again from the first line. */
+    void rewind() noexcept { scanned = 0; }
+
+    /** Asks the child to stop (SIGTERM) and waits for it; its exit code, or -1. */
+    int stop(std::chrono::milliseconds timeout = 10s)
+    {
+        if (pid <= 0)
+            return -1;
+        ::kill(pid, SIGTERM);
+        return wait(timeout);
+    }
+
+    int wait(std::chrono::milliseconds timeout = 10s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            while (out >= 0 && readSome(0ms))
+            {
+            }
+            if (::waitpid(pid, &status, WNOHANG) == pid)
+            {
+                exited = true;
+                while (out >= 0 && readSome(0ms))
+                {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+private:
+    bool readSome(std::chrono::milliseconds timeout)
+    {
+        pollfd p{out, POLLIN, 0};
+        if (out < 0 || ::poll(&p, 1, (int)timeout.count()) <= 0)
+            return false;
+        char buffer[4096];
+        const auto n = ::read(out, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        pending.append(buffer, (size_t)n);
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n'))
+        {
+            lines.push_back(pending.substr(0, end));
+            pending.erase(0, end + 1);
+        }
+        return true;
+    }
+
+    pid_t pid = -1;
+    int out = -1;
+    bool exited = false;
+    std::string pending;
+    std::vector<std::string> lines;
+    size_t scanned = 0;
+};
+
+bool onPath(const char* program)
+{
+    Child which({"sh", "-c", std::string("command -v ") + program}, {}, false);
+    return which.started() && which.wait() == 0;
+}
+
+/** An X server and a window manager of this test program's own. */
+class Desktop
+{
+public:
+    static Desktop* get()
+    {
+        static std::unique_ptr<Desktop> desktop = []
+        {
+            auto d = std::unique_ptr<Desktop>(new Desktop());
+            return d->display.empty() ? nullptr : std::move(d);
+        }();
+        return desktop.get();
+    }
+
+    const std::string& name() const noexcept { return display; }
+
+    /** Runs xdotool with the arguments on this display; true when it succeeded. */
+    bool xdotool(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        Child tool(argv, {{"DISPLAY", display}}, false);
+        return tool.started() && tool.wait() == 0;
+    }
+
+    /** xdotool's answer (first line), e.g. for `search`. */
+    std::string xdotoolOutput(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        Child tool(argv, {{"DISPLAY", display}}, true);
+        tool.wait();
+        return tool.output().empty() ? std::string() : tool.output().front();
+    }
+
+private:
+    bool managed() const
+    {
+        Child probe({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {{"DISPLAY", display}}, true);
+        probe.wait();
+        return !probe.output().empty() && probe.output().front().find("window id") != std::string::npos;
+    }
+
+    Desktop()
+    {
+        if (!onPath("Xvfb") || !onPath("openbox") || !onPath("xdotool") || !onPath("xprop"))
+            return;
+        // The server names its free display number on the given descriptor once it is ready.
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd",
+                                                                  std::to_string(fds[1]), "-screen", "0",
+                                                                  "1600x1400x24", "-nolisten", "tcp"},
+                                         std::map<std::string, std::string>{}, false);
+        ::close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (::poll(&p, 1, 10000) > 0 && ::read(fds[0], number, sizeof number - 1) > 0)
+            display = ":" + std::to_string(std::atoi(number));
+        ::close(fds[0]);
+        if (display.empty())
+            return;
+        windowManager =
+            std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                    std::map<std::string, std::string>{{"DISPLAY", display}}, false);
+        // openbox names itself on the root window once it manages the screen.
+        for (int i = 0; i < 100 && !managed(); ++i)
+            std::this_thread::sleep_for(50ms);
+    }
+
+    std::string display;
+    std::unique_ptr<Child> server;
+    std::unique_ptr<Child> windowManager;
+};
+
+/** The stand-in host with the plug-in's editor open, HOME in a folder of its own. */
+struct RealWindow : ::testing::Test
+{
+    void SetUp() override
+    {
+        desktop = Desktop::get();
+        if (desktop == nullptr)
+            GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/setup.sh installs them)";
+        home = juce::File::createTempFile("glidra-home");
+        home.createDirectory();
+        stateFile = home.getChildFile("state.bin");
+    }
+
+    void TearDown() override { home.deleteRecursively(); }
+
+    /** Opens the editor; the host window's id, or "" when it never showed. */
+    std::string open(const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> argv{GLIDRA_HOST_TOOL,
+                                      "gui",
+                                      GLIDRA_PLUGIN_LIBRARY,
+                                      "--seconds",
+                                      "120",
+                                      "--state-out",
+                                      stateFile.getFullPathName().toStdString()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        host = std::make_unique<Child>(
+            argv,
+            std::map<std::string, std::string>{{"DISPLAY", desktop->name()},
+                                               {"HOME", home.getFullPathName().toStdString()}},
+            true);
+        const auto line = host->waitForLine("window=", 30s);
+        if (!line)
+            return {};
+        window = line->substr(7);
+        // Let the first frame be painted and the window manager give the window the focus.
+        std::this_thread::sleep_for(500ms);
+        return window;
+    }
+
+    /** Point (x, y) in the editor at 650 px: the design-space point halved. */
+    bool click(int x, int y, int button = 1)
+    {
+        return desktop->xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y),
+                                 "click", std::to_string(button)});
+    }
+
+    /** Closes the window and reads the saved processor state. */
+    std::unique_ptr<juce::XmlElement> closeAndReadState()
+    {
+        EXPECT_EQ(host->stop(), 0);
+        EXPECT_TRUE(host->waitForLine("closed cleanly", 1s).has_value()) << "no leak, no failure at the end";
+        juce::MemoryBlock bytes;
+        if (!stateFile.loadFileAsData(bytes))
+            return nullptr;
+        std::vector<Glidra::HostLib::SavedChunk> chunks;
+        const auto* data = static_cast<const uint8_t*>(bytes.getData());
+        if (!Glidra::HostLib::deserialiseChunks(std::vector<uint8_t>(data, data + bytes.getSize()), chunks))
+            return nullptr;
+        for (const auto& chunk : chunks)
+            if (chunk.id == AAX_FourCharCode("juce"))
+                return juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), (int)chunk.data.size());
+        return nullptr;
+    }
+
+    Desktop* desktop = nullptr;
+    juce::File home;
+    juce::File stateFile;
+    std::unique_ptr<Child> host;
+    std::string window;
+};
+
+// Centres of the controls in a 650-pixel window (their design-space bounds halved).
+constexpr int footSwitchX = 477, footSwitchY = 558;
+constexpr int pedalX = 245, pedalY = 326;
+
+TEST_F(RealWindow, AClickOnTheFootSwitchTurnsTheEffectOffAndTheHostSeesTouchSetRelease)
+{
+    ASSERT_FALSE(open().empty());
+    host->rewind();
+    EXPECT_TRUE(host->waitForLine("view-size 650x650", 1s).has_value()) << "a first instance opens at 650";
+    ASSERT_TRUE(click(footSwitchX, footSwitchY));
+    EXPECT_TRUE(host->waitForLine("touch onBypass", 5s).has_value());
+    EXPECT_TRUE(host->waitForLine("set onBypass 0.000000", 1s).has_value());
+    EXPECT_TRUE(host->waitForLine("release onBypass", 1s).has_value());
+
+    ASSERT_TRUE(click(footSwitchX, footSwitchY));
+    EXPECT_TRUE(host->waitForLine("set onBypass 1.000000", 5s).has_value())
+        << "a second click turns it on again";
+    closeAndReadState();
+}
+
+TEST_F(RealWindow, DraggingThePedalUpMovesPedalPos)
+{
+    ASSERT_FALSE(open().empty());
+    ASSERT_TRUE(desktop->xdotool({"mousemove", "--window", window, std::to_string(pedalX),
+                                  std::to_string(pedalY + 60), "mousedown", "1"}));
+    for (int step = 1; step <= 6; ++step)
+    {
+        desktop->xdotool({"mousemove", "--window", window, std::to_string(pedalX),
+                          std::to_string(pedalY + 60 - 20 * step)});
+        std::this_thread::sleep_for(30ms);
+    }
+    ASSERT_TRUE(desktop->xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(host->waitForLine("touch pedalPos", 5s).has_value());
+
+    // The last value the host was sent is well above 0.
+    std::this_thread::sleep_for(300ms);
+    auto state = closeAndReadState();
+    double last = 0.0;
+    for (const auto& line : host->output())
+        if (line.rfind("set pedalPos ", 0) == 0)
+            last = std::atof(line.c_str() + 13);
+    EXPECT_GT(last, 0.3);
+    ASSERT_NE(state, nullptr);
+}
+
+TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearItemClearsTheMapping)
+{
+    ASSERT_FALSE(open().empty());
+    ASSERT_TRUE(click(footSwitchX, footSwitchY, 3));
+    std::string menu;
+    for (int i = 0; i < 50 && menu.empty(); ++i)
+    {
+        std::this_thread::sleep_for(50ms);
+        menu = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
+    }
+    ASSERT_FALSE(menu.empty()) << "no menu window appeared";
+    // The menu holds "Learn", a separator and "Clear Controllers": the last row is the bottom of the window.
+    Child geometry({"xdotool", "getwindowgeometry", "--shell", menu}, {{"DISPLAY", desktop->name()}}, true);
+    geometry.wait();
+    int w = 0, h = 0;
+    for (const auto& line : geometry.output())
+    {
+        if (line.rfind("WIDTH=", 0) == 0)
+            w = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0)
+            h = std::atoi(line.c_str() + 7);
+    }
+    ASSERT_GT(h, 24);
+    // As a person does: the pointer rests on the item (the menu highlights it) before the click.
+    ASSERT_TRUE(
+        desktop->xdotool({"mousemove", "--window", menu, std::to_string(w / 2), std::to_string(h - 12)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(desktop->xdotool({"click", "1"}));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}).empty())
+        << "choosing an item closes the menu";
+
+    auto state = closeAndReadState();
+    ASSERT_NE(state, nullptr);
+    const auto* midi = state->getChildByName("MidiProperties");
+    ASSERT_NE(midi, nullptr);
+    const auto* footSwitch = midi->getChildByAttribute("property", "onBypass");
+    ASSERT_NE(footSwitch, nullptr);
+    EXPECT_EQ(footSwitch->getIntAttribute("midiNumber"), 128) << "Clear Controllers: matches no controller";
+    EXPECT_EQ(midi->getChildByAttribute("property", "pedalPos")->getIntAttribute("midiNumber"), -1)
+        << "the pedal's mapping is untouched";
+}
+
+TEST_F(RealWindow, HostResizeRequestsReachTheEditorWithinItsLimits)
+{
+    struct Case
+    {
+        int requested;
+        int taken;
+    };
+    for (const Case c : {Case{1000, 1000}, Case{2000, 1300}, Case{300, 460}})
+    {
+        SCOPED_TRACE(c.requested);
+        ASSERT_FALSE(open({"--size", std::to_string(c.requested)}).empty());
+        const auto expected = "view-size " + std::to_string(c.taken) + "x" + std::to_string(c.taken);
+        EXPECT_TRUE(host->waitForLine(expected, 5s).has_value());
+        auto state = closeAndReadState();
+        ASSERT_NE(state, nullptr);
+        // The editor's scale went into the saved state: the next window opens at this size.
+        const auto* scale = state->getChildByAttribute("id", "SCALE");
+        ASSERT_NE(scale, nullptr);
+        EXPECT_NEAR(scale->getDoubleAttribute("value"), c.taken / 650.0, 1e-3);
+    }
+}
+
+TEST_F(RealWindow, DraggingTheCornerResizerTellsTheHostTheNewSize)
+{
+    ASSERT_FALSE(open().empty());
+    // The corner resizer's 18-pixel square sits at the bottom right.
+    ASSERT_TRUE(desktop->xdotool({"mousemove", "--window", window, "642", "642", "mousedown", "1"}));
+    for (int step = 1; step <= 5; ++step)
+    {
+        desktop->xdotool({"mousemove", "--window", window, std::to_string(642 + 40 * step),
+                          std::to_string(642 + 40 * step)});
+        std::this_thread::sleep_for(40ms);
+    }
+    ASSERT_TRUE(desktop->xdotool({"mouseup", "1"}));
+    EXPECT_TRUE(host->waitForLine("view-size 8", 5s).has_value())
+        << "the host hears the size the editor took";
+    closeAndReadState();
+}
+} // namespace
