@@ -74,7 +74,8 @@ void paintContent(juce::Graphics& g, juce::Rectangle<int> bounds, const Areas& a
 
 //==============================================================================
 /** The box's content, over an editor type that answers `getUiScale()` (window width / 650) and adopts the
-    windows it should end (`adoptModalWindow`).
+    windows it should end (`adoptModalWindow`); an editor type without them (a panel test's stand-in) gives
+    scale 1 and adopts nothing.
 
     Areas: 0 logo, 1 title, 2 version block, 3 spare, 4 notice and trademark, 5 format credits, 6 "Developed
     by :" heading, 7 scrolling names.
@@ -132,7 +133,13 @@ public:
     juce::Rectangle<int> getArea(int index) const { return areas[(size_t)juce::jlimit(0, 7, index)]; }
 
 private:
-    float scale() const { return editor != nullptr ? editor->getUiScale() : 1.0f; }
+    float scale() const
+    {
+        if constexpr (requires(const EditorType& e) { e.getUiScale(); })
+            return editor != nullptr ? editor->getUiScale() : 1.0f;
+        else
+            return 1.0f;
+    }
 
     // The editor may go first (a host closing the window); the box then draws at scale 1.
     juce::Component::SafePointer<EditorType> editor;
@@ -164,8 +171,11 @@ template <typename EditorType> void launchAboutBox(EditorType* editor, bool show
     window->setContentOwned(content.release(), true);
     window->centreAroundComponent(editor, window->getWidth(), window->getHeight());
     window->setResizable(false, false);
-    if (editor != nullptr)
-        editor->adoptModalWindow(*window);
+    if constexpr (requires(EditorType & e) { e.adoptModalWindow(*window); })
+    {
+        if (editor != nullptr)
+            editor->adoptModalWindow(*window);
+    }
     window->enterModalState(true, nullptr, true);
 }
 } // namespace Orvane::Tonvale::About
