@@ -25,7 +25,7 @@ namespace Orvane::Tonvale::About
 juce::Image logoStripImage();
 inline constexpr int logoFrameHeight = 240;
 
-/** Indexes of the box's metrics (scale 1 values in brackets); 0 and 2 are kept for the family and unused. */
+/** Indexes of the box's metrics, with their values at scale 1; 0 and 2 are kept for the family and unused. */
 enum class Metric : size_t
 {
     pi,              // 3.1415927
