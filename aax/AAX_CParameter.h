@@ -11,8 +11,8 @@
     host stays the one owner of automated values.
 
     Threads: the host calls a parameter through the effect-parameters object, the packet dispatcher
-    reads it under its own lock; the value is an atomic so that a read on one thread and an update on
-    another never tear. Nothing here takes a lock.
+    reads it under its own lock; the value and the needs-notify flag are atomics so that a read on one
+    thread and an update on another never tear. Nothing here takes a lock.
 */
 
 #include "aax/AAX_IParameter.h"
@@ -343,7 +343,7 @@ public:
             return; // a taper of another value type cannot convert this parameter's values
         const double oldNormalized = GetNormalizedValue();
         mTaperDelegate.reset(typed->Clone());
-        mNeedsNotify = true;
+        mNeedsNotify.store(true, std::memory_order_relaxed);
         if (preserveValue)
             SetValue(mValue.Get());
         else
@@ -363,12 +363,12 @@ public:
     void UpdateNormalizedValue(double newNormalizedValue) override
     {
         const T real = mTaperDelegate->NormalizedToReal(newNormalizedValue);
-        if (!mNeedsNotify && real == mValue.Get())
+        if (!mNeedsNotify.load(std::memory_order_relaxed) && real == mValue.Get())
             return;
         mValue.Set(real);
         if (mAutomationDelegate != nullptr)
             mAutomationDelegate->PostCurrentValue(Identifier(), newNormalizedValue);
-        mNeedsNotify = false;
+        mNeedsNotify.store(false, std::memory_order_relaxed);
     }
 
     /** Changes the real value: through the host when an automation delegate is set (touch, set-value
@@ -383,7 +383,7 @@ public:
             Release();
             return;
         }
-        mNeedsNotify = true;
+        mNeedsNotify.store(true, std::memory_order_relaxed);
         UpdateNormalizedValue(normalized);
     }
 
@@ -404,7 +404,9 @@ private:
     std::unique_ptr<AAX_ITaperDelegate<T>> mTaperDelegate;
     std::unique_ptr<AAX_IDisplayDelegate<T>> mDisplayDelegate;
     AAX_IAutomationDelegate* mAutomationDelegate = nullptr;
-    bool mNeedsNotify = true;
+    /** Set and cleared by the host's automation thread, the audio thread (MIDI-driven changes) and the
+        message thread (state restore), so it is an atomic like the value. */
+    std::atomic<bool> mNeedsNotify{true};
     AAX_CParameterValue<T> mValue;
     T mDefaultValue;
 };

@@ -2,6 +2,7 @@
 
 #include "aax/AAX_CParameter.h"
 #include "adapter/GlidraStemFormats.h"
+#include "processor/TonvaleGlidraAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,62 @@ constexpr int32_t kInvertedOrientation = 19;
 /** Longest parameter name and its shortened form. */
 constexpr int kMaxNameLength = 31;
 constexpr int kShortNameLength = 4;
-/** Room for the MIDI events of one call (bytes), so that filling the buffers never allocates. */
-constexpr int kMidiBufferBytes = 64 * 1024;
+/** The most channels a stem format of this plug-in has (stereo). */
+constexpr int kMaxChannels = 2;
+/** Longest text a parameter gives when the host sets no maximum. */
+constexpr int kLongestText = 255;
+
+/** The value the processor takes a switch to hold: exactly off or on, on from the middle. */
+float switchStep(float value) noexcept
+{
+    return value >= 0.5f ? 1.0f : 0.0f;
+}
+
+/** Whether typed text starts with a number (after blanks), as every numeric reading requires. */
+bool startsWithNumber(const juce::String& text)
+{
+    auto p = text.trimStart().getCharPointer();
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (*p == '.')
+        ++p;
+    return juce::CharacterFunctions::isDigit(*p);
+}
+
+/** The normalised value of typed text through the parameter's own reading, or false when the text names
+    no value of it (the framework's readings fall back to the first choice or to 0 for any text). */
+bool valueOfText(const juce::RangedAudioParameter& parameter, const juce::String& typed, float& value)
+{
+    const juce::String text = typed.trim();
+    if (text.isEmpty())
+        return false;
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter))
+    {
+        int index = choice->choices.indexOf(text);
+        // A choice may also be typed as its number: "12" for "+12".
+        if (index < 0 && startsWithNumber(text) && text.containsOnly("+-0123456789"))
+            for (int i = 0; i < choice->choices.size() && index < 0; ++i)
+                if (startsWithNumber(choice->choices[i]) &&
+                    choice->choices[i].getIntValue() == text.getIntValue())
+                    index = i;
+        if (index < 0)
+            return false;
+        value = choice->convertTo0to1(static_cast<float>(index));
+        return true;
+    }
+    if (parameter.isBoolean())
+    {
+        static const juce::StringArray words{"on", "off", "yes", "no", "true", "false"};
+        if (!words.contains(text, true) && !startsWithNumber(text))
+            return false;
+    }
+    else if (!startsWithNumber(text))
+    {
+        return false;
+    }
+    value = parameter.getValueForText(text);
+    return std::isfinite(value);
+}
 
 using FloatParameter = AAX_CParameter<float>;
 const AAX_CLinearTaperDelegate<float, 0> kUnitTaper(0.0f, 1.0f);
@@ -46,11 +101,7 @@ FloatParameter* makeHostParameter(const char* id, const juce::String& name, floa
 }
 } // namespace
 
-GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter())
-{
-    midiIn.ensureSize(kMidiBufferBytes);
-    midiPiece.ensureSize(kMidiBufferBytes);
-}
+GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter()) {}
 
 GlidraEffectParameters::~GlidraEffectParameters()
 {
@@ -117,6 +168,7 @@ AAX_Result GlidraEffectParameters::EffectInit()
     processor->setPlayHead(playHead.get());
     processor->setRateAndBufferSizeDetails(sampleRate, Host::kMaxBufferLength);
     processor->prepareToPlay(sampleRate, Host::kMaxBufferLength);
+    bypassScratch.setSize(kMaxChannels, Host::kMaxBufferLength);
     if (mController != nullptr)
         mController->SetSignalLatency(processor->getLatencySamples());
 
@@ -188,9 +240,14 @@ acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr
 
     auto* parameter = processor->getParameters()[index];
     // The value the host parameter holds (its taper keeps it within 0..1), not the raw argument.
-    const auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
+    auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
     // A NaN from the host is kept out of the processor, which would carry it into the audio.
-    if (parameter != nullptr && !std::isnan(stored) && parameter->getValue() != stored)
+    if (parameter == nullptr || std::isnan(stored))
+        return result;
+    // A switch holds exactly off or on in the processor, whatever step of the host's lane arrives.
+    if (parameter->isBoolean())
+        stored = switchStep(stored);
+    if (parameter->getValue() != stored)
     {
         applyingHostUpdate = true;
         parameter->setValueNotifyingHost(stored);
@@ -204,8 +261,56 @@ void GlidraEffectParameters::audioProcessorParameterChanged(juce::AudioProcessor
 {
     if (applyingHostUpdate)
         return;
-    if (const char* id = identifierOf(parameterIndex))
-        SetParameterNormalizedValue(id, newValue);
+    const char* id = identifierOf(parameterIndex);
+    if (id == nullptr)
+        return;
+    // The host learns a switch's own step, not the fraction it was set with.
+    const auto* parameter = processor != nullptr ? processor->getParameters()[parameterIndex] : nullptr;
+    SetParameterNormalizedValue(id, parameter != nullptr && parameter->isBoolean() ? switchStep(newValue)
+                                                                                   : newValue);
+}
+
+const juce::RangedAudioParameter* GlidraEffectParameters::textParameterOf(AAX_CParamIDPtr id) const
+{
+    if (id != nullptr && std::strcmp(id, kAAX_MasterBypassID) == 0)
+        return &bypassTexts;
+    const int index = indexOf(id);
+    if (index < 0 || processor == nullptr)
+        return nullptr;
+    return dynamic_cast<const juce::RangedAudioParameter*>(processor->getParameters()[index]);
+}
+
+acfResult GlidraEffectParameters::GetParameterStringFromValue(AAX_CParamIDPtr id, double value,
+                                                              AAX_IString* text, int32_t maxLength)
+{
+    const auto* parameter = textParameterOf(id);
+    if (parameter == nullptr || mParameterManager.GetParameterByID(id) == nullptr)
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    if (text == nullptr)
+        return AAX_ERROR_NULL_ARGUMENT;
+    if (std::isnan(value))
+        return AAX_ERROR_INVALID_STRING_CONVERSION;
+    const int length = maxLength > 0 ? std::min<int>(maxLength, kLongestText) : kLongestText;
+    const auto normalised = static_cast<float>(std::clamp(value, 0.0, 1.0));
+    *text = AAX_CString(parameter->getText(normalised, length).substring(0, length).toRawUTF8());
+    return AAX_SUCCESS;
+}
+
+acfResult GlidraEffectParameters::GetParameterValueFromString(AAX_CParamIDPtr id, double* value,
+                                                              const AAX_IString& text)
+{
+    const auto* parameter = textParameterOf(id);
+    if (parameter == nullptr)
+        return AAX_CEffectParameters::GetParameterValueFromString(id, value, text);
+    if (mParameterManager.GetParameterByID(id) == nullptr)
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    float normalised = 0.0f;
+    if (!valueOfText(*parameter, juce::String::fromUTF8(text.Get()), normalised))
+        return AAX_ERROR_INVALID_STRING_CONVERSION;
+    if (value == nullptr)
+        return AAX_ERROR_NULL_ARGUMENT;
+    *value = normalised;
+    return AAX_SUCCESS;
 }
 
 void GlidraEffectParameters::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
@@ -316,8 +421,16 @@ acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugI
         return AAX_ERROR_NULL_ARGUMENT;
     if (chunk->fSize < 0)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    if (processor != nullptr && chunk->fSize > 0)
-        processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
+    if (processor == nullptr)
+        return AAX_ERROR_NULL_OBJECT;
+    if (chunk->fSize == 0)
+        return AAX_ERROR_MALFORMED_CHUNK;
+    processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
+    // Data that is no state of this processor leaves its values as they were; the host hears that the
+    // setting did not load, so that it can tell the user.
+    const auto* glidra = dynamic_cast<const TonvaleGlidraAudioProcessor*>(processor.get());
+    if (glidra != nullptr && !TonvaleGlidraAudioProcessor::isStateTree(glidra->lastStateXml.get()))
+        return AAX_ERROR_MALFORMED_CHUNK;
     return AAX_SUCCESS;
 }
 
@@ -327,11 +440,12 @@ acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugI
 void GlidraEffectParameters::process(const Host::AlgorithmContext& context) noexcept
 {
     const int length = context.bufferLength != nullptr ? *context.bufferLength : 0;
-    if (length <= 0 || context.outputChannels == nullptr || processor == nullptr || numChannels <= 0)
+    const int channels = std::min(numChannels, kMaxChannels);
+    if (length <= 0 || context.outputChannels == nullptr || processor == nullptr || channels <= 0)
         return;
 
     float* const* outputs = context.outputChannels;
-    for (int channel = 0; channel < numChannels; ++channel)
+    for (int channel = 0; channel < channels; ++channel)
     {
         const float* input = context.inputChannels != nullptr ? context.inputChannels[channel] : nullptr;
         if (input == nullptr)
@@ -343,47 +457,51 @@ void GlidraEffectParameters::process(const Host::AlgorithmContext& context) noex
     float bypass = 0.0f;
     if (context.bypassPacket != nullptr)
         std::memcpy(&bypass, context.bypassPacket, sizeof bypass);
-    if (bypass >= kBypassThreshold)
-        return; // master bypass: the input passes through unchanged
+    // Master bypass passes the input on unchanged, but the processor keeps running on a copy whose output
+    // is discarded: its delay lines and filters follow the present, so switching back resumes from now
+    // rather than replaying what was heard before, and MIDI learn and control keep working.
+    const bool bypassed = bypass >= kBypassThreshold;
 
-    midiIn.clear();
-    if (const Host::MidiNode* node = context.midiNode; node != nullptr && node->packets != nullptr)
-    {
-        for (uint32_t i = 0; i < node->numPackets; ++i)
-        {
-            const Host::MidiPacket& packet = node->packets[i];
-            if (packet.timestamp < static_cast<uint32_t>(length) && packet.length >= 1 && packet.length <= 3)
-                midiIn.addEvent(packet.data, static_cast<int>(packet.length),
-                                static_cast<int>(packet.timestamp));
-        }
-    }
+    midi.fill(context.midiNode, length);
 
     // Never wait for the message thread: while it holds the lock (loading a program or state) the block
-    // comes out silent, as a suspended processor's would.
+    // comes out silent, as a suspended processor's would (or, bypassed, as the input).
     const juce::ScopedTryLock lock(processor->getCallbackLock());
     if (!lock.isLocked())
     {
-        for (int channel = 0; channel < numChannels; ++channel)
-            std::fill(outputs[channel], outputs[channel] + length, 0.0f);
+        if (!bypassed)
+            for (int channel = 0; channel < channels; ++channel)
+                std::fill(outputs[channel], outputs[channel] + length, 0.0f);
         return;
     }
     for (int start = 0; start < length; start += Host::kMaxBufferLength)
-        processPiece(outputs, numChannels, start, std::min(Host::kMaxBufferLength, length - start), length);
+    {
+        const int count = std::min(Host::kMaxBufferLength, length - start);
+        float* piece[kMaxChannels] = {};
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            piece[channel] = outputs[channel] + start;
+            if (bypassed)
+            {
+                float* copy = bypassScratch.getWritePointer(channel);
+                std::memcpy(copy, piece[channel], sizeof(float) * static_cast<size_t>(count));
+                piece[channel] = copy;
+            }
+        }
+        processPiece(piece, start, count, length);
+    }
 }
 
-void GlidraEffectParameters::processPiece(float* const* channels, int channelCount, int start, int length,
-                                          int midiEnd) noexcept
+void GlidraEffectParameters::processPiece(float* const* channels, int start, int length,
+                                          int callLength) noexcept
 {
-    juce::AudioBuffer<float> buffer(channels, channelCount, start, length);
-    if (start == 0 && length == midiEnd)
+    juce::AudioBuffer<float> buffer(channels, std::min(numChannels, kMaxChannels), length);
+    if (start == 0 && length == callLength)
     {
-        processor->processBlock(buffer, midiIn);
+        processor->processBlock(buffer, midi.events());
         return;
     }
-    midiPiece.clear();
-    for (const auto metadata : midiIn)
-        if (metadata.samplePosition >= start && metadata.samplePosition < start + length)
-            midiPiece.addEvent(metadata.data, metadata.numBytes, metadata.samplePosition - start);
-    processor->processBlock(buffer, midiPiece);
+    midi.slice(start, length);
+    processor->processBlock(buffer, midi.piece());
 }
 } // namespace Glidra::Adapter

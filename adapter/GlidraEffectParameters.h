@@ -17,6 +17,7 @@
 */
 
 #include "adapter/GlidraHostConventions.h"
+#include "adapter/GlidraMidiInput.h"
 #include "adapter/GlidraPlayHead.h"
 #include "aax/AAX_CEffectParameters.h"
 
@@ -45,8 +46,15 @@ public:
     /** Runs one call of the algorithm callback on this instance. Real-time thread. */
     void process(const Host::AlgorithmContext& context) noexcept;
 
+    /** MIDI events dropped because a call brought more than GlidraMidiInput::kMaxEvents. Any thread. */
+    uint64_t droppedMidiEvents() const noexcept { return midi.droppedEvents(); }
+
     // Overrides of the base's host-visible slots.
     acfResult Uninitialize() override;
+    acfResult GetParameterValueFromString(AAX_CParamIDPtr id, double* value,
+                                          const AAX_IString& text) override;
+    acfResult GetParameterStringFromValue(AAX_CParamIDPtr id, double value, AAX_IString* text,
+                                          int32_t maxLength) override;
     acfResult SetParameterNormalizedValue(AAX_CParamIDPtr id, double value) override;
     acfResult UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value, int32_t source) override;
     acfResult ResetFieldData(uint32_t fieldIndex, void* data, uint32_t size) override;
@@ -67,9 +75,14 @@ private:
     const char* identifierOf(int parameterIndex) const noexcept;
     /** Index of the processor parameter with this identifier, or -1 (also for the master bypass). */
     int indexOf(AAX_CParamIDPtr id) const;
+    /** The parameter whose texts a host parameter shows: the processor's own, or for the master bypass a
+        switch of the same kind; null for an unknown identifier. */
+    const juce::RangedAudioParameter* textParameterOf(AAX_CParamIDPtr id) const;
     /** Sets the processor's main layout from the host's stem formats; false if it refuses them. */
     bool applyStemFormats();
-    void processPiece(float* const* channels, int numChannels, int start, int length, int midiEnd) noexcept;
+    /** Processes `length` samples of `channels` (already offset to `start`) with the call's MIDI of that
+        piece. Real-time thread, under the callback lock. */
+    void processPiece(float* const* channels, int start, int length, int callLength) noexcept;
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<juce::AudioProcessor> processor;
@@ -78,7 +91,11 @@ private:
     bool listening = false;
     int numChannels = 0;
     juce::MemoryBlock processorChunk;
-    juce::MidiBuffer midiIn;
-    juce::MidiBuffer midiPiece;
+    GlidraMidiInput midi;
+    /** Where the processor runs while the master bypass passes the input on: one piece per channel. */
+    juce::AudioBuffer<float> bypassScratch;
+    /** The master bypass's texts: those of an on/off switch. */
+    const juce::AudioParameterBool bypassTexts{juce::ParameterID{kAAX_MasterBypassID, 1}, "Master Bypass",
+                                               false};
 };
 } // namespace Glidra::Adapter

@@ -60,9 +60,9 @@ enum Field : uint32_t
     kFieldBufferLength = 2,
     kFieldBypassPort = 3,
     kFieldMidiNode = 4,
-    kFieldPrivateData = 5,      ///< 8 bytes
-    kFieldPrivateDataSmall = 6, ///< 4 bytes
-    kFieldPrivateDataMeters = 7, ///< 8 bytes (would carry meters on a processor with meters)
+    kFieldPrivateData = 5,          ///< 8 bytes
+    kFieldPrivateDataSmall = 6,     ///< 4 bytes
+    kFieldPrivateDataMeters = 7,    ///< 8 bytes (would carry meters on a processor with meters)
     kFieldPrivateDataSideChain = 8, ///< 8 bytes (would carry a side-chain input on a processor with one)
     kNumFields = 9,
 };

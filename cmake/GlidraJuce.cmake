@@ -27,6 +27,7 @@ target_link_libraries(glidra_juce
         juce::juce_audio_processors
         juce::juce_audio_devices
         juce::juce_audio_utils
+        juce::juce_dsp
     PUBLIC
         PkgConfig::GLIDRA_CODECS
         PkgConfig::GLIDRA_FREETYPE

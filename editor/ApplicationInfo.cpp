@@ -69,8 +69,8 @@ juce::File makerPresetsFolder()
     return makerDocumentsFolder().getChildFile("Presets");
 }
 
-// The maker's site is not settled; a reserved example domain keeps the link from reaching a stranger's.
-const juce::String homePageUrl{"https://www.orvane.example/"};
+// The same site as the downloads address of the newer-version message.
+const juce::String homePageUrl{"https://www.orvane-audio.com/"};
 const juce::String shopPageUrl{homePageUrl + "shop"};
 const juce::String productPageUrl{homePageUrl + "/" +
                                   juce::String("Tonvale Glidra").toLowerCase().replace(" ", "-")};

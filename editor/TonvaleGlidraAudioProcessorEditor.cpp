@@ -5,6 +5,7 @@
 #include "widgets/SharedConstants.h"
 
 #include <cmath>
+#include <future>
 
 namespace
 {
@@ -62,6 +63,14 @@ juce::Image TonvaleGlidraAudioProcessorEditor::embeddedImage(const char* data, i
 TonvaleGlidraAudioProcessorEditor::TonvaleGlidraAudioProcessorEditor(TonvaleGlidraAudioProcessor& p)
     : juce::AudioProcessorEditor(p), processor(p)
 {
+    // The pedal strip is by far the largest picture (452 x 34914): it is decoded on a thread of its own while
+    // the rest of the window is built, and handed to the pedal last.
+    auto pedalStrip = std::async(std::launch::async,
+                                 [] {
+                                     return embeddedImage(GlidraResources::expression_pedal_png,
+                                                          GlidraResources::expression_pedal_pngSize);
+                                 });
+
     juce::LookAndFeel::setDefaultLookAndFeel(&editorLookAndFeel);
     setLookAndFeel(&editorLookAndFeel);
 
@@ -73,6 +82,7 @@ TonvaleGlidraAudioProcessorEditor::TonvaleGlidraAudioProcessorEditor(TonvaleGlid
         embeddedImage(GlidraResources::pedal_face_png, GlidraResources::pedal_face_pngSize));
     addAndMakeVisible(*effectContainer_);
     createPedalControls();
+    pedalPosKnob_->setImage(pedalStrip.get(), pedalFrames, false);
 
     // The top bar (with its Gear button, which calls setSettingsPanelVisible) and the settings strip are
     // created here, in that order, once their panels exist: topPanel_, then settingsPanel_ hidden unless
@@ -118,8 +128,6 @@ void TonvaleGlidraAudioProcessorEditor::createPedalControls()
 
     pedalPosKnob_ = std::make_unique<OrvaneKnobMidiLearn>("pedalPosKnob_");
     face.addAndMakeVisible(*pedalPosKnob_);
-    pedalPosKnob_->setImage(embeddedImage(expression_pedal_png, expression_pedal_pngSize), pedalFrames,
-                            false);
     pedalPosKnob_->setLookAndFeel(&popupLookAndFeel);
     pedalPosKnob_->setPopupDisplayEnabled(true, true, &face, popupHoverTimeoutMs);
     pedalPosKnob_->setValue(processor.pedalPos->get(), juce::dontSendNotification);

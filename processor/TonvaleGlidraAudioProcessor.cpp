@@ -218,14 +218,23 @@ void TonvaleGlidraAudioProcessor::setCurrentProgram(int index)
     if (static_cast<unsigned>(index) > static_cast<unsigned>(numPrograms - 1))
         return;
 
-    currentProgram = index;
+    // Processing stops before the index changes: a block that is still running (with its MIDI-driven
+    // changes) finishes into the program it began with.
     suspendProcessing(true);
     dspLive = false;
 
+    // The values to load are taken before the switch: a host change that arrives while they load lands in
+    // the new program's table, and must not replace the value that the load then reads back from there.
     const auto& program = programs[(size_t)index];
     const int channel = program.channelIndex();
-    for (int i = 0; i < parameterDescriptors.size() && i < numParameters; ++i)
-        getParameters()[i]->setValueNotifyingHost(program.values[channel][i]);
+    const int count = juce::jmin(parameterDescriptors.size(), numParameters);
+    std::array<float, numParameters> values{};
+    for (int i = 0; i < count; ++i)
+        values[(size_t)i] = program.values[channel][i];
+
+    currentProgram = index;
+    for (int i = 0; i < count; ++i)
+        getParameters()[i]->setValueNotifyingHost(values[(size_t)i]);
 
     if (prepared)
         pushParametersToDsp();
@@ -344,23 +353,43 @@ void TonvaleGlidraAudioProcessor::applyParameterChange(int index, float newValue
     if (!juce::isPositiveAndBelow(index, juce::jmin(parameterDescriptors.size(), numParameters)))
         return;
 
-    // A host may send anything; the table only ever holds normalised values.
-    const float stored = std::isfinite(newValue) ? juce::jlimit(0.0f, 1.0f, newValue) : 0.0f;
+    // A host may send anything; the table only ever holds normalised values, and a switch only 0 or 1.
+    const float stored =
+        switchValue(index, std::isfinite(newValue) ? juce::jlimit(0.0f, 1.0f, newValue) : 0.0f);
+    auto* parameter = getParameters()[index];
+    // The framework keeps a switch's value as it was set (a host's linear automation gives 0.3), reads it as
+    // on from 0.5 and would hand the fraction to the shifter and the host; the parameter holds the switch's
+    // own value instead, through the plain set that informs nobody again.
+    if (isSwitch(index) && parameter->getValue() != stored)
+        parameter->setValue(stored);
     auto& program = programs[(size_t)juce::jlimit(0, numPrograms - 1, currentProgram.load())];
     program.values[program.channelIndex()][index] = stored;
     programValuesChangedFlag = true;
 
     const int dspIndex = dspIndexMap[(size_t)index];
-    shifter.setParameter(dspIndex, getParameters()[index]->getValue());
+    shifter.setParameter(dspIndex, switchValue(index, parameter->getValue()));
     if (dspLive)
         shifter.parameterChanged(dspIndex);
+}
+
+bool TonvaleGlidraAudioProcessor::isSwitch(int index) const noexcept
+{
+    const auto* d = parameterDescriptors[index];
+    return d != nullptr && d->maxIndex == 0 && !d->isChoice;
+}
+
+float TonvaleGlidraAudioProcessor::switchValue(int index, float value) const noexcept
+{
+    if (!isSwitch(index))
+        return value;
+    return value >= 0.5f ? 1.0f : 0.0f;
 }
 
 void TonvaleGlidraAudioProcessor::pushParametersToDsp()
 {
     shifter.reset();
     for (int i = 0; i < parameterDescriptors.size() && i < numParameters; ++i)
-        shifter.setParameter(dspIndexMap[(size_t)i], getParameters()[i]->getValue());
+        shifter.setParameter(dspIndexMap[(size_t)i], switchValue(i, getParameters()[i]->getValue()));
     shifter.syncToParameters();
     dspLive = true;
 }

@@ -148,6 +148,8 @@ public:
     /** Preset form: 0 not a preset, 2 another product's, 1 loaded, 4 loaded but newer.
         Whole-state form: 0 no tree, 5 otherwise. */
     int readPatchXml(const juce::XmlElement* xml, bool presetForm);
+    /** True for a tree whose root is this processor's state and preset root. */
+    static bool isStateTree(const juce::XmlElement* xml);
     /** False when the root is not a state tree; otherwise loads the current program and the mappings. */
     bool readCurrentProgramXml(const juce::XmlElement* xml);
     /** True when the current program's active channel differs from the preset tree. */
@@ -209,6 +211,12 @@ public:
 
     /** The parameter object of index 0..8 (nullptr otherwise). */
     juce::RangedAudioParameter* getParameterObject(int index) const;
+
+    /** True for the on/off parameters (onBypass, linkOn, lowpassDryIn). Any thread. */
+    bool isSwitch(int index) const noexcept;
+    /** The value parameter index takes inside the processor: a switch is exactly 0 or 1 (on from 0.5, as the
+        framework reads it), every other parameter keeps the value. Any thread. */
+    float switchValue(int index, float value) const noexcept;
 
 private:
     /** Stereo in and out, both enabled. */

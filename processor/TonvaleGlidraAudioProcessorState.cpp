@@ -474,3 +474,8 @@ int TonvaleGlidraAudioProcessor::readPresetFile(const juce::File& file)
     const auto xml = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
     return readPatchXml(xml.get(), true);
 }
+
+bool TonvaleGlidraAudioProcessor::isStateTree(const juce::XmlElement* xml)
+{
+    return isStateRoot(xml);
+}

@@ -17,5 +17,17 @@ mkdir -p "$here/out"
 "$here/build/host/glidra-host" render "$here/build/adapter/TonvaleGlidra.aaxdll" \
     "$here/out/demo-dry.wav" "$here/out/demo-hosted.wav" \
     --set pitchStart=0.5102040816 --set pitchEnd=0.7551020408 --automate pedalPos:0:1
+# Pictures for a machine without speakers: the spectrograms of the input and of the hosted render (the glide
+# and the splices), and the editor as the stand-in host shows it at 650 px. The editor keeps a settings file in
+# the documents folder, so it runs with a throw-away HOME; without a display it gets a virtual one.
+"$here/build/tools/spectrogram/glidra_spectrogram" --out "$here/out/demo-spectrogram.png" \
+    "$here/out/demo-dry.wav" "$here/out/demo-hosted.wav"
+demo_home="$(mktemp -d)"
+display_wrapper=()
+[ -n "${DISPLAY:-}" ] || display_wrapper=(xvfb-run -a -s "-screen 0 1400x1400x24")
+HOME="$demo_home" "${display_wrapper[@]}" "$here/build/host/glidra-host" gui \
+    "$here/build/adapter/TonvaleGlidra.aaxdll" --seconds 2 --snapshot "$here/out/editor-650.png"
+rm -rf "$demo_home"
+echo "Pictures: $here/out/demo-spectrogram.png (dry above, hosted below), $here/out/editor-650.png (the editor)"
 echo "WAV files: $here/out/demo-dry.wav (input), $here/out/demo-hosted.wav (rendered through the plug-in" \
      "by the stand-in host), $here/out/demo-processed.wav (the shifter alone)"

@@ -9,8 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev libfreetype-dev
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
-    xvfb xauth fonts-open-sans
-    xdotool openbox x11-utils x11-apps imagemagick
+    xvfb xauth fonts-open-sans xdotool
+    openbox x11-utils x11-apps imagemagick
     clang libclang-rt-14-dev
     nodejs npm
 )

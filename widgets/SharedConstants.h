@@ -281,8 +281,11 @@ inline const juce::String stereoKey{"STEREO"};
 inline const juce::String linkKey{"LINK"};
 inline const juce::String pingPongKey{"PINGPONG"};
 inline const juce::StringArray oversamplingLabels{"OFF", "2x", "4x", "8x"};
-/** Per-layout captions of the vector slider; nothing fills it in this product. */
-inline const std::vector<juce::StringArray> sliderLayoutLabels;
+/** Per-layout captions of the vector slider, entry k the first text of its label k: a level slider's
+    caption and value; a pan slider's caption, value and side; a mix slider's two side captions, centre
+    caption and two shares. The value texts match a slider at 0 until its owner updates them. */
+inline const std::vector<juce::StringArray> sliderLayoutLabels{
+    {"LEVEL", "-INF dB"}, {"PAN", "100%", "L"}, {"DRY", "WET", "MIX", "100%", "0%"}};
 /** Captions of a pan slider. */
 inline const juce::StringArray panLabels{"L", "R", "CENTER"};
 

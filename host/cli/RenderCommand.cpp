@@ -1,13 +1,14 @@
 // glidra-host render: runs an audio file through the plug-in as a host plays a track: loads and
 // registers the library, makes one instance for the file's channel count, applies state, program and
-// parameter settings, then processes the file block by block (host automation, MIDI and coefficient
-// requests between blocks) and writes the result as 32-bit float WAV.
+// parameter settings, then processes the file block by block (host automation, step changes at their
+// frames, MIDI and coefficient requests between blocks) and writes the result as 32-bit float WAV.
 
 #include "host/cli/HostCommand.h"
 #include "host/lib/LoadedPlugin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -28,6 +29,14 @@ struct Sweep
     double to = 0.0;
 };
 
+/** A step change of one host parameter at a frame of the file. */
+struct StepChange
+{
+    int64_t frame = 0;
+    std::string parameter;
+    double value = 0.0;
+};
+
 struct RenderOptions
 {
     std::string library;
@@ -37,6 +46,7 @@ struct RenderOptions
     int block = 512;
     std::vector<std::pair<std::string, double>> settings;
     std::vector<Sweep> sweeps;
+    std::vector<StepChange> steps;
     bool bypass = false;
     std::string midiFile;
     std::string stateIn;
@@ -93,6 +103,22 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
             if (equals == std::string::npos || !parseDouble(item.substr(equals + 1), value))
                 return "bad --set '" + item + "' (NAME=VALUE, VALUE normalised 0..1)";
             options.settings.emplace_back(item.substr(0, equals), value);
+        }
+        else if (argument == "--set-at" && i + 2 < arguments.size())
+        {
+            const std::string& frameText = arguments[++i];
+            const std::string& item = arguments[++i];
+            const auto equals = item.rfind('=');
+            double frame = 0.0;
+            StepChange step;
+            if (!parseDouble(frameText, frame) || frame < 0.0 ||
+                frame != static_cast<double>(static_cast<int64_t>(frame)) || equals == std::string::npos ||
+                equals == 0 || !parseDouble(item.substr(equals + 1), step.value))
+                return "bad --set-at '" + frameText + " " + item +
+                       "' (FRAME NAME=VALUE, FRAME a whole number from 0, VALUE normalised 0..1)";
+            step.frame = static_cast<int64_t>(frame);
+            step.parameter = item.substr(0, equals);
+            options.steps.push_back(step);
         }
         else if (argument == "--automate" && hasValue)
         {
@@ -282,6 +308,22 @@ int runRender(const std::vector<std::string>& arguments)
     }
     if (options.bypass)
         instance.setParameter("MasterBypassID", 1.0);
+    // Step changes in frame order (those at one frame in the order given), each applied as the host's update
+    // exactly at its frame: the block running over it is split there.
+    std::vector<StepChange> steps;
+    for (const auto& step : options.steps)
+    {
+        const std::string id = resolve(step.parameter);
+        if (id.empty())
+            return 2;
+        if (step.frame >= frames)
+            std::cerr << "glidra-host render: warning: --set-at " << step.frame << " lies past the file's "
+                      << frames << " frames\n";
+        steps.push_back({step.frame, id, step.value});
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    size_t nextStep = 0;
 
     std::vector<std::pair<int64_t, Glidra::Host::MidiPacket>> midiEvents;
     if (!options.midiFile.empty() && !readMidi(options.midiFile, rate, midiEvents))
@@ -300,9 +342,14 @@ int runRender(const std::vector<std::string>& arguments)
     int lastPercent = -1;
     const auto started = std::chrono::steady_clock::now();
 
-    for (int64_t start = 0; start < frames; start += options.block)
+    for (int64_t start = 0; start < frames;)
     {
-        const int length = static_cast<int>(std::min<int64_t>(options.block, frames - start));
+        int64_t end = std::min<int64_t>(start + options.block, frames);
+        for (; nextStep < steps.size() && steps[nextStep].frame <= start; ++nextStep)
+            instance.setParameter(steps[nextStep].parameter.c_str(), steps[nextStep].value);
+        if (nextStep < steps.size())
+            end = std::min(end, steps[nextStep].frame);
+        const int length = static_cast<int>(end - start);
         for (const auto& [id, sweep] : sweeps)
         {
             const double position =
@@ -333,6 +380,7 @@ int runRender(const std::vector<std::string>& arguments)
                 lastPercent = percent;
             }
         }
+        start = end;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (showProgress)
@@ -378,8 +426,9 @@ int runRender(const std::vector<std::string>& arguments)
 GLIDRA_HOST_COMMAND(
     {"render",
      "<library> <in.wav> <out.wav> [--rate HZ] [--block N] [--set NAME=VALUE]... "
-     "[--automate NAME:FROM:TO]... [--bypass] [--midi FILE.mid] [--state-in FILE] [--state-out FILE] "
-     "[--program N]",
+     "[--set-at FRAME NAME=VALUE]... [--automate NAME:FROM:TO]... [--bypass] [--midi FILE.mid] [--state-in "
+     "FILE] "
+     "[--state-out FILE] [--program N]",
      "renders a WAV file through the plug-in (values normalised 0..1; NAME is a parameter's name or "
-     "identifier)",
+     "identifier, \"MasterBypassID\" included; --set-at changes it at that frame of the file)",
      runRender});

@@ -8,6 +8,8 @@
 #include "host/cli/HostCommand.h"
 #include "host/lib/LoadedPlugin.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -24,6 +26,10 @@ const double kRates[] = {44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0}
 /** 0 stands for block sizes that vary at random between 1 and the largest size. */
 const int kBlocks[] = {1, 7, 64, 512, 4096, 0};
 constexpr int kLifecycles = 100;
+/** The answer to a processor-state chunk that is no readable state. */
+constexpr AAX_Result kMalformedChunk = -20026;
+/** The MIDI controller (on channel 1) that the threaded check binds the pedal to. */
+constexpr int kPedalController = 11;
 
 /** Seconds of audio per rate/block run: enough for the pitch tracker to settle, short enough for CI. */
 constexpr double kRunSeconds = 0.25;
@@ -92,11 +98,29 @@ std::vector<float> testSignal(double rate, int frames, double frequency)
     return out;
 }
 
+/** A controller message on MIDI channel 1 at the start of a block. */
+Glidra::Host::MidiPacket controllerPacket(int controller, int value)
+{
+    Glidra::Host::MidiPacket packet{};
+    packet.length = 3;
+    packet.data[0] = 0xB0;
+    packet.data[1] = static_cast<uint8_t>(controller);
+    packet.data[2] = static_cast<uint8_t>(value & 0x7F);
+    return packet;
+}
+
+/** No MIDI for any block. */
+std::vector<Glidra::Host::MidiPacket> noMidi(int)
+{
+    return {};
+}
+
 /** Processes `input` (one vector per channel) in blocks of `block` samples (0: random sizes); `between`
-    runs before every block. */
-template <typename BetweenBlocks>
+    runs before every block, and `midiFor` gives each block's MIDI. */
+template <typename BetweenBlocks, typename MidiForBlock = decltype(&noMidi)>
 SignalCheck runAudio(PluginInstance& instance, const std::vector<std::vector<float>>& input, int block,
-                     uint32_t seed, BetweenBlocks&& between, std::vector<std::vector<float>>* keep = nullptr)
+                     uint32_t seed, BetweenBlocks&& between, std::vector<std::vector<float>>* keep = nullptr,
+                     MidiForBlock&& midiFor = noMidi)
 {
     const int channels = static_cast<int>(input.size());
     const int frames = static_cast<int>(input[0].size());
@@ -111,7 +135,7 @@ SignalCheck runAudio(PluginInstance& instance, const std::vector<std::vector<flo
         const float* in[2] = {input[0].data() + start,
                               input[static_cast<size_t>(channels - 1)].data() + start};
         float* out[2] = {output[0].data() + start, output[static_cast<size_t>(channels - 1)].data() + start};
-        instance.process(in, out, length);
+        instance.process(in, out, length, midiFor(start));
         for (int channel = 0; channel < channels; ++channel)
             check.scan(out[channel], length);
         start += length;
@@ -228,11 +252,44 @@ void checkRatesAndBlocks(LoadedPlugin& plugin, Report& report)
     }
 }
 
+/** Binds the pedal to a controller on MIDI channel 1 through the processor state chunk; false when the
+    instance has no such chunk or refuses it. */
+bool bindPedalToController(PluginInstance& instance, int controller)
+{
+    std::vector<SavedChunk> chunks;
+    if (instance.saveChunks(chunks) != 0)
+        return false;
+    for (auto& chunk : chunks)
+    {
+        if (chunk.id != AAX_FourCharCode("juce"))
+            continue;
+        auto xml =
+            juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        auto* midi = xml != nullptr ? xml->getChildByName("MidiProperties") : nullptr;
+        // The second mapping is the pedal's: RPN/NRPN flag, channel and number by position.
+        auto* pedal = midi != nullptr ? midi->getChildElement(1) : nullptr;
+        if (pedal == nullptr || pedal->getNumAttributes() < 4)
+            return false;
+        pedal->setAttribute(pedal->getAttributeName(1), "false");
+        pedal->setAttribute(pedal->getAttributeName(2), 1);
+        pedal->setAttribute(pedal->getAttributeName(3), controller);
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(*xml, block);
+        chunk.data.assign(static_cast<const uint8_t*>(block.getData()),
+                          static_cast<const uint8_t*>(block.getData()) + block.getSize());
+        return instance.restoreChunks({chunk}) == 0;
+    }
+    return false;
+}
+
 void checkThreadedAutomation(LoadedPlugin& plugin, Report& report)
 {
     auto instance = stereoInstanceFor(plugin, report, "automation from a second thread");
     if (instance == nullptr)
         return;
+    // MIDI moves the pedal from the audio thread as well, so that the plug-in's set-value requests from
+    // there meet the host's answers on its own thread.
+    const bool bound = bindPedalToController(*instance, kPedalController);
     const auto ids = parameterIds(*instance->effect());
     std::atomic<bool> running{true};
     std::atomic<int64_t> updates{0};
@@ -255,12 +312,19 @@ void checkThreadedAutomation(LoadedPlugin& plugin, Report& report)
                 }
             }
         });
-    const SignalCheck check = runAudio(*instance, signalFor(2, 48000.0, 2.0), 0, 5, [](int) {});
+    int blocks = 0;
+    const SignalCheck check = runAudio(
+        *instance, signalFor(2, 48000.0, 2.0), 0, 5, [](int) {}, nullptr,
+        [&](int) { return std::vector{controllerPacket(kPedalController, ++blocks % 128)}; });
     running = false;
     automation.join();
-    report.line(check.ok() && refused == 0 && updates > 0,
+    instance->host().waitForAnswers();
+    const int insideProcessing = instance->host().answersInsideProcessing();
+    report.line(bound && check.ok() && refused == 0 && updates > 0 && insideProcessing == 0,
                 "automation of every parameter from a second thread",
-                std::to_string(updates.load()) + " updates during 2 s of audio, " + check.text());
+                std::to_string(updates.load()) + " updates and " + std::to_string(blocks) +
+                    " MIDI-driven changes during 2 s of audio, " + std::to_string(insideProcessing) +
+                    " answered inside processing, " + check.text());
 }
 
 void checkState(LoadedPlugin& plugin, Report& report)
@@ -306,7 +370,8 @@ void checkState(LoadedPlugin& plugin, Report& report)
                     ", after a change: " + (equalAfterChange ? "yes" : "no") +
                     ", other chunk: " + (equalForeign ? "yes" : "no"));
 
-    // Garbage chunks must be refused or ignored, never crash or change anything.
+    // Garbage chunks must be refused or ignored, never crash or change anything: the controls-state chunk
+    // skips what it cannot read, the processor state refuses data that is no state of it (-20026).
     std::mt19937 random(17);
     int badAnswers = 0;
     const double before = copy->getParameter("TGPS_000400");
@@ -319,12 +384,16 @@ void checkState(LoadedPlugin& plugin, Report& report)
             junk[0] = junk[1] = junk[2] = junk[3] = 1; // past the header check, into the entries
         const AAX_CTypeID id = trial % 3 == 0 ? AAX_FourCharCode("juce") : AAX_FourCharCode("elck");
         auto record = makeChunkRecord(id, junk);
-        if (copy->effect()->SetChunk(id, asChunk(record)) != 0)
+        const AAX_Result expected = id == AAX_FourCharCode("juce") ? kMalformedChunk : 0;
+        if (copy->effect()->SetChunk(id, asChunk(record)) != expected)
             ++badAnswers;
     }
     const double after = copy->getParameter("TGPS_000400");
     report.line(badAnswers == 0 && before == after, "malformed chunks",
-                "200 random records ignored, values unchanged");
+                std::to_string(badAnswers) +
+                    " of 200 random records answered otherwise than refused (-20026, "
+                    "processor state) or skipped (0, controls), values " +
+                    (before == after ? "unchanged" : "changed"));
 }
 
 void checkBypass(LoadedPlugin& plugin, Report& report)
@@ -342,9 +411,20 @@ void checkBypass(LoadedPlugin& plugin, Report& report)
         *instance, input, 512, 3, [](int) {}, &processing);
     const bool passThrough = bypassed == input;
     const bool processed = processing != input;
-    report.line(passThrough && processed && on.ok() && off.ok(), "master bypass on/off",
+
+    // Bypassed through a second of silence and switched off in silence: the silence comes out, not the
+    // audio the plug-in held when the bypass went on.
+    const std::vector<std::vector<float>> silence(2, std::vector<float>(48000, 0.0f));
+    instance->setParameter("MasterBypassID", 1.0);
+    runAudio(*instance, silence, 512, 3, [](int) {});
+    instance->setParameter("MasterBypassID", 0.0);
+    const SignalCheck after = runAudio(
+        *instance, std::vector<std::vector<float>>(2, std::vector<float>(24000, 0.0f)), 512, 3, [](int) {});
+    const bool resumed = after.peak < 1e-4;
+    report.line(passThrough && processed && resumed && on.ok() && off.ok(), "master bypass on/off",
                 std::string("on: input ") + (passThrough ? "passes unchanged" : "altered") +
-                    ", off: " + (processed ? "processed" : "unchanged"));
+                    ", off: " + (processed ? "processed" : "unchanged") + ", off after silence: peak " +
+                    std::to_string(after.peak));
 }
 
 void checkLifecycles(LoadedPlugin& plugin, Report& report)

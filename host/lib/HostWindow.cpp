@@ -80,7 +80,9 @@ std::unique_ptr<HostWindow> HostWindow::open(int width, int height)
     XSetWMProtocols(d, native->window, &native->deleteWindow, 1);
     native->lastWidth = width;
     native->lastHeight = height;
-    XFlush(d);
+    // A round trip, not just a flush: the plug-in creates its child window on a connection of its own, and
+    // the server orders requests only within one connection.
+    XSync(d, False);
     return std::unique_ptr<HostWindow>(new HostWindow(std::move(native)));
 }
 

@@ -45,6 +45,9 @@ template <typename T> acfResult answerRequired(T* out, std::type_identity_t<T> v
     return 0;
 }
 
+/** Set while this thread runs the plug-in's algorithm callback (PluginInstance::process). */
+thread_local bool insideAlgorithmCallback = false;
+
 void appendU32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -165,9 +168,98 @@ acfResult HostView::SetViewSize(int32_t width, int32_t height)
 InstanceHostObject::InstanceHostObject(float sampleRate, int32_t inputStem, int32_t outputStem)
     : sampleRate_(sampleRate), inputStem_(inputStem), outputStem_(outputStem)
 {
+    answerThread_ = std::thread([this] { answerPosts(); });
 }
 
-InstanceHostObject::~InstanceHostObject() = default;
+InstanceHostObject::~InstanceHostObject()
+{
+    stopping_ = true;
+    wake_.fetch_add(1);
+    wake_.notify_one();
+    answerThread_.join();
+}
+
+void InstanceHostObject::answerPosts()
+{
+    answerThreadId_ = std::this_thread::get_id();
+    QueuedPost item;
+    for (;;)
+    {
+        const int seen = wake_.load();
+        bool handledAny = false;
+        while (queue_.pop(item))
+        {
+            handle(item);
+            handled_.fetch_add(1);
+            handled_.notify_all();
+            handledAny = true;
+        }
+        if (stopping_)
+            return;
+        if (!handledAny)
+            wake_.wait(seen);
+    }
+}
+
+acfResult InstanceHostObject::post(AutomationRequest::Kind kind, const char* parameterId, double value)
+{
+    if (parameterId == nullptr)
+        return -20044;
+    QueuedPost item;
+    item.kind = static_cast<int>(kind);
+    item.value = value;
+    item.setIdentifier(parameterId);
+    // What the host's own thread causes while it answers (the parameter reporting its new value) is part
+    // of that answer: handled in place, in order.
+    if (onAnswerThread())
+    {
+        handle(item);
+        return 0;
+    }
+    // A full queue waits for the host's thread to catch up rather than lose a post.
+    while (!queue_.push(item))
+        std::this_thread::yield();
+    posted_.fetch_add(1);
+    wake_.fetch_add(1);
+    wake_.notify_one();
+    return 0;
+}
+
+void InstanceHostObject::handle(const QueuedPost& item)
+{
+    const auto kind = static_cast<AutomationRequest::Kind>(item.kind);
+    bool answer = false;
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (kind == AutomationRequest::Kind::touch || kind == AutomationRequest::Kind::release)
+            touched_[item.parameterId] = kind == AutomationRequest::Kind::touch;
+        if (recording_)
+            requests_.push_back({kind, item.parameterId, item.value});
+        if (kind == AutomationRequest::Kind::setValue)
+        {
+            if (answerImmediately_)
+                answer = true;
+            else
+                pending_.emplace_back(item.parameterId, item.value);
+        }
+    }
+    // A host answers with the value it accepted; this one accepts every request as it is.
+    if (AAX_IACFEffectParameters* effect = effect_.load(); answer && effect != nullptr)
+    {
+        if (insideAlgorithmCallback)
+            ++answersInsideProcessing_;
+        effect->UpdateParameterNormalizedValue(item.parameterId, item.value, 0);
+    }
+}
+
+void InstanceHostObject::waitForAnswers() const
+{
+    if (onAnswerThread())
+        return;
+    const uint64_t target = posted_.load();
+    for (uint64_t handled = handled_.load(); handled < target; handled = handled_.load())
+        handled_.wait(handled);
+}
 
 acfResult InstanceHostObject::QueryInterface(const acfIID& iid, void** out)
 {
@@ -185,10 +277,11 @@ acfResult InstanceHostObject::QueryInterface(const acfIID& iid, void** out)
         *out = static_cast<AAX_IACFTransport_V3*>(this);
     else if (iid == IID_AutomationDelegate)
         *out = static_cast<AAX_IACFAutomationDelegate*>(this);
-    else if (iid == IID_EffectParameters_V1 && effect_ != nullptr)
+    else if (AAX_IACFEffectParameters* effect = effect_.load();
+             iid == IID_EffectParameters_V1 && effect != nullptr)
     {
-        effect_->AddRef();
-        *out = effect_;
+        effect->AddRef();
+        *out = effect;
         return ACF::kOK;
     }
     if (*out == nullptr)
@@ -399,58 +492,29 @@ acfResult InstanceHostObject::UnregisterParameter(const char* parameterId)
 
 acfResult InstanceHostObject::PostSetValueRequest(const char* parameterId, double normalized)
 {
-    if (parameterId == nullptr)
-        return -20044;
-    {
-        const std::lock_guard<std::mutex> guard(lock_);
-        if (recording_)
-            requests_.push_back({AutomationRequest::Kind::setValue, parameterId, normalized});
-        if (!answerImmediately_)
-        {
-            pending_.emplace_back(parameterId, normalized);
-            return 0;
-        }
-    }
-    // A host answers with the value it accepted; this one accepts every request as it is.
-    return effect_ != nullptr ? effect_->UpdateParameterNormalizedValue(parameterId, normalized, 0) : 0;
+    return post(AutomationRequest::Kind::setValue, parameterId, normalized);
 }
 
 acfResult InstanceHostObject::PostCurrentValue(const char* parameterId, double normalized)
 {
-    if (parameterId == nullptr)
-        return -20044;
-    const std::lock_guard<std::mutex> guard(lock_);
-    if (recording_)
-        requests_.push_back({AutomationRequest::Kind::currentValue, parameterId, normalized});
-    return 0;
+    return post(AutomationRequest::Kind::currentValue, parameterId, normalized);
 }
 
 acfResult InstanceHostObject::PostTouchRequest(const char* parameterId)
 {
-    if (parameterId == nullptr)
-        return -20044;
-    const std::lock_guard<std::mutex> guard(lock_);
-    touched_[parameterId] = true;
-    if (recording_)
-        requests_.push_back({AutomationRequest::Kind::touch, parameterId, 0.0});
-    return 0;
+    return post(AutomationRequest::Kind::touch, parameterId, 0.0);
 }
 
 acfResult InstanceHostObject::PostReleaseRequest(const char* parameterId)
 {
-    if (parameterId == nullptr)
-        return -20044;
-    const std::lock_guard<std::mutex> guard(lock_);
-    touched_[parameterId] = false;
-    if (recording_)
-        requests_.push_back({AutomationRequest::Kind::release, parameterId, 0.0});
-    return 0;
+    return post(AutomationRequest::Kind::release, parameterId, 0.0);
 }
 
 acfResult InstanceHostObject::GetTouchState(const char* parameterId, AAX_CBoolean* touched)
 {
     if (parameterId == nullptr || touched == nullptr)
         return -20044;
+    waitForAnswers();
     const std::lock_guard<std::mutex> guard(lock_);
     const auto found = touched_.find(parameterId);
     *touched = found != touched_.end() && found->second ? 1 : 0;
@@ -459,25 +523,28 @@ acfResult InstanceHostObject::GetTouchState(const char* parameterId, AAX_CBoolea
 
 int InstanceHostObject::answerPendingRequests()
 {
+    waitForAnswers();
     std::vector<std::pair<std::string, double>> pending;
     {
         const std::lock_guard<std::mutex> guard(lock_);
         pending.swap(pending_);
     }
-    if (effect_ != nullptr)
+    if (AAX_IACFEffectParameters* effect = effect_.load(); effect != nullptr)
         for (const auto& [id, value] : pending)
-            effect_->UpdateParameterNormalizedValue(id.c_str(), value, 0);
+            effect->UpdateParameterNormalizedValue(id.c_str(), value, 0);
     return static_cast<int>(pending.size());
 }
 
 std::vector<AutomationRequest> InstanceHostObject::requests() const
 {
+    waitForAnswers();
     const std::lock_guard<std::mutex> guard(lock_);
     return requests_;
 }
 
 void InstanceHostObject::clearRequests()
 {
+    waitForAnswers();
     const std::lock_guard<std::mutex> guard(lock_);
     requests_.clear();
 }
@@ -611,10 +678,13 @@ void PluginInstance::destroy()
     closeGUI();
     if (effect_ != nullptr)
     {
+        // The host's thread finishes what was posted, then answers nothing more: the object's parameters
+        // go with Uninitialize.
+        host_->waitForAnswers();
+        host_->setEffectParameters(nullptr);
         if (initialised_)
             effect_->Uninitialize();
         initialised_ = false;
-        host_->setEffectParameters(nullptr);
         effect_->Release();
         effect_ = nullptr;
     }
@@ -646,7 +716,9 @@ void PluginInstance::process(const float* const* inputs, float* const* outputs, 
     context_.privateDataSideChain = privateDataSideChain_;
 
     void* contexts[1] = {&context_};
+    insideAlgorithmCallback = true;
     procs_.process(contexts, contexts + 1);
+    insideAlgorithmCallback = false;
     int64_t position = 0;
     host_->GetSamplePosition(&position);
     host_->setSamplePosition(position + std::max(length, 0));
@@ -660,6 +732,7 @@ AAX_Result PluginInstance::setParameter(const char* id, double normalizedValue)
 double PluginInstance::getParameter(const char* id) const
 {
     double value = -1.0;
+    host_->waitForAnswers();
     if (effect_ != nullptr)
         effect_->GetParameterNormalizedValue(id, &value);
     return value;
@@ -670,6 +743,7 @@ AAX_Result PluginInstance::saveChunks(std::vector<SavedChunk>& chunks)
     chunks.clear();
     if (effect_ == nullptr)
         return -20004;
+    host_->waitForAnswers();
     int32_t count = 0;
     if (const AAX_Result result = effect_->GetNumberOfChunks(&count); result != 0)
         return result;
@@ -707,6 +781,8 @@ AAX_Result PluginInstance::restoreChunks(const std::vector<SavedChunk>& chunks)
         if (result != 0 && first == 0)
             first = result;
     }
+    // The restored values reach the host as set-value requests; the restore is done when they are answered.
+    host_->waitForAnswers();
     return first;
 }
 

@@ -8,19 +8,24 @@
     interface (for page tables), the transport (1 to 3), the automation delegate and, for the GUI, the
     instance's own effect-parameters interface. The automation delegate records every touch, set-value
     request, release and current value, and answers set-value requests with
-    UpdateParameterNormalizedValue, as a host does: queued until answerPendingRequests(), or at once.
+    UpdateParameterNormalizedValue, as a host does: on the host's own thread as soon as it gets to them,
+    or held until answerPendingRequests().
     HostView is a view container of type 3 around a native X11 window, or of type 0 with a null handle
     when no display is available.
 
-    Threads: the host objects are safe to call from several threads (the automation record has its own
-    lock). PluginInstance::process must be called from one thread at a time; parameter updates may
-    come from another thread meanwhile.
+    Threads: the host objects are safe to call from several threads. What the plug-in posts through the
+    automation delegate goes into a lock-free queue (so a post from its audio thread neither locks nor
+    allocates nor runs the host's answer there); the instance host's own thread records each post in
+    order and answers it. The record and the touch state are read after waiting for that thread to catch
+    up with every post made so far (waitForAnswers). PluginInstance::process must be called from one
+    thread at a time; parameter updates may come from another thread meanwhile.
 */
 
 #include "adapter/GlidraHostConventions.h"
 #include "host/lib/HostWindow.h"
 #include "aax/AAX_IACFEffectGUI.h"
 #include "aax/AAX_IACFEffectParameters.h"
+#include "host/lib/AutomationQueue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Glidra::HostLib
@@ -228,15 +234,25 @@ public:
     acfResult PostReleaseRequest(const char* parameterId) override;
     acfResult GetTouchState(const char* parameterId, AAX_CBoolean* touched) override;
 
-    /** The instance's effect-parameters interface, answered to the GUI (not owned, may be null). */
+    /** The instance's effect-parameters interface: answered to the GUI, and the object that set-value
+        requests are answered to (not owned, may be null: requests are then recorded only). */
     void setEffectParameters(AAX_IACFEffectParameters* effect) noexcept { effect_ = effect; }
-    /** Answer set-value requests inside PostSetValueRequest instead of queueing them. */
+    /** Answer set-value requests on the host's thread as they come (true), or hold them until
+        answerPendingRequests() (false). */
     void setAnswerImmediately(bool immediately) noexcept { answerImmediately_ = immediately; }
     /** Keep a record of requests (on by default; long renders turn it off). */
     void setRecording(bool recording) noexcept { recording_ = recording; }
-    /** Answers every queued set-value request with UpdateParameterNormalizedValue; returns how many. */
+    /** Answers every held set-value request with UpdateParameterNormalizedValue, on the calling thread;
+        returns how many. */
     int answerPendingRequests();
+    /** Returns once the host's thread has recorded (and, answering immediately, answered) every post made
+        before the call. Not on the plug-in's audio thread. */
+    void waitForAnswers() const;
+    /** Set-value requests answered while the calling thread was inside the algorithm callback: a host
+        never does that, so this stays 0. */
+    int answersInsideProcessing() const noexcept { return answersInsideProcessing_.load(); }
 
+    /** The record of posts, complete up to the call. */
     std::vector<AutomationRequest> requests() const;
     void clearRequests();
     std::vector<std::string> registeredParameters() const;
@@ -253,6 +269,14 @@ public:
     void setIsAudioSuite(bool audioSuite) noexcept { audioSuite_ = audioSuite; }
 
 private:
+    /** Queues one post for the host's thread (or, made on that thread, handles it at once). */
+    acfResult post(AutomationRequest::Kind kind, const char* parameterId, double value);
+    /** Records a post and answers it (or holds it). The host's thread. */
+    void handle(const QueuedPost& item);
+    /** The host's thread: handles posts as they arrive until the object goes. */
+    void answerPosts();
+    bool onAnswerThread() const noexcept { return std::this_thread::get_id() == answerThreadId_.load(); }
+
     std::atomic<acfUInt32> refCount_{0};
     float sampleRate_;
     int32_t inputStem_;
@@ -263,8 +287,8 @@ private:
     std::atomic<int64_t> samplePosition_{0};
     std::atomic<bool> playing_{false};
     bool audioSuite_ = false;
-    AAX_IACFEffectParameters* effect_ = nullptr;
-    bool answerImmediately_ = false;
+    std::atomic<AAX_IACFEffectParameters*> effect_{nullptr};
+    std::atomic<bool> answerImmediately_{false};
     std::atomic<bool> recording_{true};
 
     mutable std::mutex lock_;
@@ -273,6 +297,17 @@ private:
     std::map<std::string, int> registered_;
     std::map<std::string, bool> touched_;
     std::map<uint32_t, std::vector<uint8_t>> packets_;
+
+    AutomationQueue queue_;
+    /** Posts queued so far, and posts the host's thread has handled. */
+    std::atomic<uint64_t> posted_{0};
+    mutable std::atomic<uint64_t> handled_{0};
+    /** Raised after every queued post; the host's thread sleeps on it. */
+    std::atomic<int> wake_{0};
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> answersInsideProcessing_{0};
+    std::atomic<std::thread::id> answerThreadId_{};
+    std::thread answerThread_;
 };
 
 /** Settings of one instance. */

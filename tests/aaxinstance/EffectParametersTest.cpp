@@ -15,7 +15,8 @@ using GlidraTest::Held;
 using GlidraTest::parameterId;
 using GlidraTest::TestEffect;
 
-/** An initialised TestEffect over a host that answers set-value requests at once. */
+/** An initialised TestEffect over a host that answers set-value requests as they come (on its own
+    thread: a value is read once the host has answered everything asked so far). */
 struct EffectFixture : ::testing::Test
 {
     EffectFixture()
@@ -32,6 +33,7 @@ struct EffectFixture : ::testing::Test
 
     double value(const std::string& id)
     {
+        host.waitForAnswers();
         double v = -1.0;
         EXPECT_EQ(effect->GetParameterNormalizedValue(id.c_str(), &v), AAX_SUCCESS);
         return v;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -223,6 +225,37 @@ TEST(Parameter, WithDelegateAChangeGoesThroughTheHost)
 
     parameter.reset();
     EXPECT_EQ(host.events, (std::vector<Event>{{"unregister", "TGPS_000100", 0.0}}));
+}
+
+TEST(Parameter, ChangesFromSeveralThreadsAtOnce)
+{
+    // The host's automation thread updates the value while the plug-in sets it from another thread (a
+    // MIDI-driven change on the audio thread, a state restore on the message thread). Under the thread
+    // sanitizer (tools/ci/tsan.sh) any unsynchronised member fails this; everywhere it checks that the
+    // parameter ends holding one of the values written.
+    auto parameter = makeParameter();
+    std::atomic<bool> go{false};
+    auto writer = [&](bool host, float base)
+    {
+        while (!go)
+            std::this_thread::yield();
+        for (int i = 0; i < 20000; ++i)
+        {
+            const float value = base + 0.25f * static_cast<float>(i % 2);
+            if (host)
+                parameter->UpdateNormalizedValue(value);
+            else
+                parameter->SetValueWithFloat(value);
+        }
+    };
+    std::thread host(writer, true, 0.125f);
+    std::thread plugin(writer, false, 0.5f);
+    go = true;
+    host.join();
+    plugin.join();
+
+    const double value = parameter->GetNormalizedValue();
+    EXPECT_TRUE(value == 0.125 || value == 0.375 || value == 0.5 || value == 0.75) << value;
 }
 
 TEST(Parameter, DefaultIsHeldWithinTheTaperAndNotReported)

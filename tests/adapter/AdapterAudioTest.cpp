@@ -227,6 +227,89 @@ TEST_F(InstanceFixture, MasterBypassPassesTheInputThrough)
     EXPECT_NE(output[0], input[0]) << "processing again once the bypass is off";
 }
 
+TEST_F(InstanceFixture, SwitchingTheMasterBypassOffInSilenceResumesFromThePresent)
+{
+    // A tone, then the bypass on for two seconds of silence, then off again in silence: what comes out
+    // after the switch is the silence that went in, not the tone the shifter held when it was bypassed.
+    constexpr int block = 1024;
+    const Channels tone = testInput(2, block);
+    const Channels silence(2, std::vector<float>(block, 0.0f));
+    Channels output(2, std::vector<float>(block, 0.0f));
+    float* out[2] = {output[0].data(), output[1].data()};
+    auto run = [&](const Channels& input, int blocks)
+    {
+        const float* in[2] = {input[0].data(), input[1].data()};
+        float peak = 0.0f;
+        for (int b = 0; b < blocks; ++b)
+        {
+            instance->process(in, out, block);
+            for (const auto& channel : output)
+                for (float sample : channel)
+                    peak = std::max(peak, std::abs(sample));
+        }
+        return peak;
+    };
+    const int second = static_cast<int>(kRate) / block;
+    EXPECT_GT(run(tone, second), 0.1f) << "the tone is heard";
+    instance->setParameter("MasterBypassID", 1.0);
+    EXPECT_EQ(run(silence, 2 * second), 0.0f) << "bypassed: the silence passes unchanged";
+    instance->setParameter("MasterBypassID", 0.0);
+    EXPECT_LT(run(silence, second / 2), 1e-4f) << "no replay of the audio from before the bypass";
+}
+
+TEST(AdapterMidi, ControllersKeepDrivingWhileTheMasterBypassIsOn)
+{
+    auto instance = GlidraTest::makeInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->restoreChunks({{AAX_FourCharCode("juce"), 0, "", stateWithPedalOnController11()}}),
+              0);
+    instance->setParameter("MasterBypassID", 1.0);
+
+    const Channels input = testInput(2, 256);
+    Channels output = input;
+    const float* in[2] = {input[0].data(), input[1].data()};
+    float* out[2] = {output[0].data(), output[1].data()};
+    Glidra::Host::MidiPacket packet{};
+    packet.timestamp = 10;
+    packet.length = 3;
+    packet.data[0] = 0xB0;
+    packet.data[1] = 11;
+    packet.data[2] = 127;
+    instance->process(in, out, 256, {packet});
+    EXPECT_EQ(output, input) << "bypassed: the input unchanged";
+    EXPECT_DOUBLE_EQ(instance->getParameter("TGPS_000100"), 1.0) << "the pedal followed its controller";
+}
+
+TEST(AdapterMidi, AMidiDrivenChangeReachesTheHostInOrderAndIsAnsweredOnItsThread)
+{
+    auto instance = GlidraTest::makeInstance();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->restoreChunks({{AAX_FourCharCode("juce"), 0, "", stateWithPedalOnController11()}}),
+              0);
+    instance->host().clearRequests();
+
+    const Channels input = testInput(2, 256);
+    Channels output = input;
+    const float* in[2] = {input[0].data(), input[1].data()};
+    float* out[2] = {output[0].data(), output[1].data()};
+    Glidra::Host::MidiPacket packet{};
+    packet.length = 3;
+    packet.data[0] = 0xB0;
+    packet.data[1] = 11;
+    packet.data[2] = 127;
+    instance->process(in, out, 256, {packet});
+
+    using Kind = Glidra::HostLib::AutomationRequest::Kind;
+    std::vector<Kind> kinds;
+    for (const auto& request : instance->host().requests())
+        if (request.parameterId == "TGPS_000100")
+            kinds.push_back(request.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::touch, Kind::setValue, Kind::currentValue, Kind::release}))
+        << "the request, the host's answer reported back, then the release";
+    EXPECT_DOUBLE_EQ(instance->getParameter("TGPS_000100"), 1.0);
+    EXPECT_EQ(instance->host().answersInsideProcessing(), 0) << "no host answer ran on the audio thread";
+}
+
 TEST(AdapterLatency, LatencyIsReportedToTheHostAtInitialisation)
 {
     auto procs = GlidraTest::loadedPlugin().procsFor(GlidraTest::kStereo);

@@ -90,16 +90,66 @@ TEST_F(InstanceFixture, NameOfLengthOnTheRealParameters)
     }
 }
 
-TEST_F(InstanceFixture, ValueTextsUseThreeDecimals)
+TEST_F(InstanceFixture, HostTextsAreTheProcessorParametersOwn)
 {
+    // What a host's generic view and automation lanes show, and read back from typed text.
+    struct Shown
+    {
+        const char* id;
+        double value;
+        int32_t maxLength;
+        const char* text;
+    };
+    const Shown shown[] = {
+        {"TGPS_000000", 1.0, 32, "On"},        {"TGPS_000000", 0.3, 32, "Off"},
+        {"TGPS_000100", 0.25, 32, "0.25000"},  {"TGPS_000100", 0.25, 4, "0.25"},
+        {"TGPS_000200", 25.0 / 49.0, 32, "0"}, {"TGPS_000300", 37.0 / 49.0, 32, "+12"},
+        {"TGPS_000300", 0.0, 32, "-36"},       {"TGPS_000300", 1.0, 32, "+24"},
+        {"TGPS_000400", 0.5, 32, "0.50000"},   {"TGPS_000500", 0.0, 32, "0.00000"},
+        {"TGPS_000600", 1.0, 32, "On"},        {"TGPS_000700", 0.0, 32, "Off"},
+        {"TGPS_000800", 1.0, 0, "1.00000"},    {"MasterBypassID", 1.0, 32, "On"},
+        {"MasterBypassID", 0.0, 32, "Off"},    {"TGPS_000300", 1.5, 32, "+24"},
+    };
+    for (const auto& c : shown)
+    {
+        AAX_CString text("junk");
+        EXPECT_EQ(effect().GetParameterStringFromValue(c.id, c.value, &text, c.maxLength), 0) << c.id;
+        EXPECT_STREQ(text.Get(), c.text) << c.id << " at " << c.value;
+    }
+
+    struct Typed
+    {
+        const char* id;
+        const char* text;
+        AAX_Result result;
+        double value;
+    };
+    const Typed typed[] = {
+        {"TGPS_000300", "+12", 0, 37.0 / 49.0}, {"TGPS_000300", "12", 0, 37.0 / 49.0},
+        {"TGPS_000200", " -36 ", 0, 0.0},       {"TGPS_000300", "up", -20002, 0.0},
+        {"TGPS_000300", "12 st", -20002, 0.0},  {"TGPS_000100", "0.75", 0, 0.75},
+        {"TGPS_000100", "dB", -20002, 0.0},     {"TGPS_000800", "2", 0, 1.0},
+        {"TGPS_000000", "off", 0, 0.0},         {"TGPS_000600", "On", 0, 1.0},
+        {"TGPS_000700", "maybe", -20002, 0.0},  {"MasterBypassID", "on", 0, 1.0},
+        {"TGPS_000400", "", -20002, 0.0},       {"TGPS_000900", "1", -20001, 0.0},
+    };
+    for (const auto& c : typed)
+    {
+        double value = -1.0;
+        EXPECT_EQ(effect().GetParameterValueFromString(c.id, &value, AAX_CString(c.text)), c.result)
+            << c.id << " '" << c.text << "'";
+        if (c.result == 0)
+            EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(c.value))
+                << c.id << " '" << c.text << "'";
+        else
+            EXPECT_EQ(value, -1.0) << "a refused text writes nothing";
+    }
+
     AAX_CString text;
+    EXPECT_EQ(effect().GetParameterStringFromValue("TGPS_000900", 0.5, &text, 8), -20001);
+    // The value string of the host parameter itself stays its own three-decimal display.
     EXPECT_EQ(effect().GetParameterValueString("TGPS_000400", &text, 32), 0);
     EXPECT_STREQ(text.Get(), "0.500");
-    EXPECT_EQ(effect().GetParameterStringFromValue("TGPS_000100", 0.25, &text, 4), 0);
-    EXPECT_STREQ(text.Get(), "0.25");
-    double value = 0.0;
-    EXPECT_EQ(effect().GetParameterValueFromString("TGPS_000100", &value, AAX_CString("0.75")), 0);
-    EXPECT_DOUBLE_EQ(value, 0.75);
 }
 
 TEST_F(InstanceFixture, HostAutomationReachesTheProcessorWithoutEcho)
@@ -127,6 +177,23 @@ TEST_F(InstanceFixture, HostAutomationReachesTheProcessorWithoutEcho)
     instance->setParameter("TGPS_000400", 1.5);
     state = GlidraTest::processorState(*instance);
     EXPECT_EQ(GlidraTest::currentValueText(*state, 4), "1.00000");
+}
+
+TEST_F(InstanceFixture, AHostValueBetweenASwitchsStepsIsTakenAsOneOfThem)
+{
+    // A linear automation lane gives the footswitch any value between off and on.
+    struct Case
+    {
+        double value;
+        const char* saved;
+    };
+    for (const auto& c : {Case{0.3, "false"}, Case{0.5, "true"}, Case{0.49, "false"}, Case{0.9, "true"}})
+    {
+        ASSERT_EQ(instance->setParameter("TGPS_000000", c.value), 0);
+        auto state = GlidraTest::processorState(*instance);
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(GlidraTest::currentValueText(*state, 0), c.saved) << c.value;
+    }
 }
 
 TEST_F(InstanceFixture, ProcessorSideChangesComeBackAsTouchSetRelease)

@@ -147,6 +147,11 @@ TEST_F(InstanceFixture, MalformedChunksAreRefusedOrIgnoredWithoutHarm)
     std::vector<uint8_t> truncated{1,   1,   1,   1,   'd', '_', 'T', 'G', 'P', 'S', '_',
                                    '0', '0', '0', '4', '0', '0', 0,   0,   0,   0x3F};
     std::vector<uint8_t> bogusXml{'V', 'C', '2', '!', 0xFF, 0xFF, 0xFF, 0x7F, '<', 'a'};
+    juce::MemoryBlock otherBlock;
+    juce::AudioProcessor::copyXmlToBinary(juce::XmlElement("otherPatch"), otherBlock);
+    const std::vector<uint8_t> otherTree(static_cast<const uint8_t*>(otherBlock.getData()),
+                                         static_cast<const uint8_t*>(otherBlock.getData()) +
+                                             otherBlock.getSize());
     std::vector<uint8_t> noise(777);
     std::mt19937 random(3);
     for (auto& byte : noise)
@@ -167,9 +172,11 @@ TEST_F(InstanceFixture, MalformedChunksAreRefusedOrIgnoredWithoutHarm)
         {"controls: truncated entry", kControls, truncated, -1, 0},
         {"controls: huge name", kControls, hugeName, -1, 0},
         {"controls: negative size", kControls, {1, 1, 1, 1}, -50, 0},
-        {"processor: empty", kProcessor, {}, -1, 0},
-        {"processor: noise", kProcessor, noise, -1, 0},
-        {"processor: bogus length", kProcessor, bogusXml, -1, 0},
+        // A processor state that cannot be read is refused, so that the host can tell the user.
+        {"processor: empty", kProcessor, {}, -1, -20026},
+        {"processor: noise", kProcessor, noise, -1, -20026},
+        {"processor: bogus length", kProcessor, bogusXml, -1, -20026},
+        {"processor: another tree", kProcessor, otherTree, -1, -20026},
         {"processor: negative size", kProcessor, {1, 2, 3}, -3, -20008},
     };
     for (const auto& c : cases)

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
@@ -19,6 +20,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -133,6 +135,9 @@ public:
                 while (out >= 0 && readSome(0ms))
                 {
                 }
+                // A last line without its line end still counts.
+                if (!pending.empty())
+                    lines.push_back(std::exchange(pending, {}));
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             }
             std::this_thread::sleep_for(10ms);
@@ -218,7 +223,8 @@ private:
 
     Desktop()
     {
-        if (!onPath("Xvfb") || !onPath("openbox") || !onPath("xdotool") || !onPath("xprop"))
+        if (!onPath("Xvfb") || !onPath("openbox") || !onPath("xdotool") || !onPath("xprop") ||
+            !onPath("xwd") || !onPath("convert"))
             return;
         // The server names its free display number on the given descriptor once it is ready.
         int fds[2];
@@ -256,13 +262,20 @@ struct RealWindow : ::testing::Test
     {
         desktop = Desktop::get();
         if (desktop == nullptr)
-            GTEST_SKIP() << "needs Xvfb, openbox and xdotool (tools/setup.sh installs them)";
+            GTEST_SKIP()
+                << "needs Xvfb, openbox, xdotool, xprop, xwd and convert (tools/setup.sh installs them)";
         home = juce::File::createTempFile("glidra-home");
         home.createDirectory();
         stateFile = home.getChildFile("state.bin");
     }
 
-    void TearDown() override { home.deleteRecursively(); }
+    void TearDown() override
+    {
+        if (HasFailure() && host != nullptr)
+            for (const auto& line : host->output())
+                std::printf("host: %s\n", line.c_str());
+        home.deleteRecursively();
+    }
 
     /** Opens the editor; the host window's id, or "" when it never showed. */
     std::string open(const std::vector<std::string>& extra = {})
@@ -284,9 +297,24 @@ struct RealWindow : ::testing::Test
         if (!line)
             return {};
         window = line->substr(7);
-        // Let the first frame be painted and the window manager give the window the focus.
-        std::this_thread::sleep_for(500ms);
+        // Ready once the face shows: a screenshot of the window (xwd, read by ImageMagick) is no longer
+        // black.
+        for (int i = 0; i < 100 && meanBrightness() < 0.05; ++i)
+            std::this_thread::sleep_for(100ms);
+        // Then the window manager's focus settles.
+        std::this_thread::sleep_for(300ms);
         return window;
+    }
+
+    /** Mean brightness (0..1) of the host window as a screenshot shows it; 0 when it cannot be taken. */
+    double meanBrightness() const
+    {
+        Child shot(
+            {"sh", "-c",
+             "xwd -silent -id " + window + " | convert xwd:- -colorspace Gray -format '%[fx:mean]' info:"},
+            {{"DISPLAY", desktop->name()}}, true);
+        shot.wait();
+        return shot.output().empty() ? 0.0 : std::atof(shot.output().front().c_str());
     }
 
     /** Point (x, y) in the editor at 650 px: the design-space point halved. */
@@ -331,12 +359,12 @@ TEST_F(RealWindow, AClickOnTheFootSwitchTurnsTheEffectOffAndTheHostSeesTouchSetR
     host->rewind();
     EXPECT_TRUE(host->waitForLine("view-size 650x650", 1s).has_value()) << "a first instance opens at 650";
     ASSERT_TRUE(click(footSwitchX, footSwitchY));
-    EXPECT_TRUE(host->waitForLine("touch onBypass", 5s).has_value());
+    EXPECT_TRUE(host->waitForLine("touch onBypass", 15s).has_value());
     EXPECT_TRUE(host->waitForLine("set onBypass 0.000000", 1s).has_value());
     EXPECT_TRUE(host->waitForLine("release onBypass", 1s).has_value());
 
     ASSERT_TRUE(click(footSwitchX, footSwitchY));
-    EXPECT_TRUE(host->waitForLine("set onBypass 1.000000", 5s).has_value())
+    EXPECT_TRUE(host->waitForLine("set onBypass 1.000000", 15s).has_value())
         << "a second click turns it on again";
     closeAndReadState();
 }
@@ -353,7 +381,7 @@ TEST_F(RealWindow, DraggingThePedalUpMovesPedalPos)
         std::this_thread::sleep_for(30ms);
     }
     ASSERT_TRUE(desktop->xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(host->waitForLine("touch pedalPos", 5s).has_value());
+    EXPECT_TRUE(host->waitForLine("touch pedalPos", 15s).has_value());
 
     // The last value the host was sent is well above 0.
     std::this_thread::sleep_for(300ms);
@@ -369,12 +397,19 @@ TEST_F(RealWindow, DraggingThePedalUpMovesPedalPos)
 TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearItemClearsTheMapping)
 {
     ASSERT_FALSE(open().empty());
-    ASSERT_TRUE(click(footSwitchX, footSwitchY, 3));
+    // A menu stays open only while the plug-in's window has the focus: as a person would, click on the face
+    // first (on no control), then right-click the foot switch, and once more if the first came too early.
+    ASSERT_TRUE(click(60, 200));
     std::string menu;
-    for (int i = 0; i < 50 && menu.empty(); ++i)
+    for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt)
     {
-        std::this_thread::sleep_for(50ms);
-        menu = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(click(footSwitchX, footSwitchY, 3));
+        for (int i = 0; i < 30 && menu.empty(); ++i)
+        {
+            std::this_thread::sleep_for(50ms);
+            menu = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
+        }
     }
     ASSERT_FALSE(menu.empty()) << "no menu window appeared";
     // The menu holds "Learn", a separator and "Clear Controllers": the last row is the bottom of the window.
@@ -389,14 +424,25 @@ TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearIte
             h = std::atoi(line.c_str() + 7);
     }
     ASSERT_GT(h, 24);
-    // As a person does: the pointer rests on the item (the menu highlights it) before the click.
-    ASSERT_TRUE(
-        desktop->xdotool({"mousemove", "--window", menu, std::to_string(w / 2), std::to_string(h - 12)}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(desktop->xdotool({"click", "1"}));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}).empty())
-        << "choosing an item closes the menu";
+    // As a person does: the pointer moves onto the item and rests there (the menu highlights it), then
+    // clicks; on a slow machine a menu can still be settling, so a click that changed nothing is repeated.
+    bool closed = false;
+    for (int attempt = 0; attempt < 4 && !closed; ++attempt)
+    {
+        ASSERT_TRUE(desktop->xdotool(
+            {"mousemove", "--window", menu, std::to_string(w / 2 - 10), std::to_string(h - 14)}));
+        std::this_thread::sleep_for(150ms);
+        ASSERT_TRUE(
+            desktop->xdotool({"mousemove", "--window", menu, std::to_string(w / 2), std::to_string(h - 12)}));
+        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(desktop->xdotool({"click", "1"}));
+        for (int i = 0; i < 20 && !closed; ++i)
+        {
+            std::this_thread::sleep_for(50ms);
+            closed = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}).empty();
+        }
+    }
+    EXPECT_TRUE(closed) << "choosing an item closes the menu";
 
     auto state = closeAndReadState();
     ASSERT_NE(state, nullptr);
@@ -421,7 +467,7 @@ TEST_F(RealWindow, HostResizeRequestsReachTheEditorWithinItsLimits)
         SCOPED_TRACE(c.requested);
         ASSERT_FALSE(open({"--size", std::to_string(c.requested)}).empty());
         const auto expected = "view-size " + std::to_string(c.taken) + "x" + std::to_string(c.taken);
-        EXPECT_TRUE(host->waitForLine(expected, 5s).has_value());
+        EXPECT_TRUE(host->waitForLine(expected, 15s).has_value());
         auto state = closeAndReadState();
         ASSERT_NE(state, nullptr);
         // The editor's scale went into the saved state: the next window opens at this size.
@@ -443,7 +489,7 @@ TEST_F(RealWindow, DraggingTheCornerResizerTellsTheHostTheNewSize)
         std::this_thread::sleep_for(40ms);
     }
     ASSERT_TRUE(desktop->xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(host->waitForLine("view-size 8", 5s).has_value())
+    EXPECT_TRUE(host->waitForLine("view-size 8", 15s).has_value())
         << "the host hears the size the editor took";
     closeAndReadState();
 }

@@ -1,22 +1,142 @@
 #pragma once
 
-// Shared by the processor's fuzz targets: a prepared processor per input, and the invariants that must hold
-// after any input (the program table in bounds and normalised, a finite scale, processing resumed).
+// Shared by the processor's fuzz targets: one prepared processor per process, put back into its fresh state
+// before every input, and the invariants that must hold after any input (the program table in bounds and
+// normalised, a finite scale, processing resumed).
+//
+// Making and preparing a processor (its parameters, the shifter's buffers, the framework's set-up) and
+// writing or reading a whole state cost far more than reading most inputs, so each of these happens once per
+// process or only when an input changed something. Everything a reader can change is copied back from a
+// snapshot of the freshly prepared processor (program table, mappings, display settings, current program)
+// and program 0 is selected again, which loads the parameters and resets the shifter: each input starts from
+// the same processor as it would in a new process.
 
 #include "processor/TonvaleGlidraAudioProcessor.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace glidra::fuzz
 {
-inline std::unique_ptr<TonvaleGlidraAudioProcessor> makePreparedProcessor()
+[[noreturn]] inline void fail(const char* what)
 {
-    auto p = std::make_unique<TonvaleGlidraAudioProcessor>();
-    p->prepareToPlay(44100.0, 64);
-    return p;
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+/** What the state readers can change, as a freshly prepared processor holds it. */
+struct FreshState
+{
+    struct Program
+    {
+        int activeChannel = 0;
+        juce::String presetPath[ProgramSlot::numChannels];
+        float values[ProgramSlot::numChannels][ProgramSlot::numValues]{};
+    };
+    std::array<Program, TonvaleGlidraAudioProcessor::numPrograms> programs;
+    std::array<MidiMapping, 2> mappings;
+    float uiScale = 1.0f;
+    bool settingsPanelVisible = false;
+
+    explicit FreshState(const TonvaleGlidraAudioProcessor& p)
+    {
+        for (size_t i = 0; i < programs.size(); ++i)
+        {
+            programs[i].activeChannel = p.programs[i].activeChannel;
+            for (int c = 0; c < ProgramSlot::numChannels; ++c)
+            {
+                programs[i].presetPath[c] = p.programs[i].presetPath[c];
+                for (int v = 0; v < ProgramSlot::numValues; ++v)
+                    programs[i].values[c][v] = p.programs[i].values[c][v];
+            }
+        }
+        for (int slot = 0; slot < (int)mappings.size(); ++slot)
+            mappings[(size_t)slot] = p.getMidiMapping(slot);
+        uiScale = p.uiScale;
+        settingsPanelVisible = p.settingsPanelVisible;
+    }
+
+    /** True when the processor holds exactly this state (whichever program is current: writing it differs
+        only in that number). */
+    bool isHeldBy(const TonvaleGlidraAudioProcessor& p) const
+    {
+        if (p.uiScale != uiScale || p.settingsPanelVisible != settingsPanelVisible)
+            return false;
+        for (int slot = 0; slot < (int)mappings.size(); ++slot)
+            if (!(p.getMidiMapping(slot) == mappings[(size_t)slot]))
+                return false;
+        for (size_t i = 0; i < programs.size(); ++i)
+        {
+            if (p.programs[i].activeChannel != programs[i].activeChannel)
+                return false;
+            for (int c = 0; c < ProgramSlot::numChannels; ++c)
+            {
+                if (p.programs[i].presetPath[c] != programs[i].presetPath[c])
+                    return false;
+                for (int v = 0; v < ProgramSlot::numValues; ++v)
+                    if (p.programs[i].values[c][v] != programs[i].values[c][v])
+                        return false;
+            }
+        }
+        return true;
+    }
+
+    /** Puts it back into the processor, then selects program 0 (parameters loaded, shifter reset). */
+    void restore(TonvaleGlidraAudioProcessor& p) const
+    {
+        for (size_t i = 0; i < programs.size(); ++i)
+        {
+            p.programs[i].activeChannel = programs[i].activeChannel;
+            for (int c = 0; c < ProgramSlot::numChannels; ++c)
+            {
+                p.programs[i].presetPath[c] = programs[i].presetPath[c];
+                for (int v = 0; v < ProgramSlot::numValues; ++v)
+                    p.programs[i].values[c][v] = programs[i].values[c][v];
+            }
+        }
+        for (int slot = 0; slot < (int)mappings.size(); ++slot)
+            p.midiMappings[(size_t)slot].store(mappings[(size_t)slot]);
+        p.uiScale = uiScale;
+        p.settingsPanelVisible = settingsPanelVisible;
+        p.lastStateXml.reset();
+        p.setCurrentProgram(0);
+        p.parameterChangedFlag = false;
+        p.programValuesChangedFlag = false;
+        p.programChangedFlag = false;
+    }
+};
+
+/** The process's processor and the state it was prepared with. */
+struct Shared
+{
+    Shared() : processor(makePrepared()), fresh(*processor) {}
+    static TonvaleGlidraAudioProcessor* makePrepared()
+    {
+        auto* made = new TonvaleGlidraAudioProcessor();
+        made->prepareToPlay(44100.0, 64);
+        return made;
+    }
+    // Never destroyed: the fuzzer ends the process from anywhere, without running static destructors.
+    TonvaleGlidraAudioProcessor* processor;
+    FreshState fresh;
+};
+
+inline Shared& shared()
+{
+    static Shared* const instance = new Shared();
+    return *instance;
+}
+
+/** The process's processor, in the state of a freshly prepared one. */
+inline TonvaleGlidraAudioProcessor& freshProcessor()
+{
+    auto& s = shared();
+    s.fresh.restore(*s.processor);
+    return *s.processor;
 }
 
 /** Wraps raw bytes as the framework's host block around XML text, so the fuzzer reaches the XML readers
@@ -30,12 +150,6 @@ inline juce::MemoryBlock asHostBlock(const uint8_t* data, size_t size)
     out.write(data, size);
     out.writeByte(0);
     return block;
-}
-
-[[noreturn]] inline void fail(const char* what)
-{
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
 }
 
 inline void checkInvariants(TonvaleGlidraAudioProcessor& p)
@@ -58,9 +172,13 @@ inline void checkInvariants(TonvaleGlidraAudioProcessor& p)
                     fail("stored value");
             }
     }
-    // Whatever was read must write again, and process audio.
-    juce::MemoryBlock saved;
-    p.getStateInformation(saved);
+    // Whatever was read must write again (an input that changed nothing leaves the fresh state, whose
+    // writing is not worth repeating for every input), and process audio.
+    if (!shared().fresh.isHeldBy(p))
+    {
+        juce::MemoryBlock saved;
+        p.getStateInformation(saved);
+    }
     juce::AudioBuffer<float> buffer(2, 64);
     buffer.clear();
     juce::MidiBuffer midi;

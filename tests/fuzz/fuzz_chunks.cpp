@@ -4,9 +4,10 @@
 // fuzz targets of its own). Input: byte 0 picks the chunk identifier and
 // how the record's size field relates to the data, the rest is the chunk data.
 //
-// Invariants besides "no crash, no sanitizer report": SetChunk answers 0 for both known chunks and
-// -20007 for any other; every parameter stays within 0..1; and after applying any 'elck' data, the
-// chunk the object writes back compares equal to the current state and reloads to the same entries.
+// Invariants besides "no crash, no sanitizer report": SetChunk answers 0 for 'elck', -20026 for 'juce'
+// data that is no readable state (-20008 for a negative size) and -20007 for any other; every parameter stays
+// within 0..1; and after applying any 'elck' data, the chunk the object writes back compares equal to the
+// current state and reloads to the same entries.
 
 #include "adapter/GlidraEffectParameters.h"
 #include "aax/AAX_CChunkDataParser.h"
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (bodySize >= 4 && std::memcmp(body, "VC2!", 4) == 0)
             reinterpret_cast<AAX_SPlugInChunk*>(bytes.data())->fData[0] ^= 0x80;
         const AAX_Result result = adapter->SetChunk(id, chunk);
-        check(result == (sizeField < 0 ? AAX_ERROR_INCORRECT_CHUNK_SIZE : AAX_SUCCESS));
+        check(result == (sizeField < 0 ? AAX_ERROR_INCORRECT_CHUNK_SIZE : AAX_ERROR_MALFORMED_CHUNK));
         return 0;
     }
 

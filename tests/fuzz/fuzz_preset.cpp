@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto p = glidra::fuzz::makePreparedProcessor();
+    auto* p = &glidra::fuzz::freshProcessor();
     const auto xml = XmlInput::parseFileBytes(data, size);
     const int code = p->readPatchXml(xml.get(), true);
     if (code != 0 && code != 1 && code != 2 && code != 4)

@@ -4,7 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto p = glidra::fuzz::makePreparedProcessor();
+    auto* p = &glidra::fuzz::freshProcessor();
     p->setCurrentProgram((int)(size % 12));
     p->setCurrentProgramStateInformation(data, (int)std::min(size, (size_t)std::numeric_limits<int>::max()));
     glidra::fuzz::checkInvariants(*p);

@@ -1,10 +1,14 @@
-// The glidra-host tool itself: describe's exit code and JSON document for the built library.
+// The glidra-host tool itself: describe's exit code and JSON document for the built library, and render's
+// step changes at a frame.
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace
@@ -66,5 +70,93 @@ TEST(HostTool, BadUsageExitsWithTwo)
     EXPECT_EQ(
         runTool(std::string("describe \"") + GLIDRA_PLUGIN_LIBRARY + "\" --stem-formats bogus").exitCode, 2);
     EXPECT_EQ(runTool("no-such-command").exitCode, 2);
+}
+
+/** A stereo 48 kHz float WAV file of a tone, written into `folder`; its samples come back in `samples`. */
+juce::File writeTone(const juce::File& folder, int frames, juce::AudioBuffer<float>& samples)
+{
+    samples.setSize(2, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto x =
+            static_cast<float>(0.4 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * i / 48000.0));
+        samples.setSample(0, i, x);
+        samples.setSample(1, i, -x);
+    }
+    const juce::File file = folder.getChildFile("in.wav");
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), 48000.0, 2, 32, {}, 0));
+    if (writer == nullptr)
+        return {};
+    stream.release();
+    writer->writeFromAudioSampleBuffer(samples, 0, frames);
+    return file;
+}
+
+juce::AudioBuffer<float> readWav(const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(file.createInputStream().release(), true));
+    juce::AudioBuffer<float> samples;
+    if (reader == nullptr)
+        return samples;
+    samples.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
+    return samples;
+}
+
+TEST(HostTool, RenderAppliesAStepChangeAtItsFrame)
+{
+    const juce::TemporaryFile folderHolder;
+    const juce::File folder = folderHolder.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    juce::AudioBuffer<float> input;
+    const juce::File in = writeTone(folder, 24000, input);
+    ASSERT_TRUE(in.existsAsFile());
+    const juce::File out = folder.getChildFile("out.wav");
+    const std::string files = std::string(" \"") + GLIDRA_PLUGIN_LIBRARY + "\" \"" +
+                              in.getFullPathName().toStdString() + "\" \"" +
+                              out.getFullPathName().toStdString() + "\"";
+
+    // The master bypass goes on at frame 10001, in the middle of a 512-frame block; by name and by
+    // identifier.
+    for (const char* bypass : {"MasterBypassID", "\"Master Bypass\""})
+    {
+        SCOPED_TRACE(bypass);
+        const ToolRun run = runTool("render" + files + " --set-at 10001 " + bypass + "=1");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const auto output = readWav(out);
+        ASSERT_EQ(output.getNumSamples(), 24000);
+        int alteredBefore = 0, alteredAfter = 0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 24000; ++i)
+                (i < 10001 ? alteredBefore : alteredAfter) +=
+                    output.getSample(c, i) != input.getSample(c, i) ? 1 : 0;
+        EXPECT_EQ(alteredAfter, 0) << "from frame 10001 on the input passes unchanged";
+        EXPECT_GT(alteredBefore, 9000) << "before it the plug-in processes";
+        EXPECT_NE(output.getSample(0, 10000), input.getSample(0, 10000)) << "up to the frame itself";
+    }
+
+    // The footswitch off at frame 8000 (given after a later change: the changes apply in frame order).
+    ASSERT_EQ(runTool("render" + files).exitCode, 0);
+    const auto plain = readWav(out);
+    const ToolRun run = runTool("render" + files + " --set-at 16000 onBypass=1 --set-at 8000 TGPS_000000=0");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto switched = readWav(out);
+    ASSERT_EQ(switched.getNumSamples(), plain.getNumSamples());
+    int firstDifference = -1;
+    for (int i = 0; i < switched.getNumSamples() && firstDifference < 0; ++i)
+        if (switched.getSample(0, i) != plain.getSample(0, i))
+            firstDifference = i;
+    // The crossfade starts at the frame (its first step still gives the effect's own sample), not at the
+    // start of the 512-frame block holding it (7680).
+    EXPECT_TRUE(firstDifference == 8000 || firstDifference == 8001) << firstDifference;
+
+    for (const char* bad :
+         {" --set-at x MasterBypassID=1", " --set-at -5 onBypass=0", " --set-at 1.5 onBypass=0",
+          " --set-at 100 onBypass", " --set-at 100 nothing=1", " --set-at 100"})
+        EXPECT_EQ(runTool("render" + files + bad).exitCode, 2) << bad;
 }
 } // namespace

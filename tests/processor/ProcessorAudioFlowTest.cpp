@@ -228,3 +228,93 @@ TEST(ProcessorAudioFlow, PedalDownWithZeroToPlus12TurnsA220HzSineInto440Hz)
         EXPECT_LT(at220, at440 * 0.05);
     }
 }
+
+TEST(ProcessorSwitches, ValuesBetweenTheTwoStepsAreTakenAsExactlyOffOrOn)
+{
+    // A host's linear automation or relative change gives a switch any value between 0 and 1; wherever it
+    // enters, the parameter, the program table, the shifter and a reloaded state all read the same step.
+    struct Case
+    {
+        float value;
+        float expected;
+    };
+    const Case cases[] = {{0.3f, 0.0f}, {0.49999f, 0.0f}, {0.5f, 1.0f}, {0.7f, 1.0f}};
+    for (const int index : {0, 6, 7})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(index) + " at " + juce::String(c.value));
+            auto p = makeProcessor(true);
+            // Start from the other step, so that every case is a change.
+            p->getParameters()[index]->setValueNotifyingHost(1.0f - c.expected);
+            p->getParameters()[index]->setValueNotifyingHost(c.value);
+            EXPECT_EQ(glidra::test::parameterValue(*p, index), c.expected);
+            EXPECT_EQ(p->getProgramParameterValue(index), c.expected);
+            EXPECT_EQ(p->shifter.getParameter(TonvaleGlidraAudioProcessor::dspIndexMap[(size_t)index]),
+                      c.expected);
+
+            juce::MemoryBlock state;
+            p->getStateInformation(state);
+            auto reloaded = makeProcessor(true);
+            reloaded->setStateInformation(state.getData(), (int)state.getSize());
+            EXPECT_EQ(glidra::test::parameterValue(*reloaded, index), c.expected);
+        }
+}
+
+TEST(ProcessorSwitches, AFootswitchAtAFractionSoundsTheSameAfterTheStateReloads)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 480;
+    auto tone = [](juce::AudioBuffer<float>& buffer, int blockIndex)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample(c, i, 0.5f * (float)std::sin(0.05 * (blockIndex * block + i)));
+    };
+    // One second of a tone; the last block comes back.
+    auto lastBlock = [&](TonvaleGlidraAudioProcessor& p)
+    {
+        juce::AudioBuffer<float> buffer(2, block);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < 100; ++b)
+        {
+            tone(buffer, b);
+            p.processBlock(buffer, midi);
+        }
+        return buffer;
+    };
+
+    // At 0.5 the framework reads the switch as on: the shifter must too, before and after a reload.
+    {
+        auto p = makeProcessor(true, rate, block);
+        p->onBypass->setValueNotifyingHost(0.0f);
+        p->onBypass->setValueNotifyingHost(0.5f);
+        EXPECT_TRUE(p->onBypass->get());
+        EXPECT_TRUE(p->shifter.isOn());
+        juce::MemoryBlock state;
+        p->getStateInformation(state);
+        auto reloaded = makeProcessor(true, rate, block);
+        reloaded->setStateInformation(state.getData(), (int)state.getSize());
+        EXPECT_TRUE(reloaded->shifter.isOn());
+    }
+
+    // At 0.3 the effect is off; its saved state must not turn it on again.
+    auto p = makeProcessor(true, rate, block);
+    *p->pitchEnd = 37;
+    *p->pedalPos = 1.0f; // an octave up, so that "on" cannot sound like the input
+    p->onBypass->setValueNotifyingHost(0.3f);
+    EXPECT_FALSE(p->shifter.isOn());
+    const auto played = lastBlock(*p);
+
+    juce::MemoryBlock state;
+    p->getStateInformation(state);
+    auto reloaded = makeProcessor(true, rate, block);
+    reloaded->setStateInformation(state.getData(), (int)state.getSize());
+    EXPECT_FALSE(reloaded->shifter.isOn());
+    const auto replayed = lastBlock(*reloaded);
+
+    float largest = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < block; ++i)
+            largest = std::max(largest, std::abs(played.getSample(c, i) - replayed.getSample(c, i)));
+    EXPECT_LT(largest, 1e-4f) << "the reloaded state plays what was heard";
+}

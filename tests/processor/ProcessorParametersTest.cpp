@@ -2,6 +2,8 @@
 
 #include "processor/ProcessorTestSupport.h"
 
+#include <utility>
+
 using glidra::test::defaultValues;
 using glidra::test::makeProcessor;
 using glidra::test::parameterValue;
@@ -322,6 +324,37 @@ TEST(ProcessorPrograms, AHostChangeLandsInTheActiveChannelOfTheCurrentProgramOnl
     }
     EXPECT_TRUE(p->programValuesChangedFlag);
     EXPECT_TRUE(p->parameterChangedFlag);
+}
+
+TEST(ProcessorPrograms, AHostChangeArrivingWhileAProgramLoadsLeavesTheNewProgramsValues)
+{
+    // A parameter listener plays the host's automation thread: while the switch loads its first parameter,
+    // a host change of dryLevel (loaded later in the same switch) arrives.
+    struct Intruder : juce::AudioProcessorParameter::Listener
+    {
+        explicit Intruder(TonvaleGlidraAudioProcessor& processor) : p(processor) {}
+        void parameterValueChanged(int, float) override
+        {
+            if (std::exchange(fired, true))
+                return;
+            p.dryLevel->setValueNotifyingHost(0.9f);
+        }
+        void parameterGestureChanged(int, bool) override {}
+        TonvaleGlidraAudioProcessor& p;
+        bool fired = false;
+    };
+
+    auto p = makeProcessor(true);
+    p->programs[1].values[0][5] = 0.4f; // dryLevel of program 1
+    Intruder intruder(*p);
+    p->onBypass->addListener(&intruder);
+    p->setCurrentProgram(1);
+    p->onBypass->removeListener(&intruder);
+    ASSERT_TRUE(intruder.fired);
+
+    EXPECT_FLOAT_EQ(p->programs[1].values[0][5], 0.4f) << "program 1 keeps what it was saved with";
+    EXPECT_FLOAT_EQ(parameterValue(*p, 5), 0.4f) << "and the parameters show it";
+    EXPECT_FLOAT_EQ(p->programs[0].values[0][5], 0.0f) << "the program left behind is untouched too";
 }
 
 TEST(ProcessorPrograms, EditorServicesIgnoreIndexesOutsideTheParameters)

@@ -7,6 +7,7 @@
 #include "processor/ProcessorTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -151,4 +152,44 @@ TEST(ProcessorThreads, AudioAutomationAndMessageThreadsTogether)
                     p->getParameters()[i]->getValue(), 1e-6f)
             << i;
     }
+}
+
+TEST(ProcessorThreads, ABlockRunningWhenAProgramIsSelectedChangesTheProgramItBeganWith)
+{
+    auto p = glidra::test::makeProcessor(true, 44100.0, blockLength);
+    p->requestMidiLearn(1);
+    glidra::test::runBlock(*p, glidra::test::midiWith({{1, 11, 0}}), blockLength);
+    ASSERT_EQ(p->getMidiMapping(1), (MidiMapping{false, 1, 11}));
+    p->programs[1].values[0][1] = 0.25f; // pedalPos of program 1
+
+    // The audio thread is inside a block (holding the callback lock, as the wrapper calls it) and is held
+    // at its MIDI handling while the message thread selects program 1.
+    p->midiLock.enter();
+    std::atomic<bool> inBlock{false};
+    std::thread audio(
+        [&]
+        {
+            auto midi = glidra::test::midiWith({{1, 11, 127}});
+            juce::AudioBuffer<float> buffer(2, blockLength);
+            buffer.clear();
+            const juce::ScopedLock lock(p->getCallbackLock());
+            inBlock = true;
+            p->processBlock(buffer, midi);
+        });
+    while (!inBlock)
+        std::this_thread::yield();
+    std::thread message([&] { p->setCurrentProgram(1); });
+    // Let the switch run as far as it can before the block goes on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (p->getCurrentProgram() != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    p->midiLock.exit();
+    audio.join();
+    message.join();
+
+    EXPECT_EQ(p->getCurrentProgram(), 1);
+    EXPECT_FLOAT_EQ(p->programs[0].values[0][1], 1.0f)
+        << "the pedal moved in the program its block began with";
+    EXPECT_FLOAT_EQ(p->programs[1].values[0][1], 0.25f) << "the selected program keeps its own pedal";
+    EXPECT_FLOAT_EQ(p->getParameters()[1]->getValue(), 0.25f);
 }

@@ -120,7 +120,11 @@ TEST(SharedConstants, TablesAndKeys)
     EXPECT_EQ(Orvane::miscellaneousKey, "MISCELLANEOUS");
     EXPECT_EQ(Orvane::creditNames.size(), 14);
     EXPECT_EQ(Orvane::panLabels, juce::StringArray({"L", "R", "CENTER"}));
-    EXPECT_TRUE(Orvane::sliderLayoutLabels.empty());
+    // The vector slider's layouts use 2, 3 and 5 labels.
+    ASSERT_EQ(Orvane::sliderLayoutLabels.size(), 3u);
+    EXPECT_EQ(Orvane::sliderLayoutLabels[0].size(), 2);
+    EXPECT_EQ(Orvane::sliderLayoutLabels[1].size(), 3);
+    EXPECT_EQ(Orvane::sliderLayoutLabels[2].size(), 5);
     EXPECT_EQ(Orvane::presetFileExtension, "tgmp");
     EXPECT_FLOAT_EQ(Orvane::goldenRatio, 1.618034f);
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzing: builds every tests/fuzz/fuzz_*.cpp as a libFuzzer target with clang (address and undefined
 # sanitizers, the whole tree instrumented for coverage) and runs each for about a minute on a scratch copy of
-# its seed corpus in tests/fuzz/corpus/<target>/. A crash, sanitizer report or broken invariant fails the check;
-# the reproducer is kept in <build>/fuzz-artifacts/.
+# its seed corpus in tests/fuzz/corpus/<target>/, printing each target's inputs and executions per second. A
+# crash, sanitizer report or broken invariant fails the check; the reproducer is kept in <build>/fuzz-artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 dir="${GLIDRA_FUZZ_BUILD_DIR:-$here/build-fuzz}"
@@ -42,6 +42,10 @@ for target in "${targets[@]}"; do
         echo "fuzz: $target failed (log: $log)"
         exit 1
     fi
-    grep -E '^Done|^stat::number_of_executed_units|^stat::new_units_added' "$log" || true
+    # One line per target: how many inputs it tried, how fast, and how many new ones it kept.
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+    speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"
+    added="$(sed -n 's/^stat::new_units_added: *//p' "$log")"
+    echo "fuzz: $target: ${runs:-?} inputs in ${seconds} s, ${speed:-?} exec/s, ${added:-?} new units"
 done
 echo "fuzz: no crashes"

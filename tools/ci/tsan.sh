@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# ThreadSanitizer check of the processor: builds a -DGLIDRA_SANITIZE=thread tree with only the targets it
-# needs and runs the three-thread processor test (audio thread, host automation, message thread) plus the
-# processor's unit tests. Any data race report stops the run and fails the check.
+# ThreadSanitizer check: builds a -DGLIDRA_SANITIZE=thread tree with only the targets it needs and runs the
+# tests that put several threads on the plug-in at once: the processor's (audio thread, host automation,
+# message thread), the AAX layer's and the adapter's (host threads, the stand-in host's answering thread,
+# the algorithm callback), then the stand-in host's validation battery against the thread-sanitized plug-in
+# library (automation and MIDI-driven changes from several threads while audio runs). Any data race report
+# stops the run and fails the check.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 dir="${GLIDRA_TSAN_BUILD_DIR:-$here/build-tsan}"
 
+tests=(processor_thread_tests processor_tests aax_tests aaxinstance_tests adapter_tests adapter_realtime_tests)
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIDRA_SANITIZE=thread \
     -DGLIDRA_BUILD_TESTS=ON -DGLIDRA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$dir" --target processor_thread_tests processor_tests -j "$(nproc)"
+cmake --build "$dir" --target "${tests[@]}" TonvaleGlidra glidra-host -j "$(nproc)"
 
+# The adapter's tests and validate open the editor, which writes its settings file into the documents folder:
+# a throw-away HOME (set after the build, which may keep its compiler cache under the real one).
+HOME="$(mktemp -d)"
+export HOME
+trap 'rm -rf "$HOME"' EXIT
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4"
 "$dir/tests/processor/processor_thread_tests"
 "$dir/tests/processor/processor_tests"
+"$dir/tests/aax/aax_tests"
+"$dir/tests/aaxinstance/aaxinstance_tests"
+# The adapter's tests load the plug-in library of this tree, so its code runs thread-sanitized too.
+"$dir/tests/adapter/adapter_tests"
+"$dir/tests/adapter/adapter_realtime_tests"
+"$dir/host/glidra-host" validate "$dir/adapter/TonvaleGlidra.aaxdll"
 echo "tsan: no reports"

@@ -1,11 +1,17 @@
 // A sheet of every toolkit widget for a person to look at: the pedal face as the editor lays it out, each
 // film strip in several positions and states, the SVG buttons in each state, the look-and-feel's menu,
-// combo box, label, text buttons and corner resizer, and the animations at chosen ticks.
+// combo box, label, text buttons and corner resizer, the level meter, the vector slider, the audio
+// device selector on the tests' device type, and the animations at chosen ticks.
+#include "TestAudioDevices.h"
+
 #include "widgets/Animations.h"
+#include "widgets/AudioDeviceSelectorComponent.h"
 #include "widgets/FilmStripWidgets.h"
 #include "widgets/LookAndFeel.h"
+#include "widgets/Meter.h"
 #include "widgets/MidiLearnWidgets.h"
 #include "widgets/SharedConstants.h"
+#include "widgets/Slider.h"
 #include "widgets/SvgButtons.h"
 
 #include <iostream>
@@ -255,6 +261,84 @@ struct Sheet
             scrambled.timerCallback();
         place(g, scrambled, x + 220, y + 130);
     }
+
+    void drawMeters(juce::Graphics& g, int x, int y)
+    {
+        int column = 0;
+        for (float level : {0.0f, 0.1f, 0.35f, 0.7f, 0.9f, 1.0f})
+        {
+            Orvane::Meter meter;
+            meter.setBounds(0, 0, 116, 60);
+            meter.setLevel(level);
+            place(g, meter, x + column * 124, y);
+            caption(g, juce::String(level, 2), x + column * 124 + 44, y + 58);
+            ++column;
+        }
+    }
+
+    void drawSliders(juce::Graphics& g, int x, int y)
+    {
+        // The pan slider's value label takes its look from its parents, so show it as a toolkit window
+        // would, with the toolkit's look-and-feel as the default.
+        juce::LookAndFeel::setDefaultLookAndFeel(&lnf);
+        const double values[] = {0.0, 0.3, 0.5, 0.8};
+        for (int layout = 0; layout < 3; ++layout)
+            for (int i = 0; i < 4; ++i)
+            {
+                Orvane::Slider slider(layout);
+                slider.setBounds(0, 0, 150, 45);
+                slider.getSlider().setValue(values[i], juce::dontSendNotification);
+                slider.updateLabels();
+                place(g, slider, x + i * 166, y + layout * 60);
+            }
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    /** The selector as a user would see it: one device type with separate inputs and outputs, advanced
+        settings shown, two MIDI inputs (one on) and a chosen MIDI output. */
+    void drawDeviceSelector(juce::Graphics& g, int x, int y)
+    {
+        WidgetsTest::TestDeviceInfo out, in;
+        out.name = "Studio Out 1-4";
+        out.outputChannels = {"Out 1", "Out 2", "Out 3", "Out 4"};
+        out.hasControlPanel = true;
+        in.name = "Studio In 1-2";
+        in.inputChannels = {"Input 1", "Input 2"};
+        std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
+        types.push_back(std::make_unique<WidgetsTest::TestAudioIODeviceType>(
+            "Test devices", true, std::vector<WidgetsTest::TestDeviceInfo>{out},
+            std::vector<WidgetsTest::TestDeviceInfo>{in}));
+        WidgetsTest::TestDeviceManager manager(std::move(types));
+        manager.initialise(2, 2, nullptr, false);
+
+        WidgetsTest::TestMidiDeviceLists midi;
+        midi.inputs.add(juce::MidiDeviceInfo("Keyboard", "k"));
+        midi.inputs.add(juce::MidiDeviceInfo("Pad controller", "p"));
+        midi.enabledInputs.add("k");
+        midi.outputs.add(juce::MidiDeviceInfo("Synth module", "s"));
+        midi.defaultOutput = "s";
+
+        Orvane::AudioDeviceSelectorComponent selector(manager, 0, 2, 0, 4, true, true, true, true, &midi);
+        selector.setLookAndFeel(&lnf);
+        selector.setBounds(0, 0, 600, 400);
+        for (auto* child : selector.getChildren())
+            for (auto* grandChild : child->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*>(grandChild);
+                    button != nullptr && button->getClickingTogglesState())
+                {
+                    button->setToggleState(true, juce::dontSendNotification);
+                    button->onClick();
+                }
+        selector.resized();
+
+        {
+            juce::Graphics::ScopedSaveState state(g);
+            g.setColour(juce::Colours::black);
+            g.fillRect(x, y, selector.getWidth(), selector.getHeight());
+        }
+        place(g, selector, x, y);
+        selector.setLookAndFeel(nullptr);
+    }
 };
 } // namespace
 
@@ -273,7 +357,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    juce::Image sheet(juce::Image::ARGB, 1720, 1590, true);
+    juce::Image sheet(juce::Image::ARGB, 1720, 2100, true);
     {
         Sheet s;
         juce::Graphics g(sheet);
@@ -405,6 +489,14 @@ int main(int argc, char* argv[])
         caption(g, "Animations: logo frames 1, 9, 18, 27, 36; scrolling names; scrambled text", 1200,
                 y + 520);
         s.drawAnimations(g, 1200, y + 542);
+
+        y = 1600;
+        caption(g, "Level meter at 0, 0.1, 0.35, 0.7, 0.9 and 1", 20, y);
+        s.drawMeters(g, 20, y + 22);
+        caption(g, "Vector slider: level, pan and mix layouts at 0, 0.3, 0.5 and 0.8", 20, y + 110);
+        s.drawSliders(g, 20, y + 132);
+        caption(g, "Audio device selector on the tests' device type, advanced settings shown", 780, y);
+        s.drawDeviceSelector(g, 780, y + 22);
     }
 
     const auto file = folder.getChildFile("gallery.png");

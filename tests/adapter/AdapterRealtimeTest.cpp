@@ -1,0 +1,147 @@
+// The algorithm callback must not allocate: every operator new made on the thread that runs it is counted,
+// with dense host MIDI, a MIDI-driven parameter change (which the stand-in host must take without running
+// its answer there) and the master bypass switched on and off. The instance is made in this process from
+// the adapter library itself, so that its allocations go through the replaced operator new. (Replacing the
+// global operator new is why this lives in its own test executable.)
+
+#include "adapter/GlidraCallbacks.h"
+#include "adapter/GlidraEffectParameters.h"
+#include "host/lib/InstanceHost.h"
+#include "processor/TonvaleGlidraAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace
+{
+thread_local bool countingAllocations = false;
+thread_local int allocationsWhileCounting = 0;
+
+void* allocate(std::size_t size)
+{
+    if (countingAllocations)
+        ++allocationsWhileCounting;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+/** The algorithm callback with allocation counting on for its length. */
+void countingProcess(void* const instancesBegin[], const void* instancesEnd)
+{
+    countingAllocations = true;
+    Glidra::Adapter::AlgorithmProcessFunction(instancesBegin, instancesEnd);
+    countingAllocations = false;
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+Glidra::Host::MidiPacket controller(uint32_t time, uint8_t number, uint8_t value)
+{
+    Glidra::Host::MidiPacket packet{};
+    packet.timestamp = time;
+    packet.length = 3;
+    packet.data[0] = 0xB0;
+    packet.data[1] = number;
+    packet.data[2] = value;
+    return packet;
+}
+
+TEST(AdapterRealtime, TheAlgorithmCallbackAllocatesNothing)
+{
+    // Counting works at all: an allocation on this thread is seen.
+    countingAllocations = true;
+    allocationsWhileCounting = 0;
+    delete new int(1);
+    countingAllocations = false;
+    ASSERT_EQ(allocationsWhileCounting, 1);
+
+    const Glidra::HostLib::InstanceProcs procs{Glidra::Adapter::CreateEffectParameters,
+                                               Glidra::Adapter::CreateEffectGUI, countingProcess};
+    Glidra::HostLib::PluginInstance instance(procs, {});
+    ASSERT_EQ(instance.create(), 0);
+    auto* effect = dynamic_cast<Glidra::Adapter::GlidraEffectParameters*>(instance.effect());
+    ASSERT_NE(effect, nullptr);
+    auto* processor = dynamic_cast<TonvaleGlidraAudioProcessor*>(effect->getProcessor());
+    ASSERT_NE(processor, nullptr);
+    processor->midiMappings[1].store({false, 1, 11}); // the pedal follows controller 11 on channel 1
+
+    constexpr int block = 1024;
+    std::vector<float> left(block, 0.25f), right(block, -0.25f), outLeft(block), outRight(block);
+    const float* in[2] = {left.data(), right.data()};
+    float* out[2] = {outLeft.data(), outRight.data()};
+
+    // Dense MIDI beyond the capacity of a call, ending (within the capacity) with the pedal fully down.
+    std::vector<Glidra::Host::MidiPacket> dense;
+    for (int i = 0; i < 20000; ++i)
+        dense.push_back(
+            controller(static_cast<uint32_t>(i * block / 20000), 20, static_cast<uint8_t>(i % 128)));
+    dense[100] = controller(dense[100].timestamp, 11, 127);
+
+    instance.process(in, out, block); // the first call of an instance may set things up
+    allocationsWhileCounting = 0;
+    instance.process(in, out, block, dense);
+    instance.setParameter("MasterBypassID", 1.0);
+    instance.process(in, out, block, {controller(5, 11, 64)});
+    instance.setParameter("MasterBypassID", 0.0);
+    instance.process(in, out, block, dense);
+    EXPECT_EQ(allocationsWhileCounting, 0);
+
+    EXPECT_EQ(effect->droppedMidiEvents(), 2u * (20000u - Glidra::Adapter::GlidraMidiInput::kMaxEvents));
+    // The changes the MIDI made reached the host, and were answered on the host's thread.
+    EXPECT_DOUBLE_EQ(instance.getParameter("TGPS_000100"), 1.0);
+    EXPECT_EQ(instance.host().answersInsideProcessing(), 0);
+}
+} // namespace
