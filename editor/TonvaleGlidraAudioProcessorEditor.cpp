@@ -84,9 +84,7 @@ TonvaleGlidraAudioProcessorEditor::TonvaleGlidraAudioProcessorEditor(TonvaleGlid
     createPedalControls();
     pedalPosKnob_->setImage(pedalStrip.get(), pedalFrames, false);
 
-    // The top bar (with its Gear button, which calls setSettingsPanelVisible) and the settings strip are
-    // created here, in that order, once their panels exist: topPanel_, then settingsPanel_ hidden unless
-    // the processor remembers it shown.
+    createPanels();
 
     processor.programValuesChangedFlag = true;
     processor.programChangedFlag = true;
@@ -112,6 +110,30 @@ TonvaleGlidraAudioProcessorEditor::TonvaleGlidraAudioProcessorEditor(TonvaleGlid
 
     timerCallback();
     startTimerHz(refreshRateHz);
+}
+
+void TonvaleGlidraAudioProcessorEditor::createPanels()
+{
+    topPanel_ =
+        std::make_unique<TopPanel>(processor, *this, TopPanel::Options{true, false, baseSize, baseSize});
+    addAndMakeVisible(*topPanel_);
+    topPanel_->getGearButton().onClick = [this] { setSettingsPanelVisible(!processor.settingsPanelVisible); };
+
+    settingsPanel_ = std::make_unique<SettingsPanel>(processor, *this);
+    addChildComponent(*settingsPanel_);
+    settingsPanel_->setVisible(processor.settingsPanelVisible);
+
+    auto& knob = settingsPanel_->getLowpassKnob();
+    knob.setValue(processor.lowpassFreq->get(), juce::dontSendNotification);
+    knob.onValueChange = [this, &knob] { *processor.lowpassFreq = (float)knob.getValue(); };
+
+    auto& dryIn = settingsPanel_->getDryInToggle();
+    dryIn.setToggleState(processor.lowpassDryIn->get(), juce::dontSendNotification);
+    dryIn.onClick = [this, &dryIn] { *processor.lowpassDryIn = dryIn.getToggleState(); };
+
+    auto& link = settingsPanel_->getLinkToggle();
+    link.setToggleState(processor.linkOn->get(), juce::dontSendNotification);
+    link.onClick = [this, &link] { *processor.linkOn = link.getToggleState(); };
 }
 
 void TonvaleGlidraAudioProcessorEditor::createPedalControls()
@@ -270,10 +292,12 @@ void TonvaleGlidraAudioProcessorEditor::timerCallback()
     if (processor.programValuesChangedFlag.exchange(false))
         updateControlsFromParameters();
 
-    // The preset browser and the A/B page of the top bar show the active channel's preset name and the
-    // Copy arrow for this flag, and re-check the preset's modified mark for the next one.
-    processor.programChangedFlag.exchange(false);
-    processor.parameterChangedFlag.exchange(false);
+    // The top bar shows the active channel's preset name, its Copy arrow and its A/B button.
+    if (processor.programChangedFlag.exchange(false))
+        topPanel_->showActiveChannel();
+
+    if (processor.parameterChangedFlag.exchange(false))
+        topPanel_->getPresetList().markPresetModified();
 }
 
 void TonvaleGlidraAudioProcessorEditor::updateControlsFromParameters()
@@ -284,7 +308,10 @@ void TonvaleGlidraAudioProcessorEditor::updateControlsFromParameters()
     pitchEndKnob_->setValue(pitchKnobValue(processor.pitchEnd->getIndex()), juce::dontSendNotification);
     wetLevelKnob_->setValue(processor.wetLevel->get(), juce::dontSendNotification);
     dryLevelKnob_->setValue(processor.dryLevel->get(), juce::dontSendNotification);
-    // The settings strip's low-pass knob and its two toggles follow here once the strip exists.
+    settingsPanel_->getLowpassKnob().setValue(processor.lowpassFreq->get(), juce::dontSendNotification);
+    settingsPanel_->getDryInToggle().setToggleState(processor.lowpassDryIn->get(),
+                                                    juce::dontSendNotification);
+    settingsPanel_->getLinkToggle().setToggleState(processor.linkOn->get(), juce::dontSendNotification);
 }
 
 void TonvaleGlidraAudioProcessorEditor::actionListenerCallback(const juce::String& message)

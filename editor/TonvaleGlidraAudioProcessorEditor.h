@@ -14,6 +14,8 @@
 */
 
 #include "editor/EditorSettings.h"
+#include "editor/GlidraSetting.h"
+#include "editor/TopPanel.h"
 #include "processor/TonvaleGlidraAudioProcessor.h"
 #include "widgets/FilmStripWidgets.h"
 #include "widgets/LookAndFeel.h"
@@ -88,6 +90,7 @@ public:
 
 private:
     void createPedalControls();
+    void createPanels();
     void updateControlsFromParameters();
     bool ownsModalComponent(juce::Component& modal) const;
     /** The file images, decoded once and shared by every editor while one of them is open. */
@@ -120,10 +123,13 @@ public:
     std::unique_ptr<Orvane2StateKickButton> pitchEndDecButton_;
     std::unique_ptr<OrvaneKnob10> wetLevelKnob_;
     std::unique_ptr<OrvaneKnob10> dryLevelKnob_;
-    /** The top bar (logo, options menu, preset browser, A/B page, Gear button) and the settings strip: laid
-        out and destroyed here, created by the panels' own code. */
-    std::unique_ptr<juce::Component> topPanel_;
-    std::unique_ptr<juce::Component> settingsPanel_;
+    using TopPanel =
+        Orvane::Tonvale::Panel::Top<TonvaleGlidraAudioProcessor, TonvaleGlidraAudioProcessorEditor>;
+    using SettingsPanel = Orvane::Tonvale::Panel::Settings::GlidraSetting<TonvaleGlidraAudioProcessor,
+                                                                          TonvaleGlidraAudioProcessorEditor>;
+    /** The top bar (logo, options menu, preset browser, A/B page, Gear button) and the settings strip. */
+    std::unique_ptr<TopPanel> topPanel_;
+    std::unique_ptr<SettingsPanel> settingsPanel_;
 
 private:
     /** Identifies this editor's adopted modal windows. */

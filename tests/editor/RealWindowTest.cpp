@@ -493,4 +493,99 @@ TEST_F(RealWindow, DraggingTheCornerResizerTellsTheHostTheNewSize)
         << "the host hears the size the editor took";
     closeAndReadState();
 }
+
+//==============================================================================
+// The top bar: the preset browser and the A/B page.
+
+/** A preset file of this product in the window's user preset folder, with the pedal at a value. */
+void writeUserPreset(const juce::File& home, const juce::String& name, float pedal)
+{
+    const auto file =
+        home.getChildFile("Documents/Orvane/Presets/TonvaleGlidra").getChildFile(name + ".tgmp");
+    file.getParentDirectory().createDirectory();
+    juce::XmlElement root("orvanePatch");
+    root.setAttribute("version", "1.0");
+    root.createNewChildElement("DeviceName")->addTextElement("Tonvale Glidra");
+    auto* properties = root.createNewChildElement("Properties");
+    properties->setAttribute("deviceProductID", "com.orvane.TonvaleGlidra");
+    properties->setAttribute("deviceVersion", "1.0.4");
+    properties->setAttribute("presetVersion", "1.2");
+    auto* value = properties->createNewChildElement("Value");
+    value->setAttribute("property", "pedalPos");
+    value->setAttribute("type", "number");
+    value->addTextElement(juce::String(pedal, 5));
+    ASSERT_TRUE(root.writeTo(file));
+}
+
+/** Centres of the top bar's controls in a 650-pixel window. */
+constexpr int presetBoxX = 250, topBarY = 15;
+constexpr int channelAX = 538, channelBX = 580;
+
+/** The value of the last "set <name> v" line the host printed since `from`, or -1. */
+double lastSet(const std::vector<std::string>& lines, const std::string& name, size_t from = 0)
+{
+    double value = -1.0;
+    const auto prefix = "set " + name + " ";
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind(prefix, 0) == 0)
+            value = std::atof(lines[i].c_str() + prefix.size());
+    return value;
+}
+
+TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
+{
+    writeUserPreset(home, "Alpha", 0.25f);
+    writeUserPreset(home, "Bravo", 0.75f);
+    ASSERT_FALSE(open().empty());
+
+    // Channel B, then Bravo from the list: row 2 of a two-row list.
+    ASSERT_TRUE(click(channelBX, topBarY));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(click(presetBoxX, topBarY));
+    std::string list;
+    for (int i = 0; i < 50 && list.empty(); ++i)
+    {
+        std::this_thread::sleep_for(50ms);
+        list = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
+    }
+    ASSERT_FALSE(list.empty()) << "the preset list did not open";
+    Child geometry({"xdotool", "getwindowgeometry", "--shell", list}, {{"DISPLAY", desktop->name()}}, true);
+    geometry.wait();
+    int w = 0, h = 0;
+    for (const auto& line : geometry.output())
+    {
+        if (line.rfind("WIDTH=", 0) == 0)
+            w = std::atoi(line.c_str() + 6);
+        if (line.rfind("HEIGHT=", 0) == 0)
+            h = std::atoi(line.c_str() + 7);
+    }
+    ASSERT_GT(h, 20);
+    ASSERT_TRUE(
+        desktop->xdotool({"mousemove", "--window", list, std::to_string(w / 2), std::to_string(h * 3 / 4)}));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(desktop->xdotool({"click", "1"}));
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 5s).has_value()) << "the host hears Bravo's pedal";
+
+    // A, then B again: each click applies that channel's values (A still has the default pedal 0).
+    std::this_thread::sleep_for(300ms);
+    size_t mark = host->output().size();
+    ASSERT_TRUE(click(channelAX, topBarY));
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.000000", 5s).has_value()) << "channel A";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_DOUBLE_EQ(lastSet(host->output(), "pedalPos", mark), 0.0);
+    mark = host->output().size();
+    ASSERT_TRUE(click(channelBX, topBarY));
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 5s).has_value()) << "channel B";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_DOUBLE_EQ(lastSet(host->output(), "pedalPos", mark), 0.75);
+
+    auto state = closeAndReadState();
+    ASSERT_NE(state, nullptr);
+    const auto* program = state->getChildByName("Properties")->getChildByAttribute("preset", "0");
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->getIntAttribute("activeChannel"), 1);
+    const auto* channelB = program->getChildByAttribute("channel", "1");
+    ASSERT_NE(channelB, nullptr);
+    EXPECT_TRUE(channelB->getStringAttribute("presetPath").endsWith("/Bravo.tgmp"));
+}
 } // namespace

@@ -1,0 +1,141 @@
+#include "PanelsTestSupport.h"
+
+#include "editor/TonvaleGlidraAudioProcessorEditor.h"
+
+namespace
+{
+using Editor = TonvaleGlidraAudioProcessorEditor;
+namespace Menu = Orvane::Tonvale::Menu;
+
+class EditorPanelsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { PanelsSupport::resetUserFiles(); }
+    void TearDown() override { PanelsSupport::closeAllAlerts(); }
+
+    TonvaleGlidraAudioProcessor processor;
+};
+
+TEST_F(EditorPanelsTest, PanelsScaleWithTheWindow)
+{
+    Editor editor(processor);
+    struct Case
+    {
+        int size;
+        juce::Rectangle<int> top, strip;
+    };
+    // The strip hangs under the top bar, overlapping it by one unit.
+    for (const auto& c :
+         {Case{650, {0, 0, 650, 30}, {0, 29, 650, 31}}, Case{1300, {0, 0, 1300, 60}, {0, 58, 1300, 62}}})
+    {
+        SCOPED_TRACE(c.size);
+        editor.setSize(c.size, c.size);
+        EXPECT_EQ(editor.topPanel_->getBoundsInParent(), c.top);
+        EXPECT_EQ(editor.settingsPanel_->getBoundsInParent(), c.strip);
+    }
+}
+
+TEST_F(EditorPanelsTest, GearShowsAndHidesTheStripAndTheProcessorRemembers)
+{
+    {
+        Editor editor(processor);
+        EXPECT_FALSE(editor.settingsPanel_->isVisible());
+        editor.topPanel_->getGearButton().triggerClick();
+        WidgetsTest::pumpMessages(20);
+        EXPECT_TRUE(editor.settingsPanel_->isVisible());
+        EXPECT_TRUE(processor.settingsPanelVisible.load());
+    }
+    Editor reopened(processor);
+    EXPECT_TRUE(reopened.settingsPanel_->isVisible());
+    reopened.topPanel_->getGearButton().triggerClick();
+    WidgetsTest::pumpMessages(20);
+    EXPECT_FALSE(reopened.settingsPanel_->isVisible());
+    EXPECT_FALSE(processor.settingsPanelVisible.load());
+}
+
+TEST_F(EditorPanelsTest, StripControlsAndParametersFollowEachOther)
+{
+    Editor editor(processor);
+    auto& strip = *editor.settingsPanel_;
+
+    // Control -> parameter.
+    strip.getDryInToggle().triggerClick();
+    strip.getLinkToggle().triggerClick();
+    WidgetsTest::pumpMessages(20);
+    EXPECT_TRUE(processor.lowpassDryIn->get());
+    EXPECT_FALSE(processor.linkOn->get()); // on by default, clicked off
+    strip.getLowpassKnob().setValue(0.5, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(processor.lowpassFreq->get(), 0.5f);
+
+    // Parameter (host, preset, program) -> control on the next tick.
+    processor.setParameterNotifyingHost(7, 0.0f);
+    processor.setParameterNotifyingHost(6, 1.0f);
+    processor.setParameterNotifyingHost(8, 0.25f);
+    processor.programValuesChangedFlag = true;
+    editor.timerCallback();
+    EXPECT_FALSE(strip.getDryInToggle().getToggleState());
+    EXPECT_TRUE(strip.getLinkToggle().getToggleState());
+    EXPECT_NEAR(strip.getLowpassKnob().getValue(), 0.25, 1.0e-6);
+}
+
+TEST_F(EditorPanelsTest, TimerShowsTheActiveChannelAndTheModifiedMark)
+{
+    for (auto name : {"A Sound", "B Sound"})
+        PanelsSupport::writePreset(processor,
+                                   PanelsSupport::presetFolder().getChildFile(juce::String(name) + ".tgmp"));
+    processor.programs[5].activeChannel = 1;
+    processor.programs[5].presetPath[0] = "A Sound.tgmp";
+    processor.programs[5].presetPath[1] = "B Sound.tgmp";
+
+    Editor editor(processor);
+    auto& top = *editor.topPanel_;
+    processor.setCurrentProgram(5); // the host changes program
+    editor.timerCallback();
+    EXPECT_EQ(top.getPresetList().getComboBox().getText(), "B Sound");
+    EXPECT_TRUE(top.getPage().copyButton->getToggleState());
+    EXPECT_TRUE(top.getPage().channelButtons[1]->getToggleState());
+    EXPECT_FALSE(top.getPage().channelButtons[0]->getToggleState());
+
+    processor.setParameterNotifyingHost(1, processor.pedalPos->get() > 0.5f ? 0.1f : 0.9f);
+    editor.timerCallback();
+    EXPECT_EQ(top.getPresetList().getComboBox().getText(), "B Sound*");
+}
+
+TEST_F(EditorPanelsTest, SetCurrentAsDefaultOpensTheNextEditorAtThatSize)
+{
+    {
+        Editor editor(processor);
+        editor.topPanel_->getMenu().handleMenuCommand(Menu::resizeLargeItem);
+        EXPECT_EQ(editor.getWidth(), 919);
+        editor.topPanel_->getMenu().handleMenuCommand(Menu::setDefaultSizeItem);
+        EXPECT_EQ(editor.defaultWidth, 919);
+    }
+    const auto settings =
+        Orvane::Tonvale::EditorSettings::read(Orvane::Tonvale::EditorSettings::settingsFile());
+    EXPECT_EQ(settings.defaultWidth, 919);
+    EXPECT_EQ(settings.defaultHeight, 919);
+
+    TonvaleGlidraAudioProcessor another; // a new instance: scale 1
+    Editor next(another);
+    EXPECT_EQ(next.getWidth(), 919);
+    EXPECT_EQ(next.getHeight(), 919);
+}
+
+TEST_F(EditorPanelsTest, AQuestionAnsweredAfterTheWindowClosedWritesNothing)
+{
+    SKIP_WITHOUT_DISPLAY();
+    const auto file = PanelsSupport::presetFolder().getChildFile("Lead.tgmp");
+    PanelsSupport::writePreset(processor, file);
+    const auto before = file.loadFileAsString();
+    processor.programs[0].presetPath[0] = "Lead.tgmp";
+    {
+        Editor editor(processor);
+        processor.setParameterNotifyingHost(1, processor.pedalPos->get() > 0.5f ? 0.1f : 0.9f);
+        editor.topPanel_->getMenu().handleMenuCommand(Menu::savePresetItem);
+        WidgetsTest::pumpMessages(30);
+        ASSERT_NE(PanelsSupport::openAlertWindow(), nullptr);
+    }
+    EXPECT_TRUE(PanelsSupport::answerAlert("YES"));
+    EXPECT_EQ(file.loadFileAsString(), before);
+}
+} // namespace

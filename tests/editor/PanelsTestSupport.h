@@ -1,0 +1,76 @@
+#pragma once
+
+/** Helpers for the editor's panel tests: a temporary HOME for everything that writes user files, preset
+    files made by a real processor, a recording `xdg-open`, and the message-box recorder. The framework is
+    started once for the program (the widget tests' environment). */
+
+#include "../widgets/WidgetsTestSupport.h"
+
+#include "processor/TonvaleGlidraAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace PanelsSupport
+{
+/** The temporary HOME of this test program (documents folder = HOME/Documents). */
+juce::File home();
+/** HOME/Documents/Orvane/Presets/TonvaleGlidra, emptied (not created) by `resetUserFiles`. */
+juce::File presetFolder();
+/** Deletes everything under HOME, so each test starts without user files. */
+void resetUserFiles();
+
+/** Writes a preset file with the processor's current channel (creating folders); with a version, the
+    file claims that preset version. */
+void writePreset(TonvaleGlidraAudioProcessor& processor, const juce::File& file,
+                 const juce::String& version = {});
+
+/** The window-free stand-in for the editor type: the members and calls the panels use. */
+struct TestEditor : juce::Component
+{
+    int defaultWidth = 650;
+    int defaultHeight = 650;
+    int numSettingsSaves = 0;
+    void saveEditorSettings() { ++numSettingsSaves; }
+};
+
+/** Records message boxes the framework is asked to show (installed as the default look-and-feel). */
+struct MessageBoxRecorder : juce::LookAndFeel_V4
+{
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType icon,
+                                         int numButtons, juce::Component* associated) override;
+
+    struct Shown
+    {
+        juce::String title, message;
+    };
+    juce::Array<Shown> shown;
+};
+
+/** The framework's open alert window, if any. */
+juce::AlertWindow* openAlertWindow();
+/** Answers the open alert window with the named button and lets the callback run; false if none is open. */
+bool answerAlert(const juce::String& buttonText);
+/** Closes every open alert window without an answer the tests care about. */
+void closeAllAlerts();
+
+/** A recording `xdg-open` first on PATH: every call appends its argument as one line. */
+class RecordingOpener
+{
+public:
+    RecordingOpener();
+    ~RecordingOpener();
+    /** The arguments received so far (waits briefly for the shell the framework starts). */
+    juce::StringArray calls(int expected, int timeoutMs = 3000) const;
+
+private:
+    juce::File folder;
+    juce::File log;
+    juce::String oldPath;
+};
+} // namespace PanelsSupport

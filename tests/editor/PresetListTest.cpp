@@ -1,0 +1,326 @@
+#include "PanelsTestSupport.h"
+
+#include "editor/PresetList.h"
+
+#include <unistd.h>
+
+namespace
+{
+using PanelsSupport::presetFolder;
+using PresetList = Orvane::List::Preset<TonvaleGlidraAudioProcessor, PanelsSupport::TestEditor>;
+
+class PresetListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PanelsSupport::resetUserFiles();
+        juce::LookAndFeel::setDefaultLookAndFeel(&recorder);
+    }
+
+    void TearDown() override
+    {
+        PanelsSupport::closeAllAlerts();
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    }
+
+    /** A preset file holding the processor's channel with pedalPos at a given value. */
+    void writePresetWithPedal(const juce::String& relativePath, float pedal, const juce::String& version = {})
+    {
+        TonvaleGlidraAudioProcessor source;
+        source.setParameterNotifyingHost(1, pedal);
+        PanelsSupport::writePreset(source, presetFolder().getChildFile(relativePath), version);
+    }
+
+    std::unique_ptr<PresetList> makeList()
+    {
+        auto list = std::make_unique<PresetList>(processor, editor);
+        list->setBounds(0, 0, 397, 30);
+        return list;
+    }
+
+    juce::String& activePath()
+    {
+        return processor.programs[0].presetPath[processor.programs[0].channelIndex()];
+    }
+
+    TonvaleGlidraAudioProcessor processor;
+    PanelsSupport::TestEditor editor;
+    PanelsSupport::MessageBoxRecorder recorder;
+};
+
+/** One menu level as text: items "name#id", sub-menus "[name: ...]". */
+juce::String describe(const juce::PopupMenu& menu)
+{
+    juce::StringArray parts;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.subMenu != nullptr)
+            parts.add("[" + item.text + ": " + describe(*item.subMenu) + "]");
+        else
+            parts.add(item.text + "#" + juce::String(item.itemID) + (item.isEnabled ? "" : "(disabled)"));
+    }
+    return parts.joinIntoString(" ");
+}
+
+TEST_F(PresetListTest, ListsTheFolderTreeDepthFirstInNaturalOrder)
+{
+    for (auto path : {"A/1.tgmp", "B/x/2.tgmp", "3.tgmp", "10.tgmp", "preset 2.tgmp", "Preset 10.tgmp"})
+        writePresetWithPedal(path, 0.5f);
+    // Hidden entries and other files are not listed.
+    writePresetWithPedal(".hidden.tgmp", 0.5f);
+    writePresetWithPedal(".Secret/4.tgmp", 0.5f);
+    presetFolder().getChildFile("notes.txt").replaceWithText("not a preset");
+    presetFolder().getChildFile("3.tgmp.bak").replaceWithText("not a preset");
+
+    auto list = makeList();
+    EXPECT_EQ(describe(*list->getComboBox().getRootMenu()),
+              "[A: 1#1] [B: [x: 2#2]] 3#3 10#4 preset 2#5 Preset 10#6");
+    juce::StringArray listed;
+    for (const auto& f : list->presetFiles)
+        listed.add(f.getRelativePathFrom(presetFolder()));
+    EXPECT_EQ(listed.joinIntoString(","), "A/1.tgmp,B/x/2.tgmp,3.tgmp,10.tgmp,preset 2.tgmp,Preset 10.tgmp");
+    // Item index i, presetFiles[i] and id i + 1 belong together.
+    for (int i = 0; i < list->presetFiles.size(); ++i)
+    {
+        EXPECT_EQ(list->getComboBox().getItemId(i), i + 1);
+        EXPECT_EQ(list->getComboBox().getItemText(i), list->presetFiles[i].getFileNameWithoutExtension());
+    }
+}
+
+TEST_F(PresetListTest, LinksBackUpTheTreeAndDeepTreesEndTheScan)
+{
+    writePresetWithPedal("A/1.tgmp", 0.5f);
+    writePresetWithPedal("top.tgmp", 0.5f);
+    const auto a = presetFolder().getChildFile("A");
+    ASSERT_EQ(symlink(presetFolder().getFullPathName().toRawUTF8(),
+                      a.getChildFile("up").getFullPathName().toRawUTF8()),
+              0);
+    ASSERT_EQ(symlink(a.getFullPathName().toRawUTF8(), a.getChildFile("self").getFullPathName().toRawUTF8()),
+              0);
+    // A link to a folder outside the tree is followed once.
+    writePresetWithPedal("../Elsewhere/far.tgmp", 0.5f);
+    ASSERT_EQ(symlink(presetFolder().getSiblingFile("Elsewhere").getFullPathName().toRawUTF8(),
+                      presetFolder().getChildFile("Linked").getFullPathName().toRawUTF8()),
+              0);
+
+    auto list = makeList();
+    EXPECT_EQ(describe(*list->getComboBox().getRootMenu()), "[A: 1#1] [Linked: far#2] top#3");
+
+    // A chain deeper than the scan goes: the levels within reach are listed, the rest left out.
+    juce::String deep = "Deep";
+    for (int level = 1; level <= Orvane::List::maxPresetFolderDepth + 4; ++level)
+    {
+        writePresetWithPedal(deep + "/level" + juce::String(level) + ".tgmp", 0.5f);
+        deep << "/d";
+    }
+    list->refreshPresetList();
+    int deepest = 0;
+    for (const auto& f : list->presetFiles)
+        if (f.getFileName().startsWith("level"))
+            deepest = juce::jmax(deepest, f.getFileNameWithoutExtension().getTrailingIntValue());
+    EXPECT_EQ(deepest, Orvane::List::maxPresetFolderDepth);
+}
+
+TEST_F(PresetListTest, ChoosingAnEntryLoadsItIntoTheActiveChannel)
+{
+    writePresetWithPedal("Lead.tgmp", 0.25f);
+    writePresetWithPedal("Pad.tgmp", 0.75f);
+    processor.programs[0].activeChannel = 1;
+    auto list = makeList();
+    processor.programValuesChangedFlag = false;
+
+    list->getComboBox().setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.75f);
+    EXPECT_FLOAT_EQ(processor.programs[0].values[1][1], 0.75f);
+    EXPECT_EQ(processor.programs[0].presetPath[1], presetFolder().getChildFile("Pad.tgmp").getFullPathName());
+    EXPECT_EQ(processor.programs[0].presetPath[0], TonvaleGlidraAudioProcessor::defaultPresetPath);
+    EXPECT_TRUE(processor.programValuesChangedFlag.load());
+    EXPECT_TRUE(processor.parameterChangedFlag.load());
+    EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
+TEST_F(PresetListTest, PresetsThatCannotBeReadChangeNothingButThePath)
+{
+    writePresetWithPedal("Good.tgmp", 0.25f);
+    presetFolder().getChildFile("Junk.tgmp").replaceWithText("<notAPreset/>");
+    presetFolder().getChildFile("Broken.tgmp").replaceWithText("<orvanePatch version=");
+    auto list = makeList();
+    ASSERT_EQ(list->presetFiles.size(), 3);
+    const float before = processor.pedalPos->get();
+
+    for (const auto* name : {"Broken", "Junk"})
+    {
+        SCOPED_TRACE(name);
+        const int index =
+            list->presetFiles.indexOf(presetFolder().getChildFile(juce::String(name) + ".tgmp"));
+        list->loadPresetAtIndex(index);
+        EXPECT_FLOAT_EQ(processor.pedalPos->get(), before);
+        EXPECT_EQ(activePath(), list->presetFiles[index].getFullPathName());
+    }
+
+    // A listed file that vanished loads nothing and keeps the path.
+    presetFolder().getChildFile("Good.tgmp").deleteFile();
+    const auto path = activePath();
+    list->loadPresetAtIndex(list->presetFiles.indexOf(presetFolder().getChildFile("Good.tgmp")));
+    list->loadPresetAtIndex(99);
+    EXPECT_EQ(activePath(), path);
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), before);
+    EXPECT_TRUE(recorder.shown.isEmpty());
+}
+
+TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
+{
+    SKIP_WITHOUT_DISPLAY();
+    writePresetWithPedal("Future Lead.tgmp", 0.6f, "9.0");
+    auto list = makeList();
+    list->loadPresetAtIndex(0);
+    WidgetsTest::pumpMessages(30);
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f);
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_EQ(recorder.shown[0].title, "Future Lead.tgmp");
+    EXPECT_TRUE(recorder.shown[0].message.startsWith("was made using a newer version of Tonvale Glidra"));
+    EXPECT_TRUE(PanelsSupport::answerAlert("OK"));
+}
+
+TEST_F(PresetListTest, PreviousAndNextEnableByPosition)
+{
+    struct Case
+    {
+        int numPresets, selected;
+        bool prev, next;
+    };
+    // With no presets (a missing folder) nothing is selected: Prev stays enabled, Next is disabled.
+    const Case cases[] = {{3, 0, false, true},  {3, 1, true, true},   {3, 2, true, false},
+                          {1, 0, false, false}, {0, -1, true, false}, {3, -1, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.numPresets) + " presets, selected " + juce::String(c.selected));
+        PanelsSupport::resetUserFiles();
+        for (int i = 0; i < c.numPresets; ++i)
+            writePresetWithPedal("P" + juce::String(i) + ".tgmp", 0.1f * (float)i);
+        activePath() = c.selected < 0 ? "Missing.tgmp" : "P" + juce::String(c.selected) + ".tgmp";
+        auto list = makeList();
+        EXPECT_EQ(list->getComboBox().getSelectedItemIndex(), c.selected);
+        EXPECT_EQ(list->navButtons[0]->isEnabled(), c.prev);
+        EXPECT_EQ(list->navButtons[1]->isEnabled(), c.next);
+    }
+}
+
+TEST_F(PresetListTest, PreviousAndNextStepThroughTheList)
+{
+    for (int i = 0; i < 3; ++i)
+        writePresetWithPedal("P" + juce::String(i) + ".tgmp", 0.2f * (float)(i + 1));
+    activePath() = "Not Listed.tgmp";
+    auto list = makeList();
+    const auto prev = [&]
+    {
+        list->navButtons[0]->triggerClick();
+        WidgetsTest::pumpMessages(40);
+    };
+    const auto next = [&]
+    {
+        list->navButtons[1]->triggerClick();
+        WidgetsTest::pumpMessages(40);
+    };
+
+    // From an unlisted path Previous clears the selection and loads nothing; Next selects the first entry.
+    prev();
+    EXPECT_EQ(activePath(), "Not Listed.tgmp");
+    next();
+    EXPECT_EQ(activePath(), presetFolder().getChildFile("P0.tgmp").getFullPathName());
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.2f);
+    EXPECT_FALSE(list->navButtons[0]->isEnabled());
+    next();
+    next();
+    EXPECT_EQ(activePath(), presetFolder().getChildFile("P2.tgmp").getFullPathName());
+    EXPECT_FALSE(list->navButtons[1]->isEnabled());
+    prev();
+    EXPECT_EQ(activePath(), presetFolder().getChildFile("P1.tgmp").getFullPathName());
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.4f);
+    EXPECT_EQ(list->getComboBox().getText(), "P1");
+}
+
+TEST_F(PresetListTest, StoredPathsResolveAgainstThePresetFolderWithEitherSeparator)
+{
+    writePresetWithPedal("Glidra/01. Up 1 Oct.tgmp", 0.5f);
+    writePresetWithPedal("Init.tgmp", 0.5f);
+    auto list = makeList();
+    struct Case
+    {
+        juce::String stored, shown;
+    };
+    const Case cases[] = {
+        {TonvaleGlidraAudioProcessor::defaultPresetPath, "01. Up 1 Oct"},
+        {"Glidra/01. Up 1 Oct.tgmp", "01. Up 1 Oct"},
+        {presetFolder().getChildFile("Glidra/01. Up 1 Oct.tgmp").getFullPathName(), "01. Up 1 Oct"},
+        {"Gone.tgmp", "Init"}, // an unlisted path shows the initial preset
+        {"", "Init"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        list->showPresetName(c.stored);
+        EXPECT_EQ(list->getComboBox().getText(), c.shown);
+    }
+    presetFolder().getChildFile("Init.tgmp").deleteFile();
+    list->refreshPresetList();
+    list->showPresetName("Gone.tgmp");
+    EXPECT_EQ(list->getComboBox().getText(), "");
+}
+
+TEST_F(PresetListTest, ModifiedMarkAppearsAndClearsWithoutRereadingTheFile)
+{
+    writePresetWithPedal("Lead.tgmp", 0.25f);
+    auto list = makeList();
+    list->loadPresetAtIndex(0);
+    list->markPresetModified();
+    EXPECT_EQ(list->getComboBox().getText(), "Lead");
+    const int readsAfterLoad = list->getPresetFileCache().getNumReads();
+
+    // A pedal sweep: the mark follows every change, the file is read once.
+    for (float pedal : {0.3f, 0.5f, 0.25001f, 0.9f})
+    {
+        processor.setParameterNotifyingHost(1, pedal);
+        list->markPresetModified();
+        EXPECT_EQ(list->getComboBox().getText(), "Lead*") << pedal;
+        EXPECT_EQ(list->getComboBox().getItemText(0), "Lead*");
+    }
+    processor.setParameterNotifyingHost(1, 0.25f);
+    list->markPresetModified();
+    EXPECT_EQ(list->getComboBox().getText(), "Lead");
+    EXPECT_EQ(list->getComboBox().getItemText(0), "Lead");
+    EXPECT_EQ(list->getPresetFileCache().getNumReads(), readsAfterLoad);
+
+    // The file changed on disk (another value, a later time): it is read again.
+    writePresetWithPedal("Lead.tgmp", 0.8f);
+    presetFolder()
+        .getChildFile("Lead.tgmp")
+        .setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::seconds(5));
+    list->markPresetModified();
+    EXPECT_EQ(list->getComboBox().getText(), "Lead*");
+    EXPECT_EQ(list->getPresetFileCache().getNumReads(), readsAfterLoad + 1);
+}
+
+TEST_F(PresetListTest, AMissingFolderGivesAnEmptyList)
+{
+    ASSERT_FALSE(presetFolder().exists());
+    auto list = makeList();
+    EXPECT_EQ(list->getComboBox().getNumItems(), 0);
+    EXPECT_EQ(list->getComboBox().getSelectedItemIndex(), -1);
+    EXPECT_EQ(list->getComboBox().getText(), "");
+    list->markPresetModified();
+    list->loadPresetAtIndex(0);
+    EXPECT_EQ(activePath(), TonvaleGlidraAudioProcessor::defaultPresetPath);
+}
+
+TEST_F(PresetListTest, LayoutPutsTheArrowsOverTheRightEnd)
+{
+    auto list = makeList();
+    EXPECT_EQ(list->getComboBox().getBounds(), juce::Rectangle<int>(0, 3, 397, 24));
+    EXPECT_EQ(list->navButtons[0]->getBounds(), juce::Rectangle<int>(367, 3, 12, 24));
+    EXPECT_EQ(list->navButtons[1]->getBounds(), juce::Rectangle<int>(379, 3, 12, 24));
+    list->setBounds(0, 0, 4, 30); // narrower than the arrows: nothing gets a negative size
+    EXPECT_GE(list->navButtons[1]->getWidth(), 0);
+}
+} // namespace
