@@ -368,11 +368,13 @@ TEST_F(AboutBoxFixture, EachWayOfClosingEndsAndDeletesTheBox)
         launchAboutBox(editor.get(), false);
         juce::Component::SafePointer<Box> box(openBox());
         ASSERT_NE(box, nullptr);
-        EditorTest::pumpMessages(20);
-        ASSERT_NE(box, nullptr) << "the box stays until something closes it";
+        ASSERT_TRUE(box->isCurrentlyModal(false));
 
+        // Checked before any message is delivered, so that only the action can have ended it (another test
+        // program's window may take the focus from it later).
         c.close(*box, *contentOf(box), *editor);
-        EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }));
+        EXPECT_TRUE(box == nullptr || !box->isCurrentlyModal(false));
+        EXPECT_TRUE(pumpUntil([&] { return box == nullptr; })) << "deleted once dismissed";
         EXPECT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
         editor->removeFromDesktop();
     }
@@ -390,9 +392,10 @@ TEST_F(AboutBoxFixture, TheLogoOpensTheHomePageAndKeepsTheBox)
     ASSERT_NE(logo, nullptr);
 
     logo->mouseDown(clickOn(*logo, {60, 60}));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isCurrentlyModal(false)) << "only the browser taking the focus closes it";
     EXPECT_EQ(xdgOpen.waitForCalls(1), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
-    EditorTest::pumpMessages(20);
-    EXPECT_NE(box, nullptr) << "only the browser taking the focus closes it";
+    box->exitModalState(0);
 }
 
 TEST_F(AboutBoxFixture, ClosingTheEditorDeletesItsBoxAtOnce)

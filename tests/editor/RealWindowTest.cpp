@@ -635,6 +635,38 @@ bool waitForAboutBox(const Desktop& desktop, int editorSize, bool shown)
     return false;
 }
 
+/** Whether the keyboard focus is in the top-level window `frame` (the window manager's frame or what it
+    holds). */
+bool hasFocus(const Desktop& desktop, const std::string& frame)
+{
+    const auto focused = desktop.xdotoolOutput({"getwindowfocus"});
+    if (focused.empty())
+        return false;
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(focused));
+    if (frame == hex)
+        return true;
+    Child tree({"xwininfo", "-id", frame, "-children"}, {{"DISPLAY", desktop.name()}}, true);
+    tree.wait();
+    for (const auto& line : tree.output())
+        if (line.find(std::string(hex) + " ") != std::string::npos)
+            return true;
+    return false;
+}
+
+/** Waits up to ten seconds for the box to be shown with the keyboard focus, which it takes on opening (the
+    ways of closing it by focus and by key need it); the box, or nullopt. */
+std::optional<ScreenWindow> waitForFocusedAboutBox(const Desktop& desktop, int editorSize)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        if (const auto box = aboutBox(desktop, editorSize); box && hasFocus(desktop, box->id))
+            return box;
+        std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+}
+
 /** A shown menu window other than `except`, waiting up to 1.5 s; "" if none. */
 std::string shownMenu(const Desktop& desktop, const std::string& except = {})
 {
@@ -676,8 +708,9 @@ TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideOrEs
     TestSupport::RecordingXdgOpen xdgOpen;
     ASSERT_FALSE(open().empty());
     ASSERT_TRUE(click(logoX, topBarY));
-    ASSERT_TRUE(waitForAboutBox(*desktop, 650, true)) << "the logo did not open the box";
-    const auto box = *aboutBox(*desktop, 650);
+    const auto opened = waitForFocusedAboutBox(*desktop, 650);
+    ASSERT_TRUE(opened.has_value()) << "the logo did not open the box (with the focus)";
+    const auto box = *opened;
 
     // Drawn: the accent frame 10 pixels inside the content (which sits inside a one-pixel border).
     std::this_thread::sleep_for(300ms);
@@ -698,7 +731,7 @@ TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideOrEs
     EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "a click outside left the box open";
 
     ASSERT_TRUE(click(logoX, topBarY));
-    ASSERT_TRUE(waitForAboutBox(*desktop, 650, true));
+    ASSERT_TRUE(waitForFocusedAboutBox(*desktop, 650).has_value());
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(desktop->xdotool({"key", "Escape"}));
     EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "Escape left the box open";
@@ -709,32 +742,33 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
 {
     ASSERT_FALSE(open().empty());
     ASSERT_TRUE(click(logoX, topBarY));
-    ASSERT_TRUE(waitForAboutBox(*desktop, 650, true));
+    ASSERT_TRUE(waitForFocusedAboutBox(*desktop, 650).has_value());
 
     // With the box open, the options menu's resize: the click on the menu button takes the focus from the
-    // box, which closes; the menu opens, and "User Interface Size" > "Resize to Large" makes the window 919.
-    std::string menu;
-    for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt)
-    {
-        ASSERT_TRUE(click(optionsX, topBarY));
-        menu = shownMenu(*desktop);
-    }
-    ASSERT_FALSE(menu.empty()) << "the options menu did not open";
-    EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "the box stayed open with the menu";
-    // The menu's last row (above a closing separator) opens the sizes; their third row is "Resize to Large".
-    // On a slow machine a menu may still be settling: a step that changed nothing is repeated.
-    std::string sizes;
-    for (int attempt = 0; attempt < 3 && sizes.empty(); ++attempt)
-    {
-        ASSERT_TRUE(restOn(*desktop, menu, 60, 135));
-        sizes = shownMenu(*desktop, menu);
-    }
-    ASSERT_FALSE(sizes.empty()) << "the sizes did not open";
+    // box, which closes; the menu opens, and "User Interface Size" (its last row, above a closing separator)
+    // > "Resize to Large" (the third row of the sizes) makes the window 919. On a slow machine a menu may
+    // still be settling when the pointer comes: then the menus are closed (a click on the face, on no
+    // control) and the whole choice is made again.
     bool resized = false;
     for (int attempt = 0; attempt < 3 && !resized; ++attempt)
     {
-        ASSERT_TRUE(restOn(*desktop, sizes, 60, 47));
-        ASSERT_TRUE(desktop->xdotool({"click", "1"}));
+        if (attempt > 0)
+        {
+            click(60, 200);
+            std::this_thread::sleep_for(300ms);
+        }
+        ASSERT_TRUE(click(optionsX, topBarY));
+        const auto menu = shownMenu(*desktop);
+        if (attempt == 0)
+        {
+            EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "the box stayed open with the menu";
+        }
+        if (menu.empty() || !restOn(*desktop, menu, 60, 135))
+            continue;
+        const auto sizes = shownMenu(*desktop, menu);
+        if (sizes.empty() || !restOn(*desktop, sizes, 60, 47))
+            continue;
+        desktop->xdotool({"click", "1"});
         resized = host->waitForLine("view-size 919x919", 3s).has_value();
     }
     EXPECT_TRUE(resized) << "Resize to Large";
@@ -744,14 +778,15 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
     // Open at 919 the box is drawn at that scale; the host's own resize of the window closes it.
     const int logo919 = logoX * 919 / 650;
     ASSERT_TRUE(click(logo919, logo919));
-    ASSERT_TRUE(waitForAboutBox(*desktop, 919, true)) << "no box of the 919-pixel window's scale";
+    ASSERT_TRUE(waitForFocusedAboutBox(*desktop, 919).has_value())
+        << "no box of the 919-pixel window's scale";
     ASSERT_TRUE(desktop->xdotool({"windowsize", window, "650", "650"}));
     EXPECT_TRUE(host->waitForLine("view-size 650x650", 15s).has_value());
     EXPECT_TRUE(waitForAboutBox(*desktop, 919, false)) << "the resize left the box open";
 
     // Left open, the box goes with the editor when the host closes the window: a clean close, nothing left.
     ASSERT_TRUE(click(logoX, topBarY));
-    ASSERT_TRUE(waitForAboutBox(*desktop, 650, true));
+    ASSERT_TRUE(waitForFocusedAboutBox(*desktop, 650).has_value());
     closeAndReadState();
 }
 } // namespace
