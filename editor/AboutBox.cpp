@@ -34,6 +34,14 @@ void DialogWindow::closeButtonPressed()
     delete this;
 }
 
+void DialogWindow::inputAttemptWhenModal()
+{
+    // Whether the window manager moves the focus before or after it hands on the click differs between
+    // systems (and with the machine's load), so the click itself ends the box as well.
+    if (isCurrentlyModal(false))
+        exitModalState(0);
+}
+
 void dismissBoxOf(juce::Component& content)
 {
     auto* window = content.getTopLevelComponent();

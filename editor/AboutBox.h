@@ -57,6 +57,9 @@ public:
     void focusLost(FocusChangeType) override;
     /** The close action deletes the window at once. */
     void closeButtonPressed() override;
+    /** A click on a window that the box blocks (the editor behind it) ends the box, as the focus moving
+        there does; the click then goes on to what it was aimed at. */
+    void inputAttemptWhenModal() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DialogWindow)

@@ -360,6 +360,21 @@ TEST_F(AboutBoxFixture, EachWayOfClosingEndsAndDeletesTheBox)
          [](Box& b, Content&, Editor&) { b.focusLost(juce::Component::focusChangedByMouseClick); }},
         {"the close action", [](Box& b, Content&, Editor&) { b.closeButtonPressed(); }},
         {"the editor's resize", [](Box&, Content&, Editor& e) { e.setSize(919, 919); }},
+        {"a click on the editor behind it",
+         [](Box&, Content&, Editor& e)
+         {
+             // Through the editor's window, as the system delivers a click (the box blocks the editor).
+             auto* peer = e.getPeer();
+             ASSERT_NE(peer, nullptr);
+             const auto now = juce::Time::currentTimeMillis();
+             peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {20.0f, 400.0f},
+                                    juce::ModifierKeys::leftButtonModifier,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, now);
+             peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {20.0f, 400.0f}, {},
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, now + 50);
+         }},
     };
     for (const auto& c : cases)
     {
