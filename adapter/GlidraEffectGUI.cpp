@@ -105,8 +105,9 @@ void GlidraEffectGUI::followHostViewSize()
 
 acfResult GlidraEffectGUI::TimerWakeup()
 {
-    NativeView::dispatchPendingEvents();
+    // The size query comes first: it may read events off the X connection that the dispatch then hands on.
     followHostViewSize();
+    NativeView::dispatchPendingEvents();
     return AAX_SUCCESS;
 }
 

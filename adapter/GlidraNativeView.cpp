@@ -13,6 +13,12 @@ namespace juce
 {
 // The framework's own dispatch step on Linux (its public modal loop would sleep when nothing is pending).
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+
+// The framework's hook that runs the callback registered for a file descriptor (its X connection's reader).
+struct LinuxEventLoopInternal
+{
+    static void invokeEventLoopCallbackForFd(int);
+};
 } // namespace juce
 #endif
 
@@ -47,6 +53,19 @@ std::optional<Size> sizeOf(void* nativeView)
 int dispatchPendingEvents()
 {
 #if JUCE_LINUX
+    // A round trip on the framework's X connection (a geometry query, a sync) reads any events waiting on the
+    // socket into Xlib's own queue, where polling the socket no longer sees them: a click would then wait for
+    // the next X event to arrive. Hand such queued events to the framework's reader first.
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+    {
+        if (auto* display = windowSystem->getDisplay())
+        {
+            auto* x11 = juce::X11Symbols::getInstance();
+            if (x11->xEventsQueued(display, QueuedAlready) > 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(x11->xConnectionNumber(display));
+        }
+    }
+
     // A bounded number of rounds: a message that posts another message must not hold the host's idle call.
     constexpr int maxRounds = 16;
     int rounds = 0;

@@ -1,6 +1,7 @@
 #include "editor/EditorSettings.h"
 
 #include "editor/ApplicationInfo.h"
+#include "editor/SafeFileWriter.h"
 
 namespace Orvane::Tonvale::EditorSettings
 {
@@ -87,8 +88,7 @@ bool write(const Values& values, const juce::File& file)
 {
     if (!file.getParentDirectory().createDirectory())
         return false;
-    // The framework writes a temporary file beside the target and renames it over the target.
-    return toXml(values)->writeTo(file, {});
+    return replaceFileSafely(file, toXml(values)->toString());
 }
 
 bool copyFolderKeepingExisting(const juce::File& source, const juce::File& target)

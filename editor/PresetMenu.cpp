@@ -82,26 +82,6 @@ bool openInBrowser(const juce::String& address)
     return juce::URL(address).launchInDefaultBrowser();
 }
 
-bool replaceFileSafely(const juce::File& target, const juce::String& text)
-{
-    const auto bytes = text.toRawUTF8();
-    const auto numBytes = text.getNumBytesAsUTF8();
-
-    juce::TemporaryFile temp(target);
-    {
-        juce::FileOutputStream out(temp.getFile());
-        if (!out.openedOk() || !out.write(bytes, numBytes))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    // A write cut short (no space left, a file size limit) is not always reported as an error.
-    if (temp.getFile().getSize() != (juce::int64)numBytes)
-        return false;
-    return temp.overwriteTargetFileWithTemporary();
-}
-
 void closeOwnMenuWindows(juce::LookAndFeel& lookAndFeel)
 {
     auto& desktop = juce::Desktop::getInstance();

@@ -13,6 +13,7 @@
 */
 
 #include "editor/ApplicationInfo.h"
+#include "editor/SafeFileWriter.h"
 #include "widgets/LookAndFeel.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/SvgButtons.h"
@@ -68,11 +69,6 @@ juce::URL fileAddress(const juce::File& file);
 bool openWithSystem(const juce::File& file);
 /** Opens a web address in the default browser. */
 bool openInBrowser(const juce::String& address);
-
-/** Writes text (UTF-8) to a temporary file beside the target, checks that every byte arrived, and renames
-    it over the target. False, with the target untouched and no temporary file left, when any step fails:
-    the framework's own writer does not notice a write cut short by a full disk. */
-bool replaceFileSafely(const juce::File& target, const juce::String& text);
 
 /** Closes the menu windows that draw with a look-and-feel about to go (the editor closing with its menu
     open), after taking the look-and-feel away from them, so that none is left drawing with it. */

@@ -4,6 +4,7 @@
 // host meanwhile (parameter touch, set and release; view sizes). At the end it can write a snapshot of the
 // window and the instance's state, closes the view and checks that every host object was given back.
 
+#include "host/cli/CommandFiles.h"
 #include "host/cli/HostCommand.h"
 #include "aax/AAX_CString.h"
 #include "host/lib/LoadedPlugin.h"
@@ -22,6 +23,9 @@
 namespace
 {
 using namespace Glidra::HostLib;
+using Glidra::HostCli::argumentFile;
+using Glidra::HostCli::readFile;
+using Glidra::HostCli::writeFile;
 using Clock = std::chrono::steady_clock;
 
 /** How often the host wakes the GUI object up, and how long it waits for its window to appear. */
@@ -99,22 +103,6 @@ std::string parseArguments(const std::vector<std::string>& arguments, GuiOptions
     return {};
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 bool writePng(const HostWindow::Pixels& pixels, const std::string& path)
 {
     if (pixels.argb.empty())
@@ -127,7 +115,7 @@ bool writePng(const HostWindow::Pixels& pixels, const std::string& path)
                 data.setPixelColour(x, y,
                                     juce::Colour(pixels.argb[(size_t)y * (size_t)pixels.width + (size_t)x]));
     }
-    juce::File file(juce::String::fromUTF8(path.c_str()));
+    juce::File file = argumentFile(path);
     file.deleteFile();
     juce::FileOutputStream out(file);
     juce::PNGImageFormat png;

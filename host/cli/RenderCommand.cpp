@@ -3,6 +3,7 @@
 // parameter settings, then processes the file block by block (host automation, step changes at their
 // frames, MIDI and coefficient requests between blocks) and writes the result as 32-bit float WAV.
 
+#include "host/cli/CommandFiles.h"
 #include "host/cli/HostCommand.h"
 #include "host/lib/LoadedPlugin.h"
 
@@ -18,6 +19,9 @@
 namespace
 {
 using namespace Glidra::HostLib;
+using Glidra::HostCli::argumentFile;
+using Glidra::HostCli::readFile;
+using Glidra::HostCli::writeFile;
 
 /** Files longer than this many seconds of audio show progress while rendering. */
 constexpr double kProgressThresholdSeconds = 10.0;
@@ -160,27 +164,11 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
     return {};
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 /** The MIDI file's short messages with their time in samples at `rate`, in time order. */
 bool readMidi(const std::string& path, double rate,
               std::vector<std::pair<int64_t, Glidra::Host::MidiPacket>>& events)
 {
-    juce::FileInputStream stream{juce::File(path)};
+    juce::FileInputStream stream{argumentFile(path)};
     juce::MidiFile file;
     if (!stream.openedOk() || !file.readFrom(stream))
         return false;
@@ -216,7 +204,7 @@ int runRender(const std::vector<std::string>& arguments)
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(juce::File(options.input)));
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(argumentFile(options.input)));
     if (reader == nullptr)
     {
         std::cerr << "glidra-host render: cannot read '" << options.input << "'\n";
@@ -397,7 +385,7 @@ int runRender(const std::vector<std::string>& arguments)
     }
     instance.destroy();
 
-    juce::File outFile(options.output);
+    juce::File outFile = argumentFile(options.output);
     outFile.deleteFile();
     std::unique_ptr<juce::FileOutputStream> stream(outFile.createOutputStream());
     juce::WavAudioFormat wav;

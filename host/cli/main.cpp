@@ -13,7 +13,10 @@
 #include "host/cli/HostCommand.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <iostream>
+#include <thread>
 
 namespace Glidra::HostCli
 {
@@ -39,6 +42,23 @@ void printUsage(std::ostream& out)
     for (const auto& command : Glidra::HostCli::commandTable())
         out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
 }
+/** The framework detaches its threads: one that was told to stop may still be leaving when the command
+    returns. Ending the process under it is harmless, but a leak checker that stops every thread at exit
+    trips over a half-gone one, so give them a moment (bounded) to finish. */
+void waitForFinishingThreads()
+{
+#if defined(__linux__)
+    std::error_code error;
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task", error),
+                                           std::filesystem::directory_iterator());
+        if (error || threads <= 1)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+#endif
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,7 +72,11 @@ int main(int argc, char** argv)
     for (const auto& command : Glidra::HostCli::commandTable())
     {
         if (command.name == name)
-            return command.run(std::vector<std::string>(argv + 2, argv + argc));
+        {
+            const int code = command.run(std::vector<std::string>(argv + 2, argv + argc));
+            waitForFinishingThreads();
+            return code;
+        }
     }
     std::cerr << "glidra-host: unknown command '" << name << "'\n\n";
     printUsage(std::cerr);

@@ -3,6 +3,9 @@
 
 #include "editor/EditorSettings.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace Settings = Orvane::Tonvale::EditorSettings;
 
 namespace
@@ -98,16 +101,24 @@ TEST(EditorSettingsFile, AFolderThatCannotBeWrittenLosesNothing)
         Settings::write({919, 919, true, true}, blocked.getChildFile("Settings/TonvaleGlidra.setting")));
     EXPECT_EQ(blocked.loadFileAsString(), "a file, not a folder");
 
-    // A read-only folder keeps the old file whole.
-    const auto folder = home.folder().getChildFile("readonly");
+    // A write cut short (a full disk, here a file-size limit that binds root too) keeps the old file whole
+    // and leaves no temporary file beside it.
+    const auto folder = home.folder().getChildFile("full");
     const auto file = folder.getChildFile("TonvaleGlidra.setting");
     ASSERT_TRUE(Settings::write({700, 700, false, false}, file));
-    ASSERT_TRUE(folder.setReadOnly(true, false));
-    if (file.getSiblingFile("probe").create().wasOk())
-        GTEST_SKIP() << "running with rights that ignore read-only folders";
-    EXPECT_FALSE(Settings::write({919, 919, true, true}, file));
+    const auto before = file.loadFileAsString();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool written = Settings::write({919, 919, true, true}, file);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(file.loadFileAsString(), before);
     EXPECT_EQ(Settings::read(file), (Settings::Values{700, 700, false, false}));
-    folder.setReadOnly(false, false);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 1);
 }
 
 //==============================================================================

@@ -568,6 +568,13 @@ TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(desktop->xdotool({"click", "1"}));
     EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 5s).has_value()) << "the host hears Bravo's pedal";
+    // A click while the list's window is still going would be taken by it, as on a desktop: wait until it is.
+    for (int i = 0; i < 100 && !list.empty(); ++i)
+    {
+        std::this_thread::sleep_for(50ms);
+        list = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
+    }
+    ASSERT_TRUE(list.empty()) << "the preset list stayed open";
 
     // A, then B again: each click applies that channel's values (A still has the default pedal 0).
     std::this_thread::sleep_for(300ms);

@@ -22,7 +22,11 @@ struct ToolRun
 ToolRun runTool(const std::string& arguments)
 {
     ToolRun run;
-    const std::string command = std::string("\"") + GLIDRA_HOST_TOOL + "\" " + arguments + " 2>/dev/null";
+    // Standard error is kept apart (the output is parsed) and added to the output only when the run failed,
+    // so a sanitizer's report at exit shows in the test's failure message.
+    const juce::TemporaryFile errors;
+    const std::string command = std::string("\"") + GLIDRA_HOST_TOOL + "\" " + arguments + " 2>\"" +
+                                errors.getFile().getFullPathName().toStdString() + "\"";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return run;
@@ -32,6 +36,8 @@ ToolRun runTool(const std::string& arguments)
         run.output.append(buffer, read);
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (run.exitCode != 0)
+        run.output += "\n[stderr]\n" + errors.getFile().loadFileAsString().toStdString();
     return run;
 }
 
@@ -140,7 +146,8 @@ TEST(HostTool, RenderAppliesAStepChangeAtItsFrame)
     }
 
     // The footswitch off at frame 8000 (given after a later change: the changes apply in frame order).
-    ASSERT_EQ(runTool("render" + files).exitCode, 0);
+    const ToolRun plainRun = runTool("render" + files);
+    ASSERT_EQ(plainRun.exitCode, 0) << plainRun.output;
     const auto plain = readWav(out);
     const ToolRun run = runTool("render" + files + " --set-at 16000 onBypass=1 --set-at 8000 TGPS_000000=0");
     ASSERT_EQ(run.exitCode, 0) << run.output;
