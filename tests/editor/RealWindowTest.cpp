@@ -661,18 +661,6 @@ bool hasFocus(const Desktop& desktop, const std::string& frame)
     return false;
 }
 
-/** True in a sanitizer build: there the plug-in runs several times slower and the window loses clicks now
-    and then (also the other real-window tests' first clicks), so the About box's sequences of clicks are
-    left to the other builds; the box's own tests run under the sanitizers. */
-constexpr bool sanitizerBuild()
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#else
-    return false;
-#endif
-}
-
 /** Clicks the top bar's logo of a window of `editorSize` pixels and waits for the box to open with the
     focus. A click can be lost while a slow machine (a sanitizer build) is still settling the window, so the
     logo is clicked again, as a person would, up to three times. */
@@ -728,10 +716,8 @@ juce::Image capture(const Desktop& desktop, const std::string& window, const juc
     return juce::ImageFileFormat::loadFrom(file);
 }
 
-TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideClosesIt)
+TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideOrEscapeClosesIt)
 {
-    if (sanitizerBuild())
-        GTEST_SKIP() << "a sanitizer build loses clicks now and then; the About box's own tests run there";
     TestSupport::RecordingXdgOpen xdgOpen;
     ASSERT_FALSE(open().empty());
     const auto opened = openAboutBox(*this, 650);
@@ -752,21 +738,24 @@ TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideClos
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(aboutBox(*desktop, 650).has_value());
 
-    // A click on the editor outside the box takes the focus from it: it closes. (On a slow machine, a
-    // sanitizer build, the first click can be lost while the window settles; a person clicks again.)
+    // A click on the editor outside the box takes the focus from it: it closes. (On a slow machine the
+    // first click can be lost while the window settles; a person clicks again.)
     ASSERT_TRUE(click(20, 400));
     if (!waitForAboutBox(*desktop, 650, false))
     {
         ASSERT_TRUE(click(20, 400));
     }
     EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "a click outside left the box open";
+
+    ASSERT_TRUE(openAboutBox(*this, 650).has_value());
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(desktop->xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "Escape left the box open";
     closeAndReadState();
 }
 
 TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItAlong)
 {
-    if (sanitizerBuild())
-        GTEST_SKIP() << "a sanitizer build loses clicks now and then; the About box's own tests run there";
     ASSERT_FALSE(open().empty());
     ASSERT_TRUE(openAboutBox(*this, 650).has_value());
 
