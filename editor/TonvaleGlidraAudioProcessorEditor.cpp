@@ -1,5 +1,7 @@
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
+#include "editor/AboutBox.h"
+
 #include "widgets/SharedConstants.h"
 
 #include <cmath>
@@ -208,6 +210,20 @@ TonvaleGlidraAudioProcessorEditor::~TonvaleGlidraAudioProcessorEditor()
     stopTimer();
     setLookAndFeel(nullptr);
     dismissOwnModalComponents();
+
+    // A dismissed About box is deleted later by the framework's modal manager, when this editor (or the
+    // whole library, unloaded right after) may be gone: delete this editor's boxes now.
+    juce::Array<juce::Component::SafePointer<juce::Component>> boxes;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent(i);
+        if (dynamic_cast<Orvane::Tonvale::About::DialogWindow*>(window) != nullptr &&
+            ownsModalComponent(*window))
+            boxes.add(window);
+    }
+    for (auto& box : boxes)
+        delete box.getComponent();
 
     settingsPanel_.reset();
     topPanel_.reset();

@@ -78,8 +78,9 @@ public:
     void setSettingsPanelVisible(bool shouldBeVisible);
 
     /** Marks a window this editor opens modally outside its own component tree (the About box): the
-        editor ends it on a resize and when it closes. Other windows are left alone, since another instance
-        of the plug-in in the same host shares the framework's modal stack. */
+        editor ends it on a resize and when it closes, and then deletes an About box at once. Other windows
+        are left alone, since another instance of the plug-in in the same host shares the framework's modal
+        stack. */
     void adoptModalWindow(juce::Component& window) const;
     /** Ends the modal state (result 0) of every modal component that is this editor's: its own children
         (menus parented to it) and adopted windows. */

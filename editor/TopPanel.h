@@ -9,6 +9,7 @@
     that the name, the Copy arrow and the A/B buttons follow the active channel. Message thread only.
 */
 
+#include "editor/AboutBox.h"
 #include "editor/Page.h"
 #include "editor/PresetList.h"
 #include "editor/PresetMenu.h"
@@ -42,8 +43,8 @@ public:
 
         logoButton = std::make_unique<Orvane::Button::Logo>();
         addAndMakeVisible(*logoButton);
-        // The About box opens here, once it exists: launchAboutBox (*editor, options.showExtraCredit).
-        logoButton->onClick = nullptr;
+        logoButton->onClick = [this]
+        { Orvane::Tonvale::About::launchAboutBox(editor, options.showExtraCredit); };
 
         menu = std::make_unique<MenuType>(p, e, options.baseWidth, options.baseHeight);
         addAndMakeVisible(*menu);

@@ -2,7 +2,9 @@
 // on an X server of the test's own, with a window manager (openbox) for focus and menus, and xdotool sends
 // real pointer events through XTest. What the host receives (its printed events, the saved state) shows
 // what the clicks did.
+#include "editor/ApplicationInfo.h"
 #include "host/lib/InstanceHost.h"
+#include "support/RecordingXdgOpen.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <regex>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -594,5 +597,204 @@ TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
     const auto* channelB = program->getChildByAttribute("channel", "1");
     ASSERT_NE(channelB, nullptr);
     EXPECT_TRUE(channelB->getStringAttribute("presetPath").endsWith("/Bravo.tgmp"));
+}
+
+//==============================================================================
+// The About box.
+
+/** The logo and the options button at the top bar's left end, in a 650-pixel window. */
+constexpr int logoX = 15, optionsX = 115;
+
+/** A top-level window of the screen: its id and its bounds. */
+struct ScreenWindow
+{
+    std::string id;
+    int width = 0, height = 0, x = 0, y = 0;
+};
+
+/** The About box's window, if one is shown: the top-level window of its size for an editor of
+    `editorSize` pixels (460 x 350 at the editor's scale, and a one-pixel border). */
+std::optional<ScreenWindow> aboutBox(const Desktop& desktop, int editorSize)
+{
+    const double scale = editorSize / 650.0;
+    const int width = (int)(460 * scale) + 2, height = (int)(350 * scale) + 2;
+    Child list({"xwininfo", "-root", "-children"}, {{"DISPLAY", desktop.name()}}, true);
+    list.wait();
+    static const std::regex line(R"(^\s+(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s)");
+    for (const auto& text : list.output())
+    {
+        std::smatch m;
+        if (std::regex_search(text, m, line) && std::stoi(m[2]) == width && std::stoi(m[3]) == height)
+            return ScreenWindow{m[1], width, height, std::stoi(m[4]), std::stoi(m[5])};
+    }
+    return std::nullopt;
+}
+
+/** Waits up to ten seconds for the box to be shown (or, with `shown` false, to be gone). */
+bool waitForAboutBox(const Desktop& desktop, int editorSize, bool shown)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        if (aboutBox(desktop, editorSize).has_value() == shown)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+/** Whether the keyboard focus is in the top-level window `frame` (the window manager's frame or what it
+    holds). */
+bool hasFocus(const Desktop& desktop, const std::string& frame)
+{
+    const auto focused = desktop.xdotoolOutput({"getwindowfocus"});
+    if (focused.empty())
+        return false;
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(focused));
+    if (frame == hex)
+        return true;
+    Child tree({"xwininfo", "-id", frame, "-children"}, {{"DISPLAY", desktop.name()}}, true);
+    tree.wait();
+    for (const auto& line : tree.output())
+        if (line.find(std::string(hex) + " ") != std::string::npos)
+            return true;
+    return false;
+}
+
+/** Clicks the top bar's logo of a window of `editorSize` pixels and waits for the box to open with the
+    focus. A click can be lost while a slow machine (a sanitizer build) is still settling the window, so the
+    logo is clicked again, as a person would, up to three times. */
+std::optional<ScreenWindow> openAboutBox(RealWindow& w, int editorSize)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (!w.click(logoX * editorSize / 650, topBarY * editorSize / 650))
+            return std::nullopt;
+        for (int i = 0; i < 100; ++i)
+        {
+            if (const auto box = aboutBox(*w.desktop, editorSize); box && hasFocus(*w.desktop, box->id))
+                return box;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    return std::nullopt;
+}
+
+/** A shown menu window other than `except`, waiting up to 5 s; "" if none. */
+std::string shownMenu(const Desktop& desktop, const std::string& except = {})
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        Child search({"xdotool", "search", "--onlyvisible", "--name", "^menu$"},
+                     {{"DISPLAY", desktop.name()}}, true);
+        search.wait();
+        for (const auto& id : search.output())
+            if (id != except)
+                return id;
+        std::this_thread::sleep_for(50ms);
+    }
+    return {};
+}
+
+/** Moves the pointer onto (x, y) of a menu window and lets it rest there, as a person does, so the menu
+    highlights the row (and opens a sub-menu). */
+bool restOn(const Desktop& desktop, const std::string& menu, int x, int y)
+{
+    const bool moved =
+        desktop.xdotool({"mousemove", "--window", menu, std::to_string(x - 10), std::to_string(y - 2)}) &&
+        desktop.xdotool({"mousemove", "--window", menu, std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(600ms);
+    return moved;
+}
+
+/** A picture of one window, taken from the screen. */
+juce::Image capture(const Desktop& desktop, const std::string& window, const juce::File& file)
+{
+    Child grab({"import", "-window", window, file.getFullPathName().toStdString()},
+               {{"DISPLAY", desktop.name()}}, false);
+    grab.wait();
+    return juce::ImageFileFormat::loadFrom(file);
+}
+
+TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideOrEscapeClosesIt)
+{
+    TestSupport::RecordingXdgOpen xdgOpen;
+    ASSERT_FALSE(open().empty());
+    const auto opened = openAboutBox(*this, 650);
+    ASSERT_TRUE(opened.has_value()) << "the logo did not open the box (with the focus)";
+    const auto box = *opened;
+
+    // Drawn: the accent frame 10 pixels inside the content (which sits inside a one-pixel border).
+    std::this_thread::sleep_for(300ms);
+    const auto picture = capture(*desktop, box.id, home.getChildFile("about.png"));
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_EQ(picture.getPixelAt(1 + 11, box.height / 2), juce::Colour(0xffed562b));
+    EXPECT_EQ(picture.getPixelAt(1 + 5, box.height / 2), juce::Colour(0xff000000));
+
+    // The animated logo in the box links to the maker's home page; the box stays (no browser took the focus).
+    ASSERT_TRUE(desktop->xdotool(
+        {"mousemove", std::to_string(box.x + 1 + 114), std::to_string(box.y + 1 + 99), "click", "1"}));
+    EXPECT_EQ(xdgOpen.waitForCalls(1), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(aboutBox(*desktop, 650).has_value());
+
+    // A click on the editor outside the box takes the focus from it: it closes. (On a slow machine the
+    // first click can be lost while the window settles; a person clicks again.)
+    ASSERT_TRUE(click(20, 400));
+    if (!waitForAboutBox(*desktop, 650, false))
+    {
+        ASSERT_TRUE(click(20, 400));
+    }
+    EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "a click outside left the box open";
+
+    ASSERT_TRUE(openAboutBox(*this, 650).has_value());
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(desktop->xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "Escape left the box open";
+    closeAndReadState();
+}
+
+TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItAlong)
+{
+    ASSERT_FALSE(open().empty());
+    ASSERT_TRUE(openAboutBox(*this, 650).has_value());
+
+    // With the box open, the options menu's resize: the click on the menu button takes the focus from the
+    // box, which closes; the menu opens, and "User Interface Size" (its last row, above a closing separator)
+    // > "Resize to Large" (the third row of the sizes) makes the window 919. On a slow machine (a sanitizer
+    // build) a click can be lost or a menu still be settling when the pointer comes: then the box or the
+    // menus are closed with a click on the face (on no control) and the whole choice is made again.
+    bool resized = false;
+    for (int attempt = 0; attempt < 4 && !resized; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            click(60, 200);
+            std::this_thread::sleep_for(300ms);
+        }
+        ASSERT_TRUE(click(optionsX, topBarY));
+        const auto menu = shownMenu(*desktop);
+        if (menu.empty() || !restOn(*desktop, menu, 60, 135))
+            continue;
+        const auto sizes = shownMenu(*desktop, menu);
+        if (sizes.empty() || !restOn(*desktop, sizes, 60, 47))
+            continue;
+        desktop->xdotool({"click", "1"});
+        resized = host->waitForLine("view-size 919x919", 5s).has_value();
+    }
+    EXPECT_TRUE(resized) << "Resize to Large";
+    EXPECT_FALSE(aboutBox(*desktop, 650).has_value());
+    EXPECT_FALSE(aboutBox(*desktop, 919).has_value());
+
+    // Open at 919 the box is drawn at that scale; the host's own resize of its window (to a size the window
+    // has not had yet) closes it.
+    ASSERT_TRUE(openAboutBox(*this, 919).has_value()) << "no box of the 919-pixel window's scale";
+    ASSERT_TRUE(desktop->xdotool({"windowsize", window, "700", "700"}));
+    EXPECT_TRUE(host->waitForLine("view-size 700x700", 15s).has_value());
+    EXPECT_TRUE(waitForAboutBox(*desktop, 919, false)) << "the resize left the box open";
+
+    // Left open, the box goes with the editor when the host closes the window: a clean close, nothing left.
+    ASSERT_TRUE(openAboutBox(*this, 700).has_value());
+    closeAndReadState();
 }
 } // namespace

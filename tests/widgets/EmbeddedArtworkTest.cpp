@@ -29,6 +29,7 @@ TEST(EmbeddedArtwork, StripsHaveTheEditorsSizes)
         {"end up", step_end_inc_png, step_end_inc_pngSize, 24, 64, 2},
         {"end down", step_end_dec_png, step_end_dec_pngSize, 24, 64, 2},
         {"level knob", level_knob_png, level_knob_pngSize, 88, 8888, 101},
+        {"about logo", about_logo_png, about_logo_pngSize, 240, 8880, 37},
     };
     for (const auto& c : cases)
     {

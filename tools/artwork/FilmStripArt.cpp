@@ -475,6 +475,110 @@ juce::Image renderPedalFace(const StripSpec& spec)
             drawScrew(g, {1228.0f, 1228.0f}, 0.2f);
         });
 }
+// ---------------------------------------------------------------------------------------------------------
+// About-box logo: a dark badge with a chrome rim. Over the frames an accent ring sweeps round it and a
+// gliding wave (its pitch rising from left to right, as the pedal bends it) is traced across the face; the
+// last frame is the finished logo, which the animation holds. Frame 0 is the bare badge.
+
+Path glideWave(Rectangle<float> area, float amount)
+{
+    // A chirp: the phase grows faster along x, so the cycles shorten towards the right.
+    Path wave;
+    constexpr int steps = 160;
+    const int last = juce::jmax(1, juce::roundToInt((float)steps * amount));
+    for (int i = 0; i <= last; ++i)
+    {
+        const float u = (float)i / (float)steps;
+        const float phase = 2.0f * pi * (1.2f * u + 1.8f * u * u);
+        const float envelope = 0.35f + 0.65f * std::sin(pi * juce::jlimit(0.0f, 1.0f, 0.15f + 0.7f * u));
+        const Point<float> p(area.getX() + area.getWidth() * u,
+                             area.getCentreY() - area.getHeight() * 0.5f * envelope * std::sin(phase));
+        if (i == 0)
+            wave.startNewSubPath(p);
+        else
+            wave.lineTo(p);
+    }
+    return wave;
+}
+
+juce::Image renderAboutLogo(const StripSpec& spec)
+{
+    return makeStrip(
+        spec,
+        [&](Graphics& g, int frame)
+        {
+            const float size = (float)juce::jmin(spec.frameWidth, spec.frameHeight);
+            const Point<float> c((float)spec.frameWidth * 0.5f, (float)spec.frameHeight * 0.5f);
+            const float progress = frameProportion(frame, spec.numFrames);
+            // Ease in and out, so the drawing slows as the logo completes.
+            const float eased = progress * progress * (3.0f - 2.0f * progress);
+
+            const float rimR = size * 0.44f;
+            softShadow(g, c.translated(0.0f, size * 0.02f), rimR, size * 0.04f, 0.8f);
+
+            // Chrome rim and dark face.
+            g.setGradientFill(ColourGradient(Colour(0xffd8d8da), c.x - rimR * 0.5f, c.y - rimR,
+                                             Colour(0xff3a3a3c), c.x + rimR * 0.5f, c.y + rimR, false));
+            fillCircle(g, c, rimR);
+            const float faceR = rimR - size * 0.035f;
+            g.setGradientFill(ColourGradient(Colour(0xff2b2b2e), c.x, c.y - faceR, Colour(0xff0d0d0e), c.x,
+                                             c.y + faceR, false));
+            fillCircle(g, c, faceR);
+            g.setColour(Colour(0xff050505));
+            g.drawEllipse(c.x - faceR, c.y - faceR, 2.0f * faceR, 2.0f * faceR, 1.5f);
+
+            // The ring's track, then the accent sweeping clockwise from the top.
+            const float ringR = faceR - size * 0.06f;
+            const float ringWidth = size * 0.035f;
+            g.setColour(Colour(0xff3a3a3c));
+            g.drawEllipse(c.x - ringR, c.y - ringR, 2.0f * ringR, 2.0f * ringR, ringWidth);
+            if (eased > 0.0f)
+            {
+                Path arc;
+                arc.addCentredArc(c.x, c.y, ringR, ringR, 0.0f, 0.0f, 2.0f * pi * eased, true);
+                g.setColour(accent);
+                g.strokePath(arc, PathStrokeType(ringWidth, PathStrokeType::curved, PathStrokeType::rounded));
+            }
+
+            // Scale ticks inside the ring, lit as the sweep passes them.
+            constexpr int ticks = 24;
+            for (int i = 0; i < ticks; ++i)
+            {
+                const float a = 2.0f * pi * (float)i / (float)ticks;
+                const bool lit = (float)i / (float)ticks < eased;
+                g.setColour(lit ? Colour(0xffd8d7d7) : Colour(0xff4a4a4c));
+                g.drawLine({polar(c, ringR - size * 0.05f, a), polar(c, ringR - size * 0.075f, a)},
+                           i % 6 == 0 ? 2.0f : 1.0f);
+            }
+
+            // The gliding wave across the face, traced left to right.
+            const Rectangle<float> waveArea(c.x - faceR * 0.56f, c.y - faceR * 0.28f, faceR * 1.12f,
+                                            faceR * 0.56f);
+            if (eased > 0.0f)
+            {
+                const auto wave = glideWave(waveArea, eased);
+                g.setColour(accent.withAlpha(0.25f));
+                g.strokePath(wave,
+                             PathStrokeType(size * 0.05f, PathStrokeType::curved, PathStrokeType::rounded));
+                g.setGradientFill(ColourGradient(accent, waveArea.getX(), 0.0f, Colour(0xfff4f4f4),
+                                                 waveArea.getRight(), 0.0f, false));
+                g.strokePath(wave,
+                             PathStrokeType(size * 0.02f, PathStrokeType::curved, PathStrokeType::rounded));
+                // The pen at the wave's end.
+                const auto tip = wave.getCurrentPosition();
+                g.setColour(Colour(0xfff4f4f4));
+                fillCircle(g, tip, size * 0.018f);
+            }
+
+            // The finished logo gets a glow on the face.
+            if (frame == spec.numFrames - 1)
+            {
+                g.setGradientFill(ColourGradient(accent.withAlpha(0.22f), c.x, c.y, accent.withAlpha(0.0f),
+                                                 c.x + faceR, c.y, true));
+                fillCircle(g, c, faceR);
+            }
+        });
+}
 } // namespace
 
 const std::vector<StripSpec>& allStrips()
@@ -484,7 +588,7 @@ const std::vector<StripSpec>& allStrips()
         {"expression_pedal.png", 452, 1058, 33}, {"pitch_knob.png", 64, 58, 50},
         {"step_start_inc.png", 24, 32, 2},       {"step_start_dec.png", 24, 32, 2},
         {"step_end_inc.png", 24, 32, 2},         {"step_end_dec.png", 24, 32, 2},
-        {"level_knob.png", 88, 88, 101},
+        {"level_knob.png", 88, 88, 101},         {"about_logo.png", 240, 240, 37},
     };
     return strips;
 }
@@ -504,6 +608,8 @@ juce::Image renderStrip(const StripSpec& spec)
         return renderKnob(spec, 0.36f, accent);
     if (name.startsWith("step_"))
         return renderStepButton(spec, name.endsWith("_inc.png"));
+    if (name == "about_logo.png")
+        return renderAboutLogo(spec);
     jassertfalse;
     return {};
 }

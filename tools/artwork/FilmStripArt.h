@@ -1,8 +1,8 @@
 #pragma once
 
 /** Drawing of the editor's film strips: the pedal face, the foot switch, the expression pedal, the pitch and
-    level knobs and the four pitch step buttons. Every picture is drawn with vector graphics only (no text,
-    no randomness), so that rendering twice gives the same pixels.
+    level knobs, the four pitch step buttons and the About box's animated logo. Every picture is drawn with
+    vector graphics only (no text, no randomness), so that rendering twice gives the same pixels.
 */
 
 #include <juce_graphics/juce_graphics.h>

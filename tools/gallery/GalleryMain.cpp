@@ -1,9 +1,10 @@
 // A sheet of every toolkit widget for a person to look at: the pedal face as the editor lays it out, each
 // film strip in several positions and states, the SVG buttons in each state, the look-and-feel's menu,
-// combo box, label, text buttons and corner resizer, the level meter, the vector slider and the audio
-// device selector on the tests' device type.
+// combo box, label, text buttons and corner resizer, the level meter, the vector slider, the audio
+// device selector on the tests' device type, and the animations at chosen ticks.
 #include "TestAudioDevices.h"
 
+#include "widgets/Animations.h"
 #include "widgets/AudioDeviceSelectorComponent.h"
 #include "widgets/FilmStripWidgets.h"
 #include "widgets/LookAndFeel.h"
@@ -219,6 +220,46 @@ struct Sheet
             g.setOrigin(x + 210 + i * 40, y + 110);
             lnf.drawCornerResizer(g, 20, 20, i >= 1, i == 2);
         }
+    }
+
+    /** The logo strip at five frames, the scrolling names part-way up, a scrambled string mid-change. */
+    void drawAnimations(juce::Graphics& g, int x, int y)
+    {
+        const auto logo = embedded(GlidraResources::about_logo_png, GlidraResources::about_logo_pngSize);
+        Orvane::Animation::Strip strip(logo, 240);
+        strip.stopTimer();
+        strip.setBounds(0, 0, 88, 88);
+        for (int shown = 1, column = 0; column < 5; ++column)
+        {
+            // Frames 1, 9, 18, 27 and 36: one tick moves one frame forwards.
+            for (const int target = column == 0 ? 1 : column * 9; shown < target; ++shown)
+                strip.timerCallback();
+            place(g, strip, x + column * 96, y);
+        }
+
+        Orvane::Animation::ScrollingString names(&Orvane::creditNames);
+        names.stopTimer();
+        names.setBounds(0, 0, 200, 90);
+        names.setFont(juce::Font(Orvane::openSansRegular.get()));
+        names.setFontScale(1.0f);
+        for (int tick = 0; tick < 40; ++tick)
+            names.timerCallback();
+        {
+            // A parent clips the block to the component, as the About box does.
+            juce::Graphics::ScopedSaveState state(g);
+            g.reduceClipRegion(x, y + 100, names.getWidth(), names.getHeight());
+            place(g, names, x, y + 100);
+        }
+
+        static const juce::StringArray words{"GLIDRA", "TONVALE"};
+        Orvane::Animation::ScrambledString scrambled(&words);
+        scrambled.stopTimer();
+        scrambled.setBounds(0, 0, 240, 30);
+        scrambled.setFont(juce::Font(Orvane::openSansBold.get()).withHeight(22.0f));
+        scrambled.setTextColour(Orvane::fxOrange);
+        for (int tick = 0; tick < 4; ++tick)
+            scrambled.timerCallback();
+        place(g, scrambled, x + 220, y + 130);
     }
 
     void drawMeters(juce::Graphics& g, int x, int y)
@@ -444,6 +485,10 @@ int main(int argc, char* argv[])
 
         caption(g, "Look-and-feel: menu, combo box, label, text buttons, resizer", 1200, y + 320);
         s.drawLookAndFeelSamples(g, 1200, y + 342);
+
+        caption(g, "Animations: logo frames 1, 9, 18, 27, 36; scrolling names; scrambled text", 1200,
+                y + 520);
+        s.drawAnimations(g, 1200, y + 542);
 
         y = 1600;
         caption(g, "Level meter at 0, 0.1, 0.35, 0.7, 0.9 and 1", 20, y);
