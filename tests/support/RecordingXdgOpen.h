@@ -10,6 +10,16 @@
 
 namespace TestSupport
 {
+/** Sets an environment variable of this process (POSIX setenv; the C run-time's own on Windows). */
+inline void setEnvironmentVariable(const char* name, const char* value)
+{
+#if defined(_WIN32)
+    ::_putenv_s(name, value);
+#else
+    ::setenv(name, value, 1);
+#endif
+}
+
 class RecordingXdgOpen
 {
 public:
@@ -29,12 +39,12 @@ public:
                                    "\"$d/record.$$\"\n",
                                false, false, "\n");
         script.setExecutePermission(true);
-        ::setenv("PATH", (dir.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+        setEnvironmentVariable("PATH", (dir.getFullPathName() + ":" + oldPath).toRawUTF8());
     }
 
     ~RecordingXdgOpen()
     {
-        ::setenv("PATH", oldPath.toRawUTF8(), 1);
+        setEnvironmentVariable("PATH", oldPath.toRawUTF8());
         dir.deleteRecursively();
     }
 

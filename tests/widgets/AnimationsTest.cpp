@@ -131,6 +131,10 @@ TEST(AnimationStrip, FrameIsStretchedOverTheBounds)
 
 TEST(AnimationStrip, ClickOpensItsPageOnlyWhenSet)
 {
+#if defined(_WIN32)
+    // Windows opens pages through the shell, not through xdg-open: nothing here can record the call.
+    GTEST_SKIP() << "the page is opened through xdg-open on Linux only";
+#endif
     TestSupport::RecordingXdgOpen xdgOpen;
     Strip strip(makeCodedStrip(5, 6, 4), 4);
     strip.stopTimer();
