@@ -86,7 +86,7 @@ write_source_list() {
 }
 
 fetch_source() { # name=version -> unpacked directory in $deps/src
-    local spec="$1" name="${1%%=*}" version="${1#*=}"
+    local pin="$1" name="${1%%=*}" version="${1#*=}"
     local upstream_full="$version" upstream="${version#*:}"
     upstream="${upstream%-*}"
     local dir="$deps/src/$name-$upstream"
@@ -95,7 +95,7 @@ fetch_source() { # name=version -> unpacked directory in $deps/src
             write_source_list
             apt-get "${apt_options[@]}" update -qq
         fi
-        if ! (cd "$deps/src" && apt-get "${apt_options[@]}" source -qq "$spec" >/dev/null 2>&1); then
+        if ! (cd "$deps/src" && apt-get "${apt_options[@]}" source -qq "$pin" >/dev/null 2>&1); then
             local candidate fetched=""
             for candidate in $(apt-cache "${apt_options[@]}" showsrc "$name" | sed -n 's/^Version: //p' |
                 grep -F -- "${upstream_full%-*}-" | sort -V -r); do
@@ -105,10 +105,10 @@ fetch_source() { # name=version -> unpacked directory in $deps/src
                 fi
             done
             [ -n "$fetched" ] || { echo "setup-windows: no source of $name ${version%-*} on the mirror" >&2; exit 1; }
-            echo "setup-windows: $spec cannot be fetched; took $name $fetched" >&2
+            echo "setup-windows: $pin cannot be fetched; took $name $fetched" >&2
         fi
     fi
-    [ -d "$dir" ] || { echo "setup-windows: $spec did not unpack into $dir" >&2; exit 1; }
+    [ -d "$dir" ] || { echo "setup-windows: $pin did not unpack into $dir" >&2; exit 1; }
     echo "$dir"
 }
 
@@ -126,14 +126,14 @@ built() { [ -f "$prefix/.stamp-$1" ] && [ "$(cat "$prefix/.stamp-$1")" = "$2" ];
 mark() { echo "$2" >"$prefix/.stamp-$1"; }
 
 export GLIDRA_WIN_DEPS="$prefix"
-for spec in "${sources[@]}"; do
-    name="${spec%%=*}"
-    version="${spec#*=}"
+for pin in "${sources[@]}"; do
+    name="${pin%%=*}"
+    version="${pin#*=}"
     if built "$name" "$version"; then
         continue
     fi
     echo "setup-windows: building $name $version"
-    dir="$(fetch_source "$spec")"
+    dir="$(fetch_source "$pin")"
     case "$name" in
         libpng1.6)
             cmake_build "$dir" png -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
