@@ -4,7 +4,7 @@
 // host meanwhile (parameter touch, set and release; view sizes). At the end it can write a snapshot of the
 // window and the instance's state, closes the view and checks that every host object was given back.
 
-#include "host/cli/CommandFiles.h"
+#include "host/cli/CommandSupport.h"
 #include "host/cli/HostCommand.h"
 #include "aax/AAX_CString.h"
 #include "host/lib/LoadedPlugin.h"
@@ -14,9 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <thread>
 
@@ -24,8 +22,7 @@ namespace
 {
 using namespace Glidra::HostLib;
 using Glidra::HostCli::argumentFile;
-using Glidra::HostCli::readFile;
-using Glidra::HostCli::writeFile;
+using Glidra::HostCli::parseNumber;
 using Clock = std::chrono::steady_clock;
 
 /** How often the host wakes the GUI object up, and how long it waits for its window to appear. */
@@ -50,20 +47,6 @@ struct GuiOptions
     std::string stateIn;
     std::string stateOut;
 };
-
-bool parseNumber(const std::string& text, double& value)
-{
-    try
-    {
-        size_t used = 0;
-        value = std::stod(text, &used);
-        return used == text.size();
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-}
 
 std::string parseArguments(const std::vector<std::string>& arguments, GuiOptions& options)
 {
@@ -188,15 +171,8 @@ int runGui(const std::vector<std::string>& arguments)
 
     if (!options.stateIn.empty())
     {
-        std::vector<uint8_t> bytes;
-        std::vector<SavedChunk> chunks;
-        if (!readFile(options.stateIn, bytes) || !deserialiseChunks(bytes, chunks))
-        {
-            std::cerr << "glidra-host gui: cannot read the state file '" << options.stateIn << "'\n";
+        if (!Glidra::HostCli::restoreStateFile(instance, options.stateIn, "gui"))
             return 2;
-        }
-        if (const AAX_Result result = instance.restoreChunks(chunks); result != 0)
-            std::cerr << "glidra-host gui: warning: the plug-in refused a chunk (" << result << ")\n";
     }
     instance.host().clearRequests();
 
@@ -294,15 +270,8 @@ int runGui(const std::vector<std::string>& arguments)
     instance.closeGUI();
     printRequests(instance.host(), names);
 
-    if (!options.stateOut.empty())
-    {
-        std::vector<SavedChunk> chunks;
-        if (instance.saveChunks(chunks) != 0 || !writeFile(options.stateOut, serialiseChunks(chunks)))
-        {
-            std::cerr << "glidra-host gui: cannot write the state file '" << options.stateOut << "'\n";
-            status = 2;
-        }
-    }
+    if (!options.stateOut.empty() && !Glidra::HostCli::saveStateFile(instance, options.stateOut, "gui"))
+        status = 2;
     instance.destroy();
     const acfUInt32 hostReferences = instance.host().refCount();
     const int32_t liveObjects = plugin.liveObjects();

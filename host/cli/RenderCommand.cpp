@@ -3,7 +3,7 @@
 // parameter settings, then processes the file block by block (host automation, step changes at their
 // frames, MIDI and coefficient requests between blocks) and writes the result as 32-bit float WAV.
 
-#include "host/cli/CommandFiles.h"
+#include "host/cli/CommandSupport.h"
 #include "host/cli/HostCommand.h"
 #include "host/lib/LoadedPlugin.h"
 
@@ -12,16 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace
 {
 using namespace Glidra::HostLib;
 using Glidra::HostCli::argumentFile;
-using Glidra::HostCli::readFile;
-using Glidra::HostCli::writeFile;
+using Glidra::HostCli::parseNumber;
 
 /** Files longer than this many seconds of audio show progress while rendering. */
 constexpr double kProgressThresholdSeconds = 10.0;
@@ -58,24 +55,10 @@ struct RenderOptions
     int program = -1;
 };
 
-bool parseDouble(const std::string& text, double& value)
-{
-    try
-    {
-        size_t used = 0;
-        value = std::stod(text, &used);
-        return used == text.size();
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-}
-
 bool parseInt(const std::string& text, int& value)
 {
     double number = 0.0;
-    if (!parseDouble(text, number) || number != static_cast<int>(number))
+    if (!parseNumber(text, number) || number != static_cast<int>(number))
         return false;
     value = static_cast<int>(number);
     return true;
@@ -91,7 +74,7 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--rate" && hasValue)
         {
-            if (!parseDouble(arguments[++i], options.rate) || options.rate <= 0.0)
+            if (!parseNumber(arguments[++i], options.rate) || options.rate <= 0.0)
                 return "bad --rate '" + arguments[i] + "'";
         }
         else if (argument == "--block" && hasValue)
@@ -104,7 +87,7 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
             const std::string& item = arguments[++i];
             const auto equals = item.rfind('=');
             double value = 0.0;
-            if (equals == std::string::npos || !parseDouble(item.substr(equals + 1), value))
+            if (equals == std::string::npos || !parseNumber(item.substr(equals + 1), value))
                 return "bad --set '" + item + "' (NAME=VALUE, VALUE normalised 0..1)";
             options.settings.emplace_back(item.substr(0, equals), value);
         }
@@ -115,9 +98,9 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
             const auto equals = item.rfind('=');
             double frame = 0.0;
             StepChange step;
-            if (!parseDouble(frameText, frame) || frame < 0.0 ||
+            if (!parseNumber(frameText, frame) || frame < 0.0 ||
                 frame != static_cast<double>(static_cast<int64_t>(frame)) || equals == std::string::npos ||
-                equals == 0 || !parseDouble(item.substr(equals + 1), step.value))
+                equals == 0 || !parseNumber(item.substr(equals + 1), step.value))
                 return "bad --set-at '" + frameText + " " + item +
                        "' (FRAME NAME=VALUE, FRAME a whole number from 0, VALUE normalised 0..1)";
             step.frame = static_cast<int64_t>(frame);
@@ -132,8 +115,8 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
                 last == std::string::npos || last == 0 ? std::string::npos : item.rfind(':', last - 1);
             Sweep sweep;
             if (middle == std::string::npos ||
-                !parseDouble(item.substr(middle + 1, last - middle - 1), sweep.from) ||
-                !parseDouble(item.substr(last + 1), sweep.to))
+                !parseNumber(item.substr(middle + 1, last - middle - 1), sweep.from) ||
+                !parseNumber(item.substr(last + 1), sweep.to))
                 return "bad --automate '" + item + "' (NAME:FROM:TO, normalised values)";
             sweep.parameter = item.substr(0, middle);
             options.sweeps.push_back(sweep);
@@ -256,15 +239,8 @@ int runRender(const std::vector<std::string>& arguments)
 
     if (!options.stateIn.empty())
     {
-        std::vector<uint8_t> bytes;
-        std::vector<SavedChunk> chunks;
-        if (!readFile(options.stateIn, bytes) || !deserialiseChunks(bytes, chunks))
-        {
-            std::cerr << "glidra-host render: cannot read the state file '" << options.stateIn << "'\n";
+        if (!Glidra::HostCli::restoreStateFile(instance, options.stateIn, "render"))
             return 2;
-        }
-        if (const AAX_Result result = instance.restoreChunks(chunks); result != 0)
-            std::cerr << "glidra-host render: warning: the plug-in refused a chunk (" << result << ")\n";
     }
     if (options.program >= 0 && !selectProgram(instance, options.program))
     {
@@ -374,15 +350,8 @@ int runRender(const std::vector<std::string>& arguments)
     if (showProgress)
         std::fprintf(stderr, "\n");
 
-    if (!options.stateOut.empty())
-    {
-        std::vector<SavedChunk> chunks;
-        if (instance.saveChunks(chunks) != 0 || !writeFile(options.stateOut, serialiseChunks(chunks)))
-        {
-            std::cerr << "glidra-host render: cannot write the state file '" << options.stateOut << "'\n";
-            return 2;
-        }
-    }
+    if (!options.stateOut.empty() && !Glidra::HostCli::saveStateFile(instance, options.stateOut, "render"))
+        return 2;
     instance.destroy();
 
     juce::File outFile = argumentFile(options.output);

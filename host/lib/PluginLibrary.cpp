@@ -1,34 +1,15 @@
-// The POSIX loader (dlopen); PluginLibraryWindows.cpp is the Windows one. Each compiles to nothing
-// on the other platform.
-#if !defined(_WIN32)
-
 #include "host/lib/PluginLibrary.h"
 
 #include <cinttypes>
 #include <cstdio>
-#include <dlfcn.h>
-#include <link.h>
 
 namespace Glidra::HostLib
 {
 namespace
 {
-template <typename Proc> bool resolve(void* handle, const char* name, Proc& proc, std::string& error)
-{
-    dlerror();
-    void* symbol = dlsym(handle, name);
-    if (symbol == nullptr)
-    {
-        error = std::string("missing entry point ") + name;
-        return false;
-    }
-    proc = reinterpret_cast<Proc>(symbol);
-    return true;
-}
-
 std::string fileName(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 } // namespace
@@ -42,35 +23,30 @@ bool PluginLibrary::load(const std::string& path)
 {
     unload();
     path_ = path;
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr)
-    {
-        const char* message = dlerror();
-        error_ = message != nullptr ? message : "cannot load " + path;
+    if (!openModule(path))
         return false;
-    }
-    const bool all = resolve(handle_, "ACFCanUnloadNow", canUnloadNow, error_) &&
-                     resolve(handle_, "ACFGetClassFactory", getClassFactory, error_) &&
-                     resolve(handle_, "ACFGetSDKVersion", getSDKVersion, error_) &&
-                     resolve(handle_, "ACFRegisterComponent", registerComponent, error_) &&
-                     resolve(handle_, "ACFRegisterPlugin", registerPlugin, error_) &&
-                     resolve(handle_, "ACFShutdown", shutdown, error_) &&
-                     resolve(handle_, "ACFStartup", startup, error_);
+    // Ordinals 1 to 7 follow the names' alphabetical order.
+    const bool all = resolve("ACFCanUnloadNow", 1, canUnloadNow) &&
+                     resolve("ACFGetClassFactory", 2, getClassFactory) &&
+                     resolve("ACFGetSDKVersion", 3, getSDKVersion) &&
+                     resolve("ACFRegisterComponent", 4, registerComponent) &&
+                     resolve("ACFRegisterPlugin", 5, registerPlugin) && resolve("ACFShutdown", 6, shutdown) &&
+                     resolve("ACFStartup", 7, startup);
     if (!all)
     {
+        const std::string reason = error_;
         unload();
+        error_ = reason;
         return false;
     }
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(registerPlugin), &info) != 0)
-        base_ = info.dli_fbase;
+    base_ = findBase();
     return true;
 }
 
 void PluginLibrary::unload()
 {
     if (handle_ != nullptr)
-        dlclose(handle_);
+        closeModule();
     handle_ = nullptr;
     base_ = nullptr;
     canUnloadNow = nullptr;
@@ -80,14 +56,6 @@ void PluginLibrary::unload()
     registerPlugin = nullptr;
     shutdown = nullptr;
     startup = nullptr;
-}
-
-bool PluginLibrary::contains(const void* address) const
-{
-    if (address == nullptr || base_ == nullptr)
-        return false;
-    Dl_info info{};
-    return dladdr(address, &info) != 0 && info.dli_fbase == base_;
 }
 
 std::string PluginLibrary::describeAddress(const void* address) const
@@ -103,5 +71,3 @@ std::string PluginLibrary::describeAddress(const void* address) const
     return fileName(path_) + buffer;
 }
 } // namespace Glidra::HostLib
-
-#endif // !_WIN32

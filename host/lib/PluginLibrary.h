@@ -42,6 +42,22 @@ public:
     Glidra::Host::ACFStartupProc startup = nullptr;
 
 private:
+    // The system loader's part, one implementation per platform (PluginLibraryPosix.cpp,
+    // PluginLibraryWindows.cpp): open the file (handle_, or error_), find an export by name, checking its
+    // fixed ordinal where the platform has ordinals (null, with error_, when it is missing), and close it.
+    bool openModule(const std::string& path);
+    void* findEntryPoint(const char* name, int ordinal);
+    /** The address the image is loaded at, once every entry point is resolved. */
+    const void* findBase() const;
+    void closeModule();
+
+    template <typename Proc> bool resolve(const char* name, int ordinal, Proc& proc)
+    {
+        void* symbol = findEntryPoint(name, ordinal);
+        proc = reinterpret_cast<Proc>(symbol);
+        return symbol != nullptr;
+    }
+
     void* handle_ = nullptr;
     const void* base_ = nullptr;
     std::string path_;

@@ -1,10 +1,9 @@
 // The Windows loader: LoadLibraryW on the UTF-16 form of the path, entry points by name, each checked
-// against the export at its fixed ordinal. PluginLibrary.cpp is the POSIX one.
+// against the export at its fixed ordinal. PluginLibraryPosix.cpp is the POSIX one.
 #if defined(_WIN32)
 
 #include "host/lib/PluginLibrary.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -49,88 +48,53 @@ std::string systemMessage(DWORD code)
     return message.empty() ? std::string(code_text) : message + " (" + code_text + ")";
 }
 
-/** The entry point by name; it must also be the export at `ordinal`. */
-template <typename Proc>
-bool resolve(HMODULE module, const char* name, WORD ordinal, Proc& proc, std::string& error)
-{
-    const FARPROC byName = GetProcAddress(module, name);
-    if (byName == nullptr)
-    {
-        error = std::string("missing entry point ") + name;
-        return false;
-    }
-    const FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
-    if (byOrdinal != byName)
-    {
-        error = std::string("entry point ") + name + " is not export ordinal " + std::to_string(ordinal);
-        return false;
-    }
-    proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(byName));
-    return true;
-}
-
-std::string fileName(const std::string& path)
-{
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 } // namespace
 
-PluginLibrary::~PluginLibrary()
+bool PluginLibrary::openModule(const std::string& path)
 {
-    unload();
-}
-
-bool PluginLibrary::load(const std::string& path)
-{
-    unload();
-    path_ = path;
     const std::wstring widePath = widen(path);
     if (widePath.empty())
     {
         error_ = "cannot load " + path + ": not a valid UTF-8 path";
         return false;
     }
-    HMODULE module = LoadLibraryW(widePath.c_str());
-    if (module == nullptr)
+    handle_ = LoadLibraryW(widePath.c_str());
+    if (handle_ == nullptr)
     {
         error_ = "cannot load " + path + ": " + systemMessage(GetLastError());
         return false;
     }
-    handle_ = module;
-    // Ordinals 1 to 7 in alphabetical order of the names.
-    const bool all = resolve(module, "ACFCanUnloadNow", 1, canUnloadNow, error_) &&
-                     resolve(module, "ACFGetClassFactory", 2, getClassFactory, error_) &&
-                     resolve(module, "ACFGetSDKVersion", 3, getSDKVersion, error_) &&
-                     resolve(module, "ACFRegisterComponent", 4, registerComponent, error_) &&
-                     resolve(module, "ACFRegisterPlugin", 5, registerPlugin, error_) &&
-                     resolve(module, "ACFShutdown", 6, shutdown, error_) &&
-                     resolve(module, "ACFStartup", 7, startup, error_);
-    if (!all)
-    {
-        const std::string reason = error_;
-        unload();
-        error_ = reason;
-        return false;
-    }
-    // A module handle is the address its image is loaded at.
-    base_ = module;
     return true;
 }
 
-void PluginLibrary::unload()
+void* PluginLibrary::findEntryPoint(const char* name, int ordinal)
 {
-    if (handle_ != nullptr)
-        FreeLibrary(static_cast<HMODULE>(handle_));
-    handle_ = nullptr;
-    base_ = nullptr;
-    canUnloadNow = nullptr;
-    getClassFactory = nullptr;
-    getSDKVersion = nullptr;
-    registerComponent = nullptr;
-    registerPlugin = nullptr;
-    shutdown = nullptr;
-    startup = nullptr;
+    auto* module = static_cast<HMODULE>(handle_);
+    const FARPROC byName = GetProcAddress(module, name);
+    if (byName == nullptr)
+    {
+        error_ = std::string("missing entry point ") + name;
+        return nullptr;
+    }
+    // The export must also be the one at its fixed ordinal, as a host that resolves by ordinal finds it.
+    const FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
+    if (byOrdinal != byName)
+    {
+        error_ = std::string("entry point ") + name + " is not export ordinal " + std::to_string(ordinal);
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(byName);
+}
+
+const void* PluginLibrary::findBase() const
+{
+    // A module handle is the address its image is loaded at.
+    return handle_;
+}
+
+void PluginLibrary::closeModule()
+{
+    FreeLibrary(static_cast<HMODULE>(handle_));
 }
 
 bool PluginLibrary::contains(const void* address) const
@@ -142,18 +106,6 @@ bool PluginLibrary::contains(const void* address) const
     return GetModuleHandleExW(flags, static_cast<LPCWSTR>(address), &owner) != 0 && owner == base_;
 }
 
-std::string PluginLibrary::describeAddress(const void* address) const
-{
-    char buffer[64];
-    if (!contains(address))
-    {
-        std::snprintf(buffer, sizeof(buffer), "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(address));
-        return buffer;
-    }
-    std::snprintf(buffer, sizeof(buffer), "+0x%" PRIxPTR,
-                  reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(base_));
-    return fileName(path_) + buffer;
-}
 } // namespace Glidra::HostLib
 
 #endif // _WIN32

@@ -1,93 +1,31 @@
 // The algorithm callback must not allocate: every operator new made on the thread that runs it is counted,
 // with dense host MIDI, a MIDI-driven parameter change (which the stand-in host must take without running
 // its answer there) and the master bypass switched on and off. The instance is made in this process from
-// the adapter library itself, so that its allocations go through the replaced operator new. (Replacing the
-// global operator new is why this lives in its own test executable.)
+// the adapter library itself, so that its allocations go through the counting operator new.
 
 #include "adapter/GlidraCallbacks.h"
 #include "adapter/GlidraEffectParameters.h"
 #include "host/lib/InstanceHost.h"
 #include "processor/TonvaleGlidraAudioProcessor.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace
 {
-thread_local bool countingAllocations = false;
-thread_local int allocationsWhileCounting = 0;
+namespace AllocationCounter = Glidra::Test::AllocationCounter;
 
-void* allocate(std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationsWhileCounting;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
+/** Allocations made inside the algorithm callback, which the stand-in host runs on the calling thread. */
+int callbackAllocations = 0;
 
-/** The algorithm callback with allocation counting on for its length. */
 void countingProcess(void* const instancesBegin[], const void* instancesEnd)
 {
-    countingAllocations = true;
-    Glidra::Adapter::AlgorithmProcessFunction(instancesBegin, instancesEnd);
-    countingAllocations = false;
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
+    callbackAllocations += AllocationCounter::allocationsIn(
+        [&] { Glidra::Adapter::AlgorithmProcessFunction(instancesBegin, instancesEnd); });
 }
 
-namespace
-{
 Glidra::Host::MidiPacket controller(uint32_t time, uint8_t number, uint8_t value)
 {
     Glidra::Host::MidiPacket packet{};
@@ -101,12 +39,8 @@ Glidra::Host::MidiPacket controller(uint32_t time, uint8_t number, uint8_t value
 
 TEST(AdapterRealtime, TheAlgorithmCallbackAllocatesNothing)
 {
-    // Counting works at all: an allocation on this thread is seen.
-    countingAllocations = true;
-    allocationsWhileCounting = 0;
-    delete new int(1);
-    countingAllocations = false;
-    ASSERT_EQ(allocationsWhileCounting, 1);
+    // Counting works at all: an allocation on this thread is seen (a direct call, which no compiler elides).
+    ASSERT_EQ(AllocationCounter::allocationsIn([] { ::operator delete(::operator new(1)); }), 1);
 
     const Glidra::HostLib::InstanceProcs procs{Glidra::Adapter::CreateEffectParameters,
                                                Glidra::Adapter::CreateEffectGUI, countingProcess};
@@ -131,13 +65,13 @@ TEST(AdapterRealtime, TheAlgorithmCallbackAllocatesNothing)
     dense[100] = controller(dense[100].timestamp, 11, 127);
 
     instance.process(in, out, block); // the first call of an instance may set things up
-    allocationsWhileCounting = 0;
+    callbackAllocations = 0;
     instance.process(in, out, block, dense);
     instance.setParameter("MasterBypassID", 1.0);
     instance.process(in, out, block, {controller(5, 11, 64)});
     instance.setParameter("MasterBypassID", 0.0);
     instance.process(in, out, block, dense);
-    EXPECT_EQ(allocationsWhileCounting, 0);
+    EXPECT_EQ(callbackAllocations, 0);
 
     EXPECT_EQ(effect->droppedMidiEvents(), 2u * (20000u - Glidra::Adapter::GlidraMidiInput::kMaxEvents));
     // The changes the MIDI made reached the host, and were answered on the host's thread.

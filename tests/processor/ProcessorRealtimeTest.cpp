@@ -1,86 +1,19 @@
 // processBlock must not allocate: every operator new made while a block is being processed on this thread is
-// counted. (Replacing the global operator new is why this lives in its own test executable.)
+// counted.
 
 #include "processor/ProcessorTestSupport.h"
+#include "support/AllocationCounter.h"
 
-#include <cstdlib>
 #include <functional>
-#include <new>
 
 namespace
 {
-thread_local bool countingAllocations = false;
-thread_local int allocationsWhileCounting = 0;
-
-void* allocate(std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationsWhileCounting;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
 /** Processes one block with allocation counting on; returns the number of allocations it made. */
 int allocationsIn(TonvaleGlidraAudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    allocationsWhileCounting = 0;
-    countingAllocations = true;
-    p.processBlock(buffer, midi);
-    countingAllocations = false;
-    return allocationsWhileCounting;
+    return Glidra::Test::AllocationCounter::allocationsIn([&] { p.processBlock(buffer, midi); });
 }
 } // namespace
-
-// Every form of the global allocation functions, so that every allocation is counted and every pair of
-// allocation and release matches under the sanitizers.
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
 
 TEST(ProcessorRealtime, ProcessingBlocksAllocatesNothing)
 {
@@ -95,12 +28,9 @@ TEST(ProcessorRealtime, ProcessingBlocksAllocatesNothing)
             juce::FloatVectorOperations::fill(buffer.getWritePointer(c), value, 256);
     };
 
-    // Counting works at all: an allocation on this thread is seen.
-    countingAllocations = true;
-    allocationsWhileCounting = 0;
-    delete new int(3);
-    countingAllocations = false;
-    ASSERT_EQ(allocationsWhileCounting, 1);
+    // Counting works at all: an allocation on this thread is seen (a direct call, which no compiler elides).
+    ASSERT_EQ(Glidra::Test::AllocationCounter::allocationsIn([] { ::operator delete(::operator new(1)); }),
+              1);
 
     struct Step
     {

@@ -1,0 +1,69 @@
+#include "host/cli/CommandSupport.h"
+
+#include "host/lib/InstanceHost.h"
+
+#include <iostream>
+
+namespace Glidra::HostCli
+{
+juce::File argumentFile(const std::string& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    juce::MemoryBlock block;
+    const auto file = argumentFile(path);
+    if (!file.existsAsFile() || !file.loadFileAsData(block))
+        return false;
+    const auto* data = static_cast<const uint8_t*>(block.getData());
+    bytes.assign(data, data + block.getSize());
+    return true;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return argumentFile(path).replaceWithData(bytes.data(), bytes.size());
+}
+
+bool parseNumber(const std::string& text, double& value)
+{
+    try
+    {
+        size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool restoreStateFile(HostLib::PluginInstance& instance, const std::string& path, const char* command)
+{
+    std::vector<uint8_t> bytes;
+    std::vector<HostLib::SavedChunk> chunks;
+    if (!readFile(path, bytes) || !HostLib::deserialiseChunks(bytes, chunks))
+    {
+        std::cerr << "glidra-host " << command << ": cannot read the state file '" << path << "'\n";
+        return false;
+    }
+    if (const AAX_Result result = instance.restoreChunks(chunks); result != 0)
+        std::cerr << "glidra-host " << command << ": warning: the plug-in refused a chunk (" << result
+                  << ")\n";
+    return true;
+}
+
+bool saveStateFile(HostLib::PluginInstance& instance, const std::string& path, const char* command)
+{
+    std::vector<HostLib::SavedChunk> chunks;
+    if (instance.saveChunks(chunks) != 0 || !writeFile(path, HostLib::serialiseChunks(chunks)))
+    {
+        std::cerr << "glidra-host " << command << ": cannot write the state file '" << path << "'\n";
+        return false;
+    }
+    return true;
+}
+} // namespace Glidra::HostCli

@@ -1,0 +1,38 @@
+#pragma once
+
+/** What glidra-host's subcommands share: files named on the command line (relative to the working directory,
+    UTF-8 on every platform), numbers in arguments, and the instance-state files of --state-in/--state-out. */
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Glidra::HostLib
+{
+class PluginInstance;
+}
+
+namespace Glidra::HostCli
+{
+/** The file a command-line argument names: an absolute path as it is, a relative one from the working
+    directory (the framework's file object takes absolute paths only). */
+juce::File argumentFile(const std::string& path);
+
+/** Reads a whole file; false when it cannot be read. */
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+/** Replaces a file with the bytes; false when it cannot be written completely. */
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+/** The whole text as a number; false for anything else ("12abc", "", "x"). */
+bool parseNumber(const std::string& text, double& value);
+
+/** Restores the instance from a state file written by --state-out. False (told on standard error, prefixed
+    with the command's name) when the file cannot be read; a chunk the plug-in refuses is only a warning. */
+bool restoreStateFile(HostLib::PluginInstance& instance, const std::string& path, const char* command);
+
+/** Writes the instance's chunks into a state file; false (told on standard error) when that fails. */
+bool saveStateFile(HostLib::PluginInstance& instance, const std::string& path, const char* command);
+} // namespace Glidra::HostCli
