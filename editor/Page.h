@@ -54,7 +54,8 @@ public:
         addAndMakeVisible(*copyButton);
         copyButton->onClick = [this] { copyActiveChannel(); };
 
-        channelButtons[(size_t)currentProgram().channelIndex()]->setToggleState(true, juce::sendNotification);
+        channelButtons[(size_t)processor->currentProgramSlot().channelIndex()]->setToggleState(
+            true, juce::sendNotification);
     }
 
     ~Page() override
@@ -86,7 +87,7 @@ public:
         if (from < 0)
             return;
 
-        auto& program = currentProgram();
+        auto& program = processor->currentProgramSlot();
         const int to = 1 - from;
         for (int i = 0; i < ProcessorType::numParameters; ++i)
             program.values[to][i].store(program.values[from][i].load());
@@ -99,12 +100,6 @@ public:
     LookAndFeel pageLookAndFeel;
 
 private:
-    auto& currentProgram() const
-    {
-        const int index = juce::jlimit(0, ProcessorType::numPrograms - 1, processor->currentProgram.load());
-        return processor->programs[(size_t)index];
-    }
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Page)
 };
 } // namespace Orvane

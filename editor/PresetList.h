@@ -134,7 +134,8 @@ public:
         int counter = 0;
         scanPresetFolder(*comboBox_->getRootMenu(), presetFolder(), counter, pattern, presetFiles, true);
 
-        comboBox_->setSelectedItemIndex(findPresetIndex(activePresetPath()), juce::dontSendNotification);
+        comboBox_->setSelectedItemIndex(findPresetIndex(processor->activePresetPath()),
+                                        juce::dontSendNotification);
         updatePresetNavButtons(comboBox_->getSelectedItemIndex());
         markPresetModified();
     }
@@ -166,7 +167,7 @@ public:
     /** Shows the current preset's name, with "*" appended while the active channel differs from its file. */
     void markPresetModified()
     {
-        const int i = findPresetIndex(activePresetPath());
+        const int i = findPresetIndex(processor->activePresetPath());
         if (!juce::isPositiveAndBelow(i, presetFiles.size()))
             return;
         const auto file = presetFiles[i];
@@ -200,7 +201,7 @@ public:
             return;
 
         const int result = processor->readPresetFile(file);
-        auto& program = currentProgram();
+        auto& program = processor->currentProgramSlot();
         program.presetPath[program.channelIndex()] = file.getFullPathName();
 
         if (result == ProcessorType::newerPresetLoaded)
@@ -225,23 +226,11 @@ public:
     std::unique_ptr<ComboBox> comboBox_;
 
 private:
-    auto& currentProgram() const
-    {
-        const int index = juce::jlimit(0, ProcessorType::numPrograms - 1, processor->currentProgram.load());
-        return processor->programs[(size_t)index];
-    }
-
-    juce::String activePresetPath() const
-    {
-        const auto& program = currentProgram();
-        return program.presetPath[program.channelIndex()];
-    }
-
     /** Previous (-1) or next (+1): the change callback loads what gets selected. An unlisted path steps
         from -1, so Next selects the first entry and Previous clears the selection. */
     void stepBy(int step)
     {
-        const int i = findPresetIndex(activePresetPath());
+        const int i = findPresetIndex(processor->activePresetPath());
         comboBox_->setSelectedItemIndex(i + step, juce::sendNotificationAsync);
     }
 

@@ -183,7 +183,7 @@ public:
         is saved as a new file. */
     void savePreset()
     {
-        const auto path = activePresetPath();
+        const auto path = processor->activePresetPath();
         if (path.trim().isEmpty())
         {
             savePresetAs();
@@ -259,7 +259,7 @@ public:
             return false;
         }
 
-        auto& program = currentProgram();
+        auto& program = processor->currentProgramSlot();
         program.presetPath[program.channelIndex()] = path;
         processor->parameterChangedFlag = true;
         if (onPresetSaved)
@@ -279,18 +279,6 @@ public:
     std::function<void(const juce::String&)> onPresetSaved;
 
 private:
-    auto& currentProgram() const
-    {
-        const int index = juce::jlimit(0, ProcessorType::numPrograms - 1, processor->currentProgram.load());
-        return processor->programs[(size_t)index];
-    }
-
-    juce::String activePresetPath() const
-    {
-        const auto& program = currentProgram();
-        return program.presetPath[program.channelIndex()];
-    }
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Preset)
 };
 } // namespace Orvane::Tonvale::Menu

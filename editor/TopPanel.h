@@ -104,7 +104,7 @@ public:
     void selectChannel(int channel, bool apply)
     {
         channel = channel == 1 ? 1 : 0;
-        auto& program = currentProgram();
+        auto& program = processor->currentProgramSlot();
 
         if (apply)
         {
@@ -128,7 +128,7 @@ public:
     }
 
     /** The timer's program-change handling: shows the current program's active channel. */
-    void showActiveChannel() { selectChannel(currentProgram().channelIndex(), false); }
+    void showActiveChannel() { selectChannel(processor->currentProgramSlot().channelIndex(), false); }
 
     juce::Button& getGearButton() { return *gearButton; }
     PresetListType& getPresetList() { return *presetList; }
@@ -146,12 +146,6 @@ public:
     std::unique_ptr<Orvane::Button::Gear> gearButton;
 
 private:
-    auto& currentProgram() const
-    {
-        const int index = juce::jlimit(0, ProcessorType::numPrograms - 1, processor->currentProgram.load());
-        return processor->programs[(size_t)index];
-    }
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Top)
 };
 } // namespace Orvane::Tonvale::Panel

@@ -133,6 +133,22 @@ public:
     int getNumMidiMappingSlots() const noexcept { return midiMappingSlots.size(); }
     const MidiMappingSlot* getMidiMappingSlot(int slot) const noexcept { return midiMappingSlots[slot]; }
 
+    /** The current program's slot (an index outside the twelve is held within them). */
+    ProgramSlot& currentProgramSlot() noexcept
+    {
+        return programs[(size_t)juce::jlimit(0, numPrograms - 1, currentProgram.load())];
+    }
+    const ProgramSlot& currentProgramSlot() const noexcept
+    {
+        return programs[(size_t)juce::jlimit(0, numPrograms - 1, currentProgram.load())];
+    }
+    /** The stored preset path of the current program's active channel. Message thread. */
+    juce::String activePresetPath() const
+    {
+        const auto& program = currentProgramSlot();
+        return program.presetPath[program.channelIndex()];
+    }
+
     /** The user preset folder: documents / "Orvane" / "Presets" / "TonvaleGlidra". */
     static juce::File getUserPresetFolder();
     /** A stored preset path resolved against the user preset folder; either separator is accepted. */

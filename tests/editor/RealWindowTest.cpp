@@ -216,6 +216,37 @@ public:
         return tool.output().empty() ? std::string() : tool.output().front();
     }
 
+    /** The framework's open popup menu window (a preset list is one too), or empty. */
+    std::string menuWindow() const { return xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}); }
+
+    /** Waits up to `tries` x 50 ms for a menu window to show; its id, or empty. */
+    std::string waitForMenuWindow(int tries) const
+    {
+        std::string menu;
+        for (int i = 0; i < tries && menu.empty(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            menu = menuWindow();
+        }
+        return menu;
+    }
+
+    /** A window's width and height in pixels ({0, 0} when xdotool cannot tell). */
+    std::pair<int, int> windowSize(const std::string& window) const
+    {
+        Child geometry({"xdotool", "getwindowgeometry", "--shell", window}, {{"DISPLAY", display}}, true);
+        geometry.wait();
+        int w = 0, h = 0;
+        for (const auto& line : geometry.output())
+        {
+            if (line.rfind("WIDTH=", 0) == 0)
+                w = std::atoi(line.c_str() + 6);
+            if (line.rfind("HEIGHT=", 0) == 0)
+                h = std::atoi(line.c_str() + 7);
+        }
+        return {w, h};
+    }
+
 private:
     bool managed() const
     {
@@ -408,24 +439,11 @@ TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearIte
     {
         std::this_thread::sleep_for(300ms);
         ASSERT_TRUE(click(footSwitchX, footSwitchY, 3));
-        for (int i = 0; i < 30 && menu.empty(); ++i)
-        {
-            std::this_thread::sleep_for(50ms);
-            menu = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
-        }
+        menu = desktop->waitForMenuWindow(30);
     }
     ASSERT_FALSE(menu.empty()) << "no menu window appeared";
     // The menu holds "Learn", a separator and "Clear Controllers": the last row is the bottom of the window.
-    Child geometry({"xdotool", "getwindowgeometry", "--shell", menu}, {{"DISPLAY", desktop->name()}}, true);
-    geometry.wait();
-    int w = 0, h = 0;
-    for (const auto& line : geometry.output())
-    {
-        if (line.rfind("WIDTH=", 0) == 0)
-            w = std::atoi(line.c_str() + 6);
-        if (line.rfind("HEIGHT=", 0) == 0)
-            h = std::atoi(line.c_str() + 7);
-    }
+    const auto [w, h] = desktop->windowSize(menu);
     ASSERT_GT(h, 24);
     // As a person does: the pointer moves onto the item and rests there (the menu highlights it), then
     // clicks; on a slow machine a menu can still be settling, so a click that changed nothing is repeated.
@@ -442,7 +460,7 @@ TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearIte
         for (int i = 0; i < 20 && !closed; ++i)
         {
             std::this_thread::sleep_for(50ms);
-            closed = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}).empty();
+            closed = desktop->menuWindow().empty();
         }
     }
     EXPECT_TRUE(closed) << "choosing an item closes the menu";
@@ -545,23 +563,9 @@ TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
     ASSERT_TRUE(click(channelBX, topBarY));
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(click(presetBoxX, topBarY));
-    std::string list;
-    for (int i = 0; i < 50 && list.empty(); ++i)
-    {
-        std::this_thread::sleep_for(50ms);
-        list = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
-    }
+    std::string list = desktop->waitForMenuWindow(50);
     ASSERT_FALSE(list.empty()) << "the preset list did not open";
-    Child geometry({"xdotool", "getwindowgeometry", "--shell", list}, {{"DISPLAY", desktop->name()}}, true);
-    geometry.wait();
-    int w = 0, h = 0;
-    for (const auto& line : geometry.output())
-    {
-        if (line.rfind("WIDTH=", 0) == 0)
-            w = std::atoi(line.c_str() + 6);
-        if (line.rfind("HEIGHT=", 0) == 0)
-            h = std::atoi(line.c_str() + 7);
-    }
+    const auto [w, h] = desktop->windowSize(list);
     ASSERT_GT(h, 20);
     ASSERT_TRUE(
         desktop->xdotool({"mousemove", "--window", list, std::to_string(w / 2), std::to_string(h * 3 / 4)}));
@@ -572,7 +576,7 @@ TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
     for (int i = 0; i < 100 && !list.empty(); ++i)
     {
         std::this_thread::sleep_for(50ms);
-        list = desktop->xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"});
+        list = desktop->menuWindow();
     }
     ASSERT_TRUE(list.empty()) << "the preset list stayed open";
 
