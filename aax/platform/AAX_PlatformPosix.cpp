@@ -1,4 +1,5 @@
-// The platform calls on Linux and other POSIX systems: a recursive pthread mutex and a per-thread number.
+// The platform calls on Linux and other POSIX systems: a recursive pthread mutex that knows its owner, and a
+// per-thread number.
 
 #include "aax/AAX_Platform.h"
 
@@ -8,9 +9,23 @@
 
 namespace AAX::Platform
 {
+namespace
+{
+/** A recursive mutex that knows its owner, so that a release from another thread is refused up front. */
+struct OwnedMutex
+{
+    pthread_mutex_t mutex;
+    /** The owning thread's number (0: none). Written by the owner only; another thread reading it can only
+        see a number that is not its own. */
+    std::atomic<uint32_t> owner{0};
+    /** How many times the owner holds it; touched by the owner only. */
+    int depth = 0;
+};
+} // namespace
+
 MutexHandle CreateMutex() noexcept
 {
-    auto* mutex = new (std::nothrow) pthread_mutex_t;
+    auto* mutex = new (std::nothrow) OwnedMutex;
     if (mutex == nullptr)
         return nullptr;
     pthread_mutexattr_t attributes;
@@ -21,7 +36,7 @@ MutexHandle CreateMutex() noexcept
     }
     // Recursive like a Windows mutex: the owner may wait on it again without deadlocking.
     pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    const int made = pthread_mutex_init(mutex, &attributes);
+    const int made = pthread_mutex_init(&mutex->mutex, &attributes);
     pthread_mutexattr_destroy(&attributes);
     if (made != 0)
     {
@@ -31,22 +46,34 @@ MutexHandle CreateMutex() noexcept
     return mutex;
 }
 
-bool WaitForMutex(MutexHandle mutex) noexcept
+bool WaitForMutex(MutexHandle handle) noexcept
 {
-    return mutex != nullptr && pthread_mutex_lock(static_cast<pthread_mutex_t*>(mutex)) == 0;
+    auto* m = static_cast<OwnedMutex*>(handle);
+    if (m == nullptr || pthread_mutex_lock(&m->mutex) != 0)
+        return false;
+    m->owner.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    ++m->depth;
+    return true;
 }
 
-bool ReleaseMutex(MutexHandle mutex) noexcept
+bool ReleaseMutex(MutexHandle handle) noexcept
 {
-    return mutex != nullptr && pthread_mutex_unlock(static_cast<pthread_mutex_t*>(mutex)) == 0;
+    auto* m = static_cast<OwnedMutex*>(handle);
+    // Only the owner may release, as with a Windows mutex; asked of any other thread, the answer is a refusal
+    // and the mutex is left alone (unlocking it from there is undefined for a plain mutex).
+    if (m == nullptr || m->owner.load(std::memory_order_relaxed) != GetCurrentThreadId())
+        return false;
+    if (--m->depth == 0)
+        m->owner.store(0, std::memory_order_relaxed);
+    return pthread_mutex_unlock(&m->mutex) == 0;
 }
 
-void CloseMutex(MutexHandle mutex) noexcept
+void CloseMutex(MutexHandle handle) noexcept
 {
-    if (mutex == nullptr)
+    auto* m = static_cast<OwnedMutex*>(handle);
+    if (m == nullptr)
         return;
-    auto* m = static_cast<pthread_mutex_t*>(mutex);
-    pthread_mutex_destroy(m);
+    pthread_mutex_destroy(&m->mutex);
     delete m;
 }
 
