@@ -125,7 +125,7 @@ bool isSafeToParse(const char* text, size_t numBytes)
             else if (*next == '?')
                 close = findText(p + 2, end, "?>");
             else
-                close = findText(p + 2, end, ">");
+                return false; // any other "<!" is no markup of ours, and the parser can loop on it for ever
             if (close == nullptr)
                 return true; // unterminated: the parser stops there
             p = close + 1;

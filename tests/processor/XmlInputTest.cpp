@@ -74,6 +74,8 @@ TEST(XmlInput, NestingAndDefinitionsAreBounded)
         {"<!DOCTYPE a [<!ENTITY e \"<b>\">]><a>&e;</a>", false},
         {"<a><b/><b/><b/></a>", true},
         {"<a> <?pi x?>text</a>", false}, // the framework's parser never returns from this one
+        {"<a> <!x y-<?xml v=\"1\"?>'<b>text</b></a>", false}, // nor from a "<!" that is no comment
+        {"<a><!x></a>", false},
     };
     for (const auto& c : cases)
     {
