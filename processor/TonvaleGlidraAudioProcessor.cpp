@@ -194,11 +194,14 @@ juce::File TonvaleGlidraAudioProcessor::getUserPresetFolder()
 
 juce::File TonvaleGlidraAudioProcessor::resolvePresetPath(const juce::String& storedPath)
 {
-    // Stored paths were written on Windows with backslashes; resolve either separator on every platform.
+    // A full path names the file as it stands: on Linux a backslash is an ordinary character of a file
+    // name, so turning it into a separator would name another file (and Save would make a folder for it).
+    if (juce::File::isAbsolutePath(storedPath))
+        return juce::File(storedPath);
+    // Relative paths (the program defaults) were written on Windows with backslashes: either separator
+    // resolves on every platform.
     const auto separator = juce::File::getSeparatorChar();
     const auto path = storedPath.replaceCharacter('\\', separator).replaceCharacter('/', separator);
-    if (juce::File::isAbsolutePath(path))
-        return juce::File(path);
     return getUserPresetFolder().getChildFile(path);
 }
 

@@ -151,7 +151,8 @@ public:
 
     /** The user preset folder: documents / "Orvane" / "Presets" / "TonvaleGlidra". */
     static juce::File getUserPresetFolder();
-    /** A stored preset path resolved against the user preset folder; either separator is accepted. */
+    /** A stored preset path as a file: a full path unchanged, a relative one (with either separator)
+        resolved against the user preset folder. */
     static juce::File resolvePresetPath(const juce::String& storedPath);
 
     //==============================================================================================================

@@ -80,3 +80,40 @@ TEST(PresetPaths, StoredNonAsciiPathSurvivesTheStateAndResolvesUnderTheUserFolde
     EXPECT_EQ(target->getProgramName(0), presetName());
 }
 } // namespace
+
+namespace
+{
+TEST(PresetPaths, OnlyARelativeStoredPathHasItsSeparatorsConverted)
+{
+    const auto folder = TonvaleGlidraAudioProcessor::getUserPresetFolder();
+    const auto elsewhere = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("glidra");
+    struct Case
+    {
+        juce::String stored;
+        juce::File expected;
+    };
+    const Case cases[] = {
+        // Relative: the program defaults, written on Windows; either separator means a sub-folder.
+        {"Glidra\\01. Up 1 Oct.tgmp", folder.getChildFile("Glidra").getChildFile("01. Up 1 Oct.tgmp")},
+        {"Glidra/01. Up 1 Oct.tgmp", folder.getChildFile("Glidra").getChildFile("01. Up 1 Oct.tgmp")},
+        {"Lead.tgmp", folder.getChildFile("Lead.tgmp")},
+        // Full: the file's own name, used as it stands. On Linux a backslash is part of a file name.
+        {elsewhere.getChildFile("Lead.tgmp").getFullPathName(), elsewhere.getChildFile("Lead.tgmp")},
+        {folder.getFullPathName() + "/a\\b.tgmp", folder.getChildFile("a\\b.tgmp")},
+        {elsewhere.getFullPathName() + "/x\\y\\z.tgmp", elsewhere.getChildFile("x\\y\\z.tgmp")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        const auto resolved = TonvaleGlidraAudioProcessor::resolvePresetPath(c.stored);
+        EXPECT_EQ(resolved.getFullPathName(), c.expected.getFullPathName());
+    }
+#if !JUCE_WINDOWS
+    // A full path comes back exactly as it was stored (on Windows the framework turns '/' into its
+    // separator).
+    const auto full = folder.getFullPathName() + "/a\\b.tgmp";
+    EXPECT_EQ(TonvaleGlidraAudioProcessor::resolvePresetPath(full).getFullPathName(), full);
+    EXPECT_EQ(TonvaleGlidraAudioProcessor::resolvePresetPath(full).getFileName(), "a\\b.tgmp");
+#endif
+}
+} // namespace
