@@ -660,8 +660,9 @@ void AudioDeviceSettingsPanel::resized()
         const int rowHeight = juce::jmin(22, h);
         list->setRowHeight(rowHeight);
         const int rows = list->getNumRows();
-        // Room for at least two rows, and for as many as fit in about 100 pixels.
-        const int shown = rows < 2 ? 2 : juce::jmin(rows, juce::jmax(2, 100 / rowHeight));
+        // Room for at least two rows, and for as many as fit in about 100 pixels. An item height of 0
+        // (rows of no height) shows as many as there are rather than dividing by it.
+        const int shown = rows < 2 ? 2 : juce::jmin(rows, juce::jmax(2, 100 / juce::jmax(1, rowHeight)));
         list->setBounds(column.removeFromTop(2 * list->getOutlineThickness() + rowHeight * shown));
         if (label != nullptr)
             label->setBounds(0, list->getY() + list->getHeight() / 2 - h / 2, column.getX(), h);

@@ -585,6 +585,25 @@ TEST(AudioDeviceSelector, LayoutAt500Wide)
     EXPECT_EQ(bare->getHeight(), 15 + 290 + 6 + 24);
 }
 
+TEST(AudioDeviceSelector, ChannelListsTakeTheirHeightFromAnyItemHeight)
+{
+    // Three inputs and five outputs; the lists hold rows of min(22, item height) plus a one-pixel outline.
+    // An item height of 0 must not divide by zero.
+    struct Case
+    {
+        int itemHeight, inputsHeight, outputsHeight;
+    };
+    auto manager = makeManager(types(studioType()));
+    auto selector = makeSelector(*manager, 2, 2, false, false, false, nullptr);
+    for (const auto& c : {Case{0, 2, 2}, Case{1, 5, 7}, Case{22, 68, 90}})
+    {
+        SCOPED_TRACE(c.itemHeight);
+        selector->setItemHeight(c.itemHeight);
+        EXPECT_EQ(labelled(*selector, "Input Channels")->getHeight(), c.inputsHeight);
+        EXPECT_EQ(labelled(*selector, "Output Channels")->getHeight(), c.outputsHeight);
+    }
+}
+
 TEST(AudioDeviceSelector, MeterTakesTheTestButtonsFittedWidthInOneLayout)
 {
     // The meter's width comes from the test button: one layout pass must size the button first, also
