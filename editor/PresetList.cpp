@@ -25,7 +25,7 @@ void sortNaturally(juce::Array<juce::File>& entries)
 }
 
 void scanLevel(juce::PopupMenu& menu, const juce::File& folder, int& counter, const juce::String& pattern,
-               juce::Array<juce::File>& files, bool recurse, std::set<std::string>& visited, int depth)
+               juce::Array<juce::File>& files, bool recurse, std::set<std::string>& chain, int depth)
 {
     if (recurse && depth < maxPresetFolderDepth)
     {
@@ -34,11 +34,15 @@ void scanLevel(juce::PopupMenu& menu, const juce::File& folder, int& counter, co
         sortNaturally(folders);
         for (const auto& sub : folders)
         {
-            // A link back to a folder already entered would otherwise recurse without end.
-            if (!visited.insert(realPathOf(sub)).second)
+            // Only a folder on the way down to this one is left out: a link back up the tree would
+            // recurse without end. A folder reached a second way beside it (a link to a sibling) is
+            // listed again under its own name.
+            const auto realPath = realPathOf(sub);
+            if (!chain.insert(realPath).second)
                 continue;
             juce::PopupMenu subMenu;
-            scanLevel(subMenu, sub, counter, pattern, files, true, visited, depth + 1);
+            scanLevel(subMenu, sub, counter, pattern, files, true, chain, depth + 1);
+            chain.erase(realPath);
             menu.addSubMenu(sub.getFileName(), subMenu, true);
         }
     }
@@ -59,8 +63,8 @@ juce::PopupMenu scanPresetFolderTree(juce::PopupMenu& menu, const juce::File& fo
                                      const juce::String& pattern, juce::Array<juce::File>& files,
                                      bool recurse)
 {
-    std::set<std::string> visited{realPathOf(folder)};
-    scanLevel(menu, folder, counter, pattern, files, recurse, visited, 0);
+    std::set<std::string> chain{realPathOf(folder)};
+    scanLevel(menu, folder, counter, pattern, files, recurse, chain, 0);
     return menu;
 }
 

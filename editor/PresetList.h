@@ -11,6 +11,7 @@
 */
 
 #include "processor/XmlInput.h"
+#include "widgets/MenuOpener.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/SvgButtons.h"
 
@@ -25,8 +26,9 @@ constexpr int maxPresetFolderDepth = 16;
 
 /** Fills one menu level from a folder, depth first: its sub-folders (sorted) as enabled sub-menus when
     recurse is set, then its files matching the pattern (sorted), each an item with the next id from
-    counter and appended to files. Hidden entries are skipped. A sub-folder whose real path was already
-    entered (a link back up the tree) and anything deeper than maxPresetFolderDepth are left out.
+    counter and appended to files. Hidden entries are skipped. A sub-folder whose real path is already on
+    the way down to it (a link back up the tree) and anything deeper than maxPresetFolderDepth are left out;
+    a folder and links to it beside it are each listed as a sub-menu of their own.
     Returns a copy of the menu. */
 juce::PopupMenu scanPresetFolderTree(juce::PopupMenu& menu, const juce::File& folder, int& counter,
                                      const juce::String& pattern, juce::Array<juce::File>& files,
@@ -63,6 +65,12 @@ public:
         {
             owner.refreshPresetList();
             juce::ComboBox::mouseDown(e);
+        }
+
+        /** The list is marked as this box's menu: the editor ends it when its window is resized. */
+        void showPopup() override
+        {
+            Orvane::openMenuFor(*this, [this] { juce::ComboBox::showPopup(); });
         }
 
     private:

@@ -15,6 +15,7 @@
 #include "editor/ApplicationInfo.h"
 #include "editor/SafeFileWriter.h"
 #include "widgets/LookAndFeel.h"
+#include "widgets/MenuOpener.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/SvgButtons.h"
 
@@ -128,12 +129,18 @@ public:
     {
         auto menu = buildMenu();
         menu.setLookAndFeel(&menuLookAndFeel);
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(hamburgerButton.get()),
-                           [safe = juce::Component::SafePointer<Preset>(this)](int id)
-                           {
-                               if (safe != nullptr)
-                                   safe->handleMenuCommand(id);
-                           });
+        // Marked as this button's menu: the editor ends it when its window is resized.
+        Orvane::openMenuFor(*this,
+                            [this, &menu]
+                            {
+                                menu.showMenuAsync(
+                                    juce::PopupMenu::Options().withTargetComponent(hamburgerButton.get()),
+                                    [safe = juce::Component::SafePointer<Preset>(this)](int id)
+                                    {
+                                        if (safe != nullptr)
+                                            safe->handleMenuCommand(id);
+                                    });
+                            });
     }
 
     /** Performs one item; 0 (dismissed) and unknown ids do nothing. */

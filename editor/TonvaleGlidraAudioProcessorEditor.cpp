@@ -2,6 +2,7 @@
 
 #include "editor/AboutBox.h"
 
+#include "widgets/MenuOpener.h"
 #include "widgets/SharedConstants.h"
 
 #include <cmath>
@@ -94,16 +95,8 @@ TonvaleGlidraAudioProcessorEditor::TonvaleGlidraAudioProcessorEditor(TonvaleGlid
     getConstrainer()->setFixedAspectRatio(1.0);
     firstLayout = true;
 
-    // A restored instance opens at the scale of its last size; a scale below one half (or none that is a
-    // number) is not a size the window ever had.
     const float restored = processor.uiScale.load();
-    const double scale = (std::isfinite(restored) && restored >= smallestRestoredScale) ? restored : 1.0;
-    const auto scaled = [scale](int size)
-    {
-        // Bounded before the conversion: the limits below cut any larger size anyway.
-        return (int)juce::jlimit(0.0, 1.0e6, (double)size * scale);
-    };
-    setSize(scaled(defaultWidth), scaled(defaultHeight));
+    setSize(openingSize(defaultWidth, restored), openingSize(defaultHeight, restored));
     setResizeLimits(
         Orvane::Tonvale::EditorSettings::minimumSize, Orvane::Tonvale::EditorSettings::minimumSize,
         Orvane::Tonvale::EditorSettings::maximumSize, Orvane::Tonvale::EditorSettings::maximumSize);
@@ -347,6 +340,19 @@ void TonvaleGlidraAudioProcessorEditor::actionListenerCallback(const juce::Strin
 }
 
 //==============================================================================
+int TonvaleGlidraAudioProcessorEditor::openingSize(int storedSize, float restoredScale)
+{
+    // A restored instance opens at the scale of its last size; a scale below one half (or none that is a
+    // number) is not a size the window ever had.
+    const double scale =
+        (std::isfinite(restoredScale) && restoredScale >= smallestRestoredScale) ? restoredScale : 1.0;
+    // The scale is a single-precision width / 650, so size x scale lands a hair above or below the width
+    // it came from: rounded, the window reopens at exactly that width, where cutting the fraction off made
+    // it 1 px smaller at every reopening for about half of all widths. Bounded before the conversion: the
+    // resize limits cut any larger size anyway.
+    return juce::roundToInt(juce::jlimit(0.0, 1.0e6, (double)storedSize * scale));
+}
+
 float TonvaleGlidraAudioProcessorEditor::getUiScale() const noexcept
 {
     return processor.uiScale.load();
@@ -385,6 +391,19 @@ void TonvaleGlidraAudioProcessorEditor::copyDefaultPresets(bool force)
     v101Copied = values.v101Copied;
 }
 
+void TonvaleGlidraAudioProcessorEditor::refreshPresetListAndShow(const juce::String& presetPath)
+{
+    auto& list = topPanel_->getPresetList();
+    list.refreshPresetList();
+    list.showPresetName(presetPath);
+}
+
+bool TonvaleGlidraAudioProcessorEditor::createUserPresetFolder()
+{
+    const auto folder = TonvaleGlidraAudioProcessor::getUserPresetFolder();
+    return folder.isDirectory() || folder.createDirectory().wasOk();
+}
+
 void TonvaleGlidraAudioProcessorEditor::setSettingsPanelVisible(bool shouldBeVisible)
 {
     processor.settingsPanelVisible = shouldBeVisible;
@@ -405,6 +424,10 @@ bool TonvaleGlidraAudioProcessorEditor::ownsModalComponent(juce::Component& moda
     for (auto* c = &modal; c != nullptr; c = c->getParentComponent())
     {
         if (c->getProperties()[modalOwnerProperty].toString() == modalOwnerTag)
+            return true;
+        // A menu that one of this editor's controls opened (the options menu, the preset list, a
+        // MIDI-learn menu): a desktop window of its own, known by its opener.
+        if (auto* opener = Orvane::menuOpenerOf(*c); opener != nullptr && isParentOf(opener))
             return true;
     }
     return false;

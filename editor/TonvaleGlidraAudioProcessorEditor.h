@@ -63,6 +63,10 @@ public:
     void timerCallback() override;
     void actionListenerCallback(const juce::String& message) override;
 
+    /** The size (width or height) a window opens at: the stored default size times the scale restored
+        from the host state, to the nearest pixel; a scale below one half, or no number, counts as 1. */
+    static int openingSize(int storedSize, float restoredScale);
+
     /** The processor's window scale (window width / 650). */
     float getUiScale() const noexcept;
 
@@ -74,6 +78,13 @@ public:
         saved after each set that was copied. */
     void copyDefaultPresets(bool force);
 
+    /** Rebuilds the preset browser's list from the user preset folder and shows the preset at presetPath
+        (a stored path, relative or full) as its name. */
+    void refreshPresetListAndShow(const juce::String& presetPath);
+    /** Creates the user preset folder (and the folders above it) when it does not exist; whether it exists
+        afterwards. */
+    bool createUserPresetFolder();
+
     /** Shows or hides the settings strip and remembers the choice in the processor. */
     void setSettingsPanelVisible(bool shouldBeVisible);
 
@@ -83,7 +94,8 @@ public:
         stack. */
     void adoptModalWindow(juce::Component& window) const;
     /** Ends the modal state (result 0) of every modal component that is this editor's: its own children
-        (menus parented to it) and adopted windows. */
+        (menus parented to it), adopted windows, and the menus its controls opened (the options menu, the
+        preset list and the MIDI-learn menus). */
     void dismissOwnModalComponents();
 
     /** The processor this editor shows (the panels reach its services through it). */

@@ -1,5 +1,7 @@
 #include "widgets/MidiLearnWidgets.h"
 
+#include "widgets/MenuOpener.h"
+
 namespace Orvane
 {
 juce::PopupMenu createMidiLearnMenu()
@@ -26,12 +28,17 @@ template <typename Widget> void sendMidiLearnMessage(int result, Widget* widget)
 }
 
 /** Shows the menu at the mouse with the framework's default look-and-feel; the result handler learns
-    whether the widget still exists. */
+    whether the widget still exists. The menu is marked as the widget's, so that the window holding the
+    widget can end it. */
 template <typename Widget> void showMidiLearnMenuFor(Widget* widget)
 {
-    Orvane::createMidiLearnMenu().showMenuAsync(
-        juce::PopupMenu::Options(),
-        juce::ModalCallbackFunction::forComponent(Widget::midiLearnMenuCallback, widget));
+    Orvane::openMenuFor(*widget,
+                        [widget]
+                        {
+                            Orvane::createMidiLearnMenu().showMenuAsync(
+                                juce::PopupMenu::Options(), juce::ModalCallbackFunction::forComponent(
+                                                                Widget::midiLearnMenuCallback, widget));
+                        });
 }
 } // namespace
 

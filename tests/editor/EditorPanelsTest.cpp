@@ -138,4 +138,78 @@ TEST_F(EditorPanelsTest, AQuestionAnsweredAfterTheWindowClosedWritesNothing)
     EXPECT_TRUE(PanelsSupport::answerAlert("YES"));
     EXPECT_EQ(file.loadFileAsString(), before);
 }
+TEST_F(EditorPanelsTest, APresetWhoseNameHoldsABackslashIsShownAfterReopeningAndSavedInPlace)
+{
+    // A legal file name on Linux: the full path stored for it must name that file, never a/b.tgmp.
+    const auto folder = PanelsSupport::presetFolder();
+    const auto file = folder.getChildFile("a\\b.tgmp");
+    processor.setParameterNotifyingHost(1, 0.25f);
+    PanelsSupport::writePreset(processor, file);
+    PanelsSupport::writePreset(processor, folder.getChildFile("Init.tgmp"));
+    processor.setParameterNotifyingHost(1, 0.0f);
+
+    juce::MemoryBlock state;
+    {
+        Editor editor(processor);
+        auto& list = editor.topPanel_->getPresetList();
+        const int index = list.presetFiles.indexOf(file);
+        ASSERT_GE(index, 0);
+        list.getComboBox().setSelectedItemIndex(index, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.25f);
+        processor.getStateInformation(state);
+    }
+
+    TonvaleGlidraAudioProcessor reopened;
+    reopened.setStateInformation(state.getData(), (int)state.getSize());
+    Editor editor(reopened);
+    auto& list = editor.topPanel_->getPresetList();
+    EXPECT_EQ(list.getComboBox().getSelectedItemIndex(), list.presetFiles.indexOf(file));
+    EXPECT_EQ(list.getComboBox().getText(), "a\\b");
+
+    // Save writes over that same file; no folder "a" is made.
+    reopened.setParameterNotifyingHost(1, 0.75f);
+    ASSERT_TRUE(editor.topPanel_->getMenu().savePresetToFile(reopened.activePresetPath()));
+    EXPECT_FALSE(folder.getChildFile("a").exists());
+    TonvaleGlidraAudioProcessor reader;
+    reader.readPresetFile(file);
+    EXPECT_FLOAT_EQ(reader.pedalPos->get(), 0.75f);
+    EXPECT_EQ(list.getComboBox().getText(), "a\\b") << "the saved preset is shown, unmodified";
+}
+
+TEST_F(EditorPanelsTest, RefreshingTheListShowsTheGivenPreset)
+{
+    Editor editor(processor);
+    auto& list = editor.topPanel_->getPresetList();
+    EXPECT_EQ(list.presetFiles.size(), 0);
+
+    // A file that came after the list was built: listed and shown by name, also from a relative path.
+    PanelsSupport::writePreset(processor, PanelsSupport::presetFolder().getChildFile("Sub/Late.tgmp"));
+    editor.refreshPresetListAndShow("Sub\\Late.tgmp");
+    EXPECT_EQ(list.presetFiles.size(), 1);
+    EXPECT_EQ(list.getComboBox().getText(), "Late");
+    editor.refreshPresetListAndShow(
+        PanelsSupport::presetFolder().getChildFile("Gone.tgmp").getFullPathName());
+    EXPECT_EQ(list.getComboBox().getText(), "") << "an unlisted preset shows no name";
+}
+
+TEST_F(EditorPanelsTest, TheUserPresetFolderIsCreatedWhenMissing)
+{
+    Editor editor(processor);
+    const auto folder = PanelsSupport::presetFolder();
+    ASSERT_FALSE(folder.exists());
+    EXPECT_TRUE(editor.createUserPresetFolder());
+    EXPECT_TRUE(folder.isDirectory());
+
+    // An existing folder and what it holds are kept.
+    PanelsSupport::writePreset(processor, folder.getChildFile("Kept.tgmp"));
+    EXPECT_TRUE(editor.createUserPresetFolder());
+    EXPECT_TRUE(folder.getChildFile("Kept.tgmp").existsAsFile());
+
+    // A file where the folder belongs: it cannot be made, and that is said.
+    PanelsSupport::resetUserFiles();
+    folder.getParentDirectory().createDirectory();
+    ASSERT_TRUE(folder.replaceWithText("not a folder"));
+    EXPECT_FALSE(editor.createUserPresetFolder());
+    EXPECT_TRUE(folder.existsAsFile());
+}
 } // namespace

@@ -5,6 +5,7 @@
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace Settings = Orvane::Tonvale::EditorSettings;
@@ -88,6 +89,24 @@ TEST_F(EditorFixture, ResizingScalesTheFaceAndIsKeptSquareWithinTheLimits)
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1300, 1300));
     editor->setBoundsConstrained({0, 0, 300, 300});
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 460, 460));
+}
+
+TEST_F(EditorFixture, EveryWidthFrom460To1300ReopensAtThatWidth)
+{
+    // The scale a window of each width leaves in the processor, and the size the next window opens at
+    // from it (default size 650). Gathered, so a fault shows its widths in one line.
+    auto editor = open();
+    juce::StringArray wrong;
+    int checked = 0;
+    for (int width = Settings::minimumSize; width <= Settings::maximumSize; ++width, ++checked)
+    {
+        editor->setSize(width, width);
+        const int reopened = Editor::openingSize(Settings::defaultSize, processor.uiScale.load());
+        if (reopened != width)
+            wrong.add(juce::String(width) + "->" + juce::String(reopened));
+    }
+    EXPECT_EQ(checked, 841);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " widths: " << wrong.joinIntoString(" ");
 }
 
 //==============================================================================
@@ -277,6 +296,69 @@ TEST_F(EditorFixture, ResizeEndsOnlyThisEditorsOwnModalWindows)
     EXPECT_TRUE(stranger.isCurrentlyModal(false));
     stranger.exitModalState(0);
     EditorTest::pumpMessages(20);
+}
+
+/** The modal window the last call opened (the framework's newest modal component). */
+juce::Component* newestModal()
+{
+    auto& manager = *juce::ModalComponentManager::getInstance();
+    return manager.getNumModalComponents() > 0 ? manager.getModalComponent(0) : nullptr;
+}
+
+/** A right-button press on a control, as the framework delivers it. */
+void rightPress(juce::Component& c)
+{
+    const juce::Point<float> pos(10.0f, 10.0f);
+    const auto now = juce::Time::getCurrentTime();
+    c.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pos,
+                                 juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                                 pos, now, 1, false));
+}
+
+TEST_F(EditorFixture, ResizeEndsThisEditorsOwnMenusAndLeavesAnotherInstancesOpen)
+{
+    SKIP_WITHOUT_DISPLAY();
+    struct Case
+    {
+        const char* what;
+        std::function<void(Editor&)> open;
+    };
+    const Case cases[] = {
+        {"options menu", [](Editor& e) { e.topPanel_->getMenu().showPresetMenu(); }},
+        {"preset list", [](Editor& e) { e.topPanel_->getPresetList().getComboBox().showPopup(); }},
+        {"MIDI-learn menu", [](Editor& e) { rightPress(*e.pedalPosKnob_); }},
+    };
+    TonvaleGlidraAudioProcessor otherProcessor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Both open at 650, so each resize below is a change of size.
+        processor.uiScale = otherProcessor.uiScale = 1.0f;
+        auto mine = open();
+        auto other = std::make_unique<Editor>(otherProcessor);
+        mine->addToDesktop(0);
+        other->addToDesktop(0);
+
+        // Checked at once, before any message: the menus end by the editor's rule, not by the window
+        // system's or their own polling.
+        c.open(*mine);
+        juce::Component::SafePointer<juce::Component> myMenu(newestModal());
+        c.open(*other);
+        juce::Component::SafePointer<juce::Component> othersMenu(newestModal());
+        ASSERT_TRUE(myMenu != nullptr && othersMenu != nullptr && myMenu != othersMenu);
+        ASSERT_TRUE(myMenu->isCurrentlyModal(false));
+
+        mine->setSize(919, 919);
+        EXPECT_FALSE(myMenu != nullptr && myMenu->isCurrentlyModal(false)) << "the editor's own resize";
+        EXPECT_TRUE(othersMenu != nullptr && othersMenu->isCurrentlyModal(false)) << "another instance's";
+
+        other->setSize(700, 700);
+        EXPECT_FALSE(othersMenu != nullptr && othersMenu->isCurrentlyModal(false));
+        EditorTest::pumpMessages(30);
+        EXPECT_EQ(myMenu, nullptr) << "an ended menu's window goes";
+        EXPECT_EQ(othersMenu, nullptr);
+    }
 }
 
 TEST_F(EditorFixture, ClosingWritesTheSettingsAndANewEditorReadsThem)

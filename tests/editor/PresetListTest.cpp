@@ -123,6 +123,30 @@ TEST_F(PresetListTest, LinksBackUpTheTreeAndDeepTreesEndTheScan)
     EXPECT_EQ(deepest, Orvane::List::maxPresetFolderDepth);
 }
 
+TEST_F(PresetListTest, AFolderAndALinkToItBesideItAreBothListed)
+{
+    writePresetWithPedal("Glidra/1.tgmp", 0.5f);
+    const auto glidra = presetFolder().getChildFile("Glidra");
+    ASSERT_EQ(symlink(glidra.getFullPathName().toRawUTF8(),
+                      presetFolder().getChildFile("Favs").getFullPathName().toRawUTF8()),
+              0);
+    // A loop inside the shared folder still ends: the link back to it is left out on every way in.
+    ASSERT_EQ(symlink(glidra.getFullPathName().toRawUTF8(),
+                      glidra.getChildFile("again").getFullPathName().toRawUTF8()),
+              0);
+
+    auto list = makeList();
+    EXPECT_EQ(describe(*list->getComboBox().getRootMenu()), "[Favs: 1#1] [Glidra: 1#2]");
+    ASSERT_EQ(list->presetFiles.size(), 2);
+    EXPECT_EQ(list->presetFiles[0], presetFolder().getChildFile("Favs/1.tgmp"));
+    EXPECT_EQ(list->presetFiles[1], glidra.getChildFile("1.tgmp"));
+
+    // Each way is its own entry: the one chosen is the one shown.
+    list->loadPresetAtIndex(1);
+    list->refreshPresetList();
+    EXPECT_EQ(list->getComboBox().getSelectedItemIndex(), 1);
+}
+
 TEST_F(PresetListTest, ChoosingAnEntryLoadsItIntoTheActiveChannel)
 {
     writePresetWithPedal("Lead.tgmp", 0.25f);
