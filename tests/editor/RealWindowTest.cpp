@@ -801,4 +801,81 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
     ASSERT_TRUE(openAboutBox(*this, 700).has_value());
     closeAndReadState();
 }
+
+//==============================================================================
+// Sizes through the saved state, and a host resize with a menu open.
+
+TEST_F(RealWindow, TheWindowReopensFromItsSavedStateAtTheSizeItClosedAt)
+{
+    // 919 is a menu size whose scale (919 / 650 in single precision) lands just below 919 again.
+    ASSERT_FALSE(open({"--size", "919"}).empty());
+    ASSERT_TRUE(host->waitForLine("view-size 919x919", 15s).has_value());
+    ASSERT_NE(closeAndReadState(), nullptr);
+    const auto saved = home.getChildFile("state-919.bin");
+    ASSERT_TRUE(stateFile.copyFileTo(saved));
+
+    // Opened and closed twice more from the state it left: the size never creeps.
+    for (int reopening = 1; reopening <= 2; ++reopening)
+    {
+        SCOPED_TRACE(reopening);
+        ASSERT_FALSE(open({"--state-in", saved.getFullPathName().toStdString()}).empty());
+        host->rewind();
+        const auto first = host->waitForLine("view-size ", 15s);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(*first, "view-size 919x919") << "the view opens at the size it closed at";
+        EXPECT_EQ(desktop->windowSize(window), std::make_pair(919, 919));
+        ASSERT_NE(closeAndReadState(), nullptr);
+        ASSERT_TRUE(saved.deleteFile() && stateFile.copyFileTo(saved));
+    }
+}
+
+TEST_F(RealWindow, AHostResizeEndsTheEditorsOpenMenuPresetListAndMidiLearnMenu)
+{
+    writeUserPreset(home, "Alpha", 0.25f);
+    ASSERT_FALSE(open().empty());
+    int size = 650;
+    const auto at = [&size](int x) { return x * size / 650; };
+    struct Case
+    {
+        const char* what;
+        int x, y, button;
+    };
+    const Case cases[] = {{"options menu", optionsX, topBarY, 1},
+                          {"preset list", presetBoxX, topBarY, 1},
+                          {"MIDI-learn menu", footSwitchX, footSwitchY, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A menu stays open only while the plug-in's window has the focus: as a person would, click on the
+        // face first (on no control), then open the menu, and once more if the first click came too early.
+        std::string menu;
+        for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt)
+        {
+            ASSERT_TRUE(click(at(60), at(200)));
+            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(click(at(c.x), at(c.y), c.button));
+            menu = desktop->waitForMenuWindow(40);
+        }
+        ASSERT_FALSE(menu.empty()) << "the menu did not open";
+
+        size += 50;
+        const auto sizeText = std::to_string(size);
+        ASSERT_TRUE(desktop->xdotool({"windowsize", window, sizeText, sizeText}));
+        ASSERT_TRUE(host->waitForLine("view-size " + sizeText + "x" + sizeText, 15s).has_value());
+        bool closed = false;
+        for (int i = 0; i < 100 && !closed; ++i)
+        {
+            closed = desktop->menuWindow().empty();
+            if (!closed)
+                std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_TRUE(closed) << "the resize left the menu open";
+    }
+    auto state = closeAndReadState();
+    ASSERT_NE(state, nullptr);
+    const auto* midi = state->getChildByName("MidiProperties");
+    ASSERT_NE(midi, nullptr);
+    EXPECT_EQ(midi->getChildByAttribute("property", "onBypass")->getIntAttribute("midiNumber"), -1)
+        << "the ended menus chose nothing";
+}
 } // namespace
