@@ -8,7 +8,8 @@
     size (its corner resizer, its options menu) the host's view container is told the new size, and when the
     host resizes its view the editor follows, within its own limits, and the host is told the size it took.
     The host's periodic wake-up (TimerWakeup) is where the latter is noticed and, on Linux, where the
-    plug-in's pending window events, timers and messages are delivered. Without an editor, or with a view of
+    plug-in's pending window events, timers and messages are delivered (on Windows, its windows' pending
+    repaints). Without an editor, or with a view of
     another type, the GUI object does nothing and reports a size of 0 x 0. Host's main (message) thread only.
 */
 
@@ -30,8 +31,8 @@ public:
 
     acfResult GetViewSize(AAX_Point* size) override;
     acfResult Uninitialize() override;
-    /** The host's idle call: delivers the plug-in's pending events (Linux) and follows a host-side resize
-        of the view. */
+    /** The host's idle call: delivers the plug-in's pending events (Linux) or repaints (Windows) and follows
+        a host-side resize of the view. */
     acfResult TimerWakeup() override;
 
     AAX_Result CreateViewContents() override;

@@ -72,6 +72,25 @@ int dispatchPendingEvents()
     while (rounds < maxRounds && juce::dispatchNextMessageOnSystemQueue(true))
         ++rounds;
     return rounds;
+#elif JUCE_WINDOWS
+    // The host's message loop delivers the plug-in's messages, but not its repaints: the framework collects
+    // them per window and hands them to Windows only on a display-refresh signal from a thread of its own,
+    // and where that signal never comes (no refresh-capable display adapter, as under wine) a window would
+    // never repaint after its first frame. Handing them on from the host's idle call keeps every window of
+    // the plug-in current there; where the signal works, the lists are mostly empty by then.
+    int rounds = 0;
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+    {
+        // A paint may close a window of the plug-in (a menu): the count is read again each round.
+        if (i >= juce::ComponentPeer::getNumPeers())
+            continue;
+        if (auto* peer = juce::ComponentPeer::getPeer(i))
+        {
+            peer->performAnyPendingRepaintsNow();
+            ++rounds;
+        }
+    }
+    return rounds;
 #else
     return 0;
 #endif

@@ -6,7 +6,9 @@
     timers and messages from the host's idle call.
 
     On Linux the framework's events arrive on file descriptors that only the plug-in polls, so the host's
-    periodic wake-up of the GUI object must dispatch them; on Windows the host's own message loop does it.
+    periodic wake-up of the GUI object must dispatch them. On Windows the host's own message loop delivers
+    them, but the framework's repaints wait for a display-refresh signal that some systems never give (wine):
+    the wake-up hands the plug-in windows' pending repaints on instead.
     Host's main thread only.
 */
 
@@ -25,6 +27,7 @@ struct Size
  */
 std::optional<Size> sizeOf(void* nativeView);
 
-/** Delivers the plug-in's pending events and messages without waiting; returns how many rounds ran. */
+/** Delivers the plug-in's pending events and messages (Linux) or its windows' pending repaints (Windows)
+    without waiting; returns how many rounds (Linux) or windows (Windows) it went through. */
 int dispatchPendingEvents();
 } // namespace Glidra::Adapter::NativeView

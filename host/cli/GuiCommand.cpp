@@ -1,5 +1,6 @@
 // glidra-host gui: opens the plug-in's editor in a real window, as a host does: makes one stereo instance,
-// opens a GUI object over a view container around the host's own X11 window, sizes the window to the view,
+// opens a GUI object over a view container around the host's own window (X11, or Win32 on Windows, where the
+// host's loop also pumps the thread's window messages), sizes the window to the view,
 // wakes the GUI object up a hundred times a second and reports, one line each, what the plug-in tells the
 // host meanwhile (parameter touch, set and release; view sizes). At the end it can write a snapshot of the
 // window and the instance's state, closes the view and checks that every host object was given back.
@@ -185,7 +186,12 @@ int runGui(const std::vector<std::string>& arguments)
     HostWindow* window = view.window();
     if (window == nullptr)
     {
+#if defined(_WIN32)
+        std::cerr
+            << "glidra-host gui: cannot open a window (under wine: no X display; run under xvfb-run -a)\n";
+#else
         std::cerr << "glidra-host gui: no X display to open a window on (run under xvfb-run -a)\n";
+#endif
         return 2;
     }
     AAX_IACFEffectGUI& gui = *instance.gui();
@@ -224,7 +230,7 @@ int runGui(const std::vector<std::string>& arguments)
             {
                 mapped = true;
                 mappedAt = Clock::now();
-                std::printf("window=0x%lx\n", window->id());
+                std::printf("window=0x%llx\n", (unsigned long long)window->id());
             }
             else if (event.kind == HostWindow::Event::Kind::resized)
                 std::printf("host-view %dx%d\n", event.width, event.height);
@@ -287,10 +293,10 @@ int runGui(const std::vector<std::string>& arguments)
 }
 } // namespace
 
-GLIDRA_HOST_COMMAND(
-    {"gui",
-     "<library> [--size N] [--seconds T] [--snapshot FILE.png] [--state-in FILE] "
-     "[--state-out FILE]",
-     "opens the plug-in's editor in an X11 window as a host does and prints the host events it "
-     "receives (--size: the host resizes its window to N x N once shown)",
-     runGui});
+GLIDRA_HOST_COMMAND({"gui",
+                     "<library> [--size N] [--seconds T] [--snapshot FILE.png] [--state-in FILE] "
+                     "[--state-out FILE]",
+                     "opens the plug-in's editor in a window of the host's (X11; Win32 on Windows) as a host "
+                     "does and prints the host events it "
+                     "receives (--size: the host resizes its window to N x N once shown)",
+                     runGui});

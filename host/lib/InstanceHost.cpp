@@ -148,7 +148,7 @@ int32_t HostView::GetType()
 }
 void* HostView::GetPtr()
 {
-    return window_ != nullptr ? reinterpret_cast<void*>(window_->id()) : nullptr;
+    return window_ != nullptr ? window_->nativeHandle() : nullptr;
 }
 acfResult HostView::GetModifiers(uint32_t* modifiers)
 {
