@@ -398,6 +398,10 @@ TEST_F(AboutBoxFixture, EachWayOfClosingEndsAndDeletesTheBox)
 TEST_F(AboutBoxFixture, TheLogoOpensTheHomePageAndKeepsTheBox)
 {
     SKIP_WITHOUT_DISPLAY();
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "Windows opens the page through the shell, where no recording xdg-open sees it: checked on Linux";
+#endif
     TestSupport::RecordingXdgOpen xdgOpen;
     showEditor(650);
     launchAboutBox(editor.get(), false);

@@ -123,6 +123,7 @@ TEST_F(EditorPanelsTest, SetCurrentAsDefaultOpensTheNextEditorAtThatSize)
 
 TEST_F(EditorPanelsTest, AQuestionAnsweredAfterTheWindowClosedWritesNothing)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     const auto file = PanelsSupport::presetFolder().getChildFile("Lead.tgmp");
     PanelsSupport::writePreset(processor, file);

@@ -3,8 +3,10 @@
 
 #include "editor/EditorSettings.h"
 
+#if !defined(_WIN32)
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace Settings = Orvane::Tonvale::EditorSettings;
 
@@ -101,8 +103,9 @@ TEST(EditorSettingsFile, AFolderThatCannotBeWrittenLosesNothing)
         Settings::write({919, 919, true, true}, blocked.getChildFile("Settings/TonvaleGlidra.setting")));
     EXPECT_EQ(blocked.loadFileAsString(), "a file, not a folder");
 
+#if !defined(_WIN32)
     // A write cut short (a full disk, here a file-size limit that binds root too) keeps the old file whole
-    // and leaves no temporary file beside it.
+    // and leaves no temporary file beside it. Windows has no per-process file-size limit to cut it with.
     const auto folder = home.folder().getChildFile("full");
     const auto file = folder.getChildFile("TonvaleGlidra.setting");
     ASSERT_TRUE(Settings::write({700, 700, false, false}, file));
@@ -119,6 +122,7 @@ TEST(EditorSettingsFile, AFolderThatCannotBeWrittenLosesNothing)
     EXPECT_EQ(file.loadFileAsString(), before);
     EXPECT_EQ(Settings::read(file), (Settings::Values{700, 700, false, false}));
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 1);
+#endif
 }
 
 //==============================================================================

@@ -1,23 +1,20 @@
-// One framework start-up for the whole test program, with HOME in the build tree from the first moment.
+// One framework start-up for the whole test program, with the user's folders in temporary ones from the first
+// moment (on Linux inside the build tree).
 #include "EditorTestSupport.h"
 
 #include "widgets/XDisplayAtoms.h"
 
-#include <cstdlib>
-#include <unistd.h>
 #include <memory>
 
 namespace
 {
-int homeCounter = 0;
-
-juce::File makeHome()
+juce::File temporaryFoldersParent()
 {
-    const auto root = juce::File(GLIDRA_TEST_HOME_ROOT)
-                          .getChildFile(juce::String((int)::getpid()) + "-" + juce::String(++homeCounter));
-    root.deleteRecursively();
-    root.createDirectory();
-    return root;
+#if defined(_WIN32)
+    return {};
+#else
+    return juce::File(GLIDRA_TEST_HOME_ROOT);
+#endif
 }
 
 class EditorEnvironment : public ::testing::Environment
@@ -25,8 +22,7 @@ class EditorEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        baseHome = makeHome();
-        ::setenv("HOME", baseHome.getFullPathName().toRawUTF8(), 1);
+        folders = std::make_unique<TestSupport::TemporaryUserFolders>(temporaryFoldersParent());
         prepareXAtoms();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
@@ -37,11 +33,11 @@ public:
         EditorTest::pumpMessages(20);
         juce.reset();
         releaseXAtoms();
-        baseHome.deleteRecursively();
+        folders.reset();
     }
 
 private:
-    juce::File baseHome;
+    std::unique_ptr<TestSupport::TemporaryUserFolders> folders;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
 };
 
@@ -50,16 +46,7 @@ private:
 
 namespace EditorTest
 {
-ScopedHome::ScopedHome() : home(makeHome()), previous(juce::String::fromUTF8(std::getenv("HOME")))
-{
-    ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-}
-
-ScopedHome::~ScopedHome()
-{
-    ::setenv("HOME", previous.toRawUTF8(), 1);
-    home.deleteRecursively();
-}
+ScopedHome::ScopedHome() : folders(temporaryFoldersParent()) {}
 
 bool hasDisplay()
 {

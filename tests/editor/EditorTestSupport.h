@@ -1,8 +1,10 @@
 #pragma once
 
-/** Helpers of the editor tests: a home folder of the test's own (HOME points into the build tree, so the
-    documents folder, the settings file and the user presets are the test's), pumping the message loop,
-    and the check for a usable display. JUCE is initialised once per test program. */
+/** Helpers of the editor tests: user folders of the test's own (the documents folder, with the settings file
+    and the user presets, and on Windows the shared data folder), pumping the message loop, and the check for
+    a usable display. JUCE is initialised once per test program. */
+
+#include "support/TemporaryUserFolders.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,22 +12,24 @@
 
 namespace EditorTest
 {
-/** Points HOME at a fresh, empty folder for the lifetime of the object and puts the old one back after. */
+/** Moves the user's folders to fresh, empty ones for the lifetime of the object and puts the old ones back
+    after (TemporaryUserFolders: HOME on Linux, the shell folders on Windows). */
 class ScopedHome
 {
 public:
     ScopedHome();
-    ~ScopedHome();
     ScopedHome(const ScopedHome&) = delete;
     ScopedHome& operator=(const ScopedHome&) = delete;
 
-    const juce::File& folder() const noexcept { return home; }
-    /** home / "Documents", where the framework puts the user's documents folder. */
-    juce::File documents() const { return home.getChildFile("Documents"); }
+    /** The temporary folder holding the documents folder; scratch space for the test. */
+    const juce::File& folder() const noexcept { return folders.root(); }
+    /** Where the framework now puts the user's documents folder. */
+    juce::File documents() const { return folders.documents(); }
+    /** Where the framework now puts the shared application data. */
+    juce::File shared() const { return folders.shared(); }
 
 private:
-    juce::File home;
-    juce::String previous;
+    TestSupport::TemporaryUserFolders folders;
 };
 
 bool hasDisplay();

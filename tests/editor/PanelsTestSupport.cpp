@@ -1,53 +1,50 @@
 #include "PanelsTestSupport.h"
 
+#include "support/RecordingXdgOpen.h"
+#include "support/TemporaryUserFolders.h"
+
 #include <cstdlib>
-#include <unistd.h>
+#include <memory>
 
 namespace PanelsSupport
 {
 namespace
 {
-/** Moves HOME to a fresh temporary folder before any test runs, and removes it at the end. */
-class TemporaryHome : public ::testing::Environment
+/** Moves the user's folders to fresh temporary ones before any test runs, and removes them at the end. */
+class TemporaryFolders : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/glidra-editor-home-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        folder = juce::File(juce::String(made));
-        setenv("HOME", made, 1);
-        // The documents folder follows HOME unless the user-dirs file says otherwise; there is none here.
-        unsetenv("XDG_CONFIG_HOME");
-    }
+    void SetUp() override { folders = std::make_unique<TestSupport::TemporaryUserFolders>(); }
+    void TearDown() override { folders.reset(); }
 
-    void TearDown() override { folder.deleteRecursively(); }
-
-    static inline juce::File folder;
+    static inline std::unique_ptr<TestSupport::TemporaryUserFolders> folders;
 };
 
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new TemporaryFolders);
 } // namespace
 
 juce::File home()
 {
-    return juce::File(juce::String(getenv("HOME")));
+    return TemporaryFolders::folders->root();
 }
 
 juce::File presetFolder()
 {
-    return home().getChildFile("Documents/Orvane/Presets/TonvaleGlidra");
+    return TemporaryFolders::folders->documents().getChildFile("Orvane/Presets/TonvaleGlidra");
 }
 
 void resetUserFiles()
 {
     const auto h = home();
-    EXPECT_TRUE(h.getFullPathName().startsWith("/tmp/glidra-editor-home-")) << "HOME is not the test's own";
+    ASSERT_EQ(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
+              TemporaryFolders::folders->documents())
+        << "the documents folder is not the test's own";
     for (const auto& child :
          h.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
                           juce::File::FollowSymlinks::no))
         child.deleteRecursively(false);
+    // The documents folder itself stays: on Windows the system names it only while it exists.
+    TemporaryFolders::folders->documents().createDirectory();
 }
 
 void writePreset(TonvaleGlidraAudioProcessor& processor, const juce::File& file, const juce::String& version)
@@ -100,23 +97,22 @@ void closeAllAlerts()
 
 RecordingOpener::RecordingOpener()
 {
-    char pattern[] = "/tmp/glidra-xdg-open-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    folder = juce::File(juce::String(made));
+    folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                 .getNonexistentChildFile("glidra-xdg-open", "", false);
+    EXPECT_TRUE(folder.createDirectory().wasOk());
     log = folder.getChildFile("calls.log");
     const auto script = folder.getChildFile("xdg-open");
     // Unix line ends: a carriage return after "#!/bin/sh" would name an interpreter that does not exist.
     script.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\n", false,
                            false, "\n");
     script.setExecutePermission(true);
-    oldPath = getenv("PATH");
-    setenv("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    oldPath = juce::String::fromUTF8(std::getenv("PATH"));
+    TestSupport::setEnvironmentVariable("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8());
 }
 
 RecordingOpener::~RecordingOpener()
 {
-    setenv("PATH", oldPath.toRawUTF8(), 1);
+    TestSupport::setEnvironmentVariable("PATH", oldPath.toRawUTF8());
     folder.deleteRecursively();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-/** Helpers for the editor's panel tests: a temporary HOME for everything that writes user files, preset
+/** Helpers for the editor's panel tests: temporary user folders for everything that writes user files, preset
     files made by a real processor, a recording `xdg-open`, and the message-box recorder. The framework is
     started once for the program (the widget tests' environment). */
 
@@ -14,13 +14,23 @@
 
 #include <optional>
 
+/** Windows shows the system's own message boxes and file choosers, which wait for a person, and opens
+    documents and pages through the shell, where no recording `xdg-open` can see them: the tests that read,
+    answer or record those run on Linux, where the framework draws the boxes and runs `xdg-open`. */
+#if defined(_WIN32)
+#define SKIP_WHERE_BOXES_ARE_NATIVE()                                                                        \
+    GTEST_SKIP() << "the system's own message boxes, file chooser and shell on Windows: checked on Linux"
+#else
+#define SKIP_WHERE_BOXES_ARE_NATIVE()
+#endif
+
 namespace PanelsSupport
 {
-/** The temporary HOME of this test program (documents folder = HOME/Documents). */
+/** The temporary folder of this test program that holds its documents folder (on Linux, HOME). */
 juce::File home();
-/** HOME/Documents/Orvane/Presets/TonvaleGlidra, emptied (not created) by `resetUserFiles`. */
+/** <documents>/Orvane/Presets/TonvaleGlidra, emptied (not created) by `resetUserFiles`. */
 juce::File presetFolder();
-/** Deletes everything under HOME, so each test starts without user files. */
+/** Deletes everything under home(), so each test starts without user files. */
 void resetUserFiles();
 
 /** Writes a preset file with the processor's current channel (creating folders); with a version, the

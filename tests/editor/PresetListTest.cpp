@@ -2,7 +2,27 @@
 
 #include "editor/PresetList.h"
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#else
+// Folder links on Windows need a privilege that users rarely have: the tests that make them run on Linux.
+#define SKIP_WITHOUT_FOLDER_LINKS()                                                                          \
+    GTEST_SKIP() << "folder links need a privilege on Windows: checked on Linux"
+namespace
+{
+/** The POSIX call's meaning through the framework's link, so that the tests' bodies stay one text. */
+int symlink(const char* target, const char* link)
+{
+    return juce::File(juce::String::fromUTF8(target))
+                   .createSymbolicLink(juce::File(juce::String::fromUTF8(link)), false)
+               ? 0
+               : -1;
+}
+} // namespace
+#endif
+#if !defined(SKIP_WITHOUT_FOLDER_LINKS)
+#define SKIP_WITHOUT_FOLDER_LINKS()
+#endif
 
 namespace
 {
@@ -91,6 +111,7 @@ TEST_F(PresetListTest, ListsTheFolderTreeDepthFirstInNaturalOrder)
 
 TEST_F(PresetListTest, LinksBackUpTheTreeAndDeepTreesEndTheScan)
 {
+    SKIP_WITHOUT_FOLDER_LINKS();
     writePresetWithPedal("A/1.tgmp", 0.5f);
     writePresetWithPedal("top.tgmp", 0.5f);
     const auto a = presetFolder().getChildFile("A");
@@ -125,6 +146,7 @@ TEST_F(PresetListTest, LinksBackUpTheTreeAndDeepTreesEndTheScan)
 
 TEST_F(PresetListTest, AFolderAndALinkToItBesideItAreBothListed)
 {
+    SKIP_WITHOUT_FOLDER_LINKS();
     writePresetWithPedal("Glidra/1.tgmp", 0.5f);
     const auto glidra = presetFolder().getChildFile("Glidra");
     ASSERT_EQ(symlink(glidra.getFullPathName().toRawUTF8(),
@@ -196,6 +218,7 @@ TEST_F(PresetListTest, PresetsThatCannotBeReadChangeNothingButThePath)
 
 TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     writePresetWithPedal("Future Lead.tgmp", 0.6f, "9.0");
     auto list = makeList();

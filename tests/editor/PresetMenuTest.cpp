@@ -2,9 +2,11 @@
 
 #include "editor/TopPanel.h"
 
+#if !defined(_WIN32)
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace
 {
@@ -114,6 +116,7 @@ TEST_F(PresetMenuTest, HamburgerOpensTheMenuUnderItsButton)
 
 TEST_F(PresetMenuTest, SaveAsksFirstAndWritesOnlyOnYes)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     const auto file = presetFolder().getChildFile("Lead.tgmp");
     writePresetWithPedal(file, 0.25f);
@@ -144,6 +147,7 @@ TEST_F(PresetMenuTest, SaveAsksFirstAndWritesOnlyOnYes)
 
 TEST_F(PresetMenuTest, SaveOnTheDefaultPathCreatesItsFolder)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     ASSERT_EQ(activePath(), TonvaleGlidraAudioProcessor::defaultPresetPath);
     ASSERT_FALSE(presetFolder().exists());
@@ -194,6 +198,7 @@ TEST_F(PresetMenuTest, SaveAsAddsTheExtensionAndRoundTrips)
 
 TEST_F(PresetMenuTest, SaveAsAsksBeforeReplacingAFile)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     const auto file = presetFolder().getChildFile("Taken.tgmp");
     writePresetWithPedal(file, 0.25f);
@@ -259,6 +264,7 @@ struct ChooserDialog
 
 TEST_F(PresetMenuTest, SaveAsOpensTheChooserAndSavesWhatIsTyped)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     if (juce::File("/usr/bin/zenity").exists() || juce::File("/usr/bin/kdialog").exists())
         GTEST_SKIP() << "a native chooser would open outside the test's reach";
@@ -294,6 +300,10 @@ TEST_F(PresetMenuTest, SaveAsOpensTheChooserAndSavesWhatIsTyped)
 
 TEST_F(PresetMenuTest, AFailedWriteKeepsTheOldFileAndSaysSo)
 {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "a full disk is made with a file-size limit, which Windows does not have: checked on Linux";
+#else
     SKIP_WITHOUT_DISPLAY();
     const auto file = presetFolder().getChildFile("Lead.tgmp");
     writePresetWithPedal(file, 0.25f);
@@ -334,6 +344,7 @@ TEST_F(PresetMenuTest, AFailedWriteKeepsTheOldFileAndSaysSo)
     presetFolder().getChildFile("Blocked").replaceWithText("a file");
     EXPECT_FALSE(menu().savePresetToFile("Blocked/New.tgmp"));
     EXPECT_EQ(activePath(), "Lead.tgmp");
+#endif
 }
 
 TEST_F(PresetMenuTest, ResizeItemsAndTheDefaultSize)
@@ -370,6 +381,7 @@ TEST_F(PresetMenuTest, ResizeItemsAndTheDefaultSize)
 
 TEST_F(PresetMenuTest, FoldersManualAndHomePageOpenThroughXdgOpen)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     PanelsSupport::RecordingOpener opener;
     const auto manual = Menu::userManualFile();
@@ -402,6 +414,7 @@ TEST_F(PresetMenuTest, FoldersManualAndHomePageOpenThroughXdgOpen)
 
 TEST_F(PresetMenuTest, DocumentsOpenAsAddressesTheShellPassesOn)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     PanelsSupport::RecordingOpener opener;
     // An executable document is opened, never run; spaces, quotes and "$" (which the shell would expand
     // inside the framework's double quotes) reach xdg-open intact.
@@ -420,6 +433,7 @@ TEST_F(PresetMenuTest, DocumentsOpenAsAddressesTheShellPassesOn)
 
 TEST_F(PresetMenuTest, AnswersAfterTheMenuIsGoneDoNothing)
 {
+    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     const auto file = presetFolder().getChildFile("Lead.tgmp");
     writePresetWithPedal(file, 0.25f);
