@@ -4,6 +4,9 @@
 # kept alive and X from Xvfb:
 #   - the stand-in host's describe and validate on TonvaleGlidra.aaxdll;
 #   - a render of the same input by the Windows and the Linux builds, compared sample for sample;
+#   - glidra-host.exe gui in wine's virtual desktop, driven with real pointer events (xdotool): the foot
+#     switch, the close button, the settings file, a host resize, the saved scale, and a snapshot against
+#     the Linux build's;
 #   - every test suite of the Windows tree (ctest runs them through wine).
 # The Linux tree build/ (which CI has built already) supplies the input signal and the Linux render.
 # Sanitizer, fuzz and ThreadSanitizer checks stay Linux-only (mingw GCC has no sanitizers).
@@ -45,7 +48,11 @@ exec 3>&-
 for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 
-# A fresh prefix; no Mono or Gecko install prompts; one wineserver for the whole stage.
+# A fresh prefix; no Mono or Gecko install prompts; one wineserver for the whole stage. HOME is a folder
+# of the stage's own before the prefix is made: wine links the Windows user's Documents to it, so every file
+# the editor writes stays inside $scratch.
+export HOME="$scratch/home"
+mkdir -p "$HOME"
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 wine64="/usr/lib/wine/wine64"
@@ -61,6 +68,8 @@ wineserver -k
 wineserver -w
 wineserver -p
 # Files the plug-in writes (settings, presets) land in this prefix's user folders, inside $scratch.
+windows_user="$(ls "$WINEPREFIX/drive_c/users" | grep -v -x Public | head -n 1)"
+documents="$WINEPREFIX/drive_c/users/$windows_user/Documents"
 
 host_exe="$dir/host/glidra-host.exe"
 plugin="$dir/adapter/TonvaleGlidra.aaxdll"
@@ -98,6 +107,137 @@ for i in "${!renders[@]}"; do
     fi
     echo "render $i: identical ($(stat -c %s "$scratch/linux-$i.wav") bytes): ${renders[$i]}"
 done
+
+echo "--- the editor in a real window (wine's virtual desktop, real pointer events)"
+# glidra-host.exe gui runs in the background with its lines in a file; every step waits for the line (the
+# state) it needs, with a generous deadline only as a guard against a hang.
+gui_pid=""
+start_gui() { # name, gui options...
+    local name="$1"
+    shift
+    "$wine64" "$host_exe" gui "$plugin" "$@" >"$scratch/gui-$name.out" 2>"$scratch/gui-$name.err" &
+    gui_pid=$!
+    gui_name="$name"
+}
+gui_failed() {
+    echo "windows: gui ($gui_name): $1; its output:" >&2
+    cat "$scratch/gui-$gui_name.out" "$scratch/gui-$gui_name.err" >&2
+    kill "$gui_pid" 2>/dev/null || true
+    exit 1
+}
+gui_lines() { # the gui's output so far, with Windows' line ends made plain
+    tr -d '\r' <"$scratch/gui-$gui_name.out"
+}
+wait_line() { # extended regex: waits until the running gui has printed a matching line
+    local deadline=$(($(date +%s) + 120))
+    until gui_lines | grep -q -E "$1"; do
+        if ! kill -0 "$gui_pid" 2>/dev/null; then
+            gui_lines | grep -q -E "$1" && return 0
+            gui_failed "ended without a line matching '$1'"
+        fi
+        (($(date +%s) < deadline)) || gui_failed "no line matching '$1' in 120 s"
+        sleep 0.1
+    done
+}
+# The X window wine made for the host's top-level window (the id the host prints), and where its client area
+# (the view) and its close button sit in it: wine draws the frame itself, borders alike left, right and below.
+gui_window=""
+view_left=0
+view_top=0
+find_frame() { # view size
+    gui_window="$(gui_lines | sed -n 's/^window=\(0x[0-9a-f]*\)$/\1/p' | head -n 1)"
+    [ -n "$gui_window" ] || gui_failed "no window line"
+    local WIDTH="" HEIGHT=""
+    eval "$(xdotool getwindowgeometry --shell "$gui_window" | grep -E '^(WIDTH|HEIGHT)=')"
+    [ -n "$WIDTH" ] || gui_failed "xdotool cannot read the geometry of $gui_window"
+    view_left=$(((WIDTH - $1) / 2))
+    view_top=$((HEIGHT - $1 - view_left))
+    frame_width=$WIDTH
+}
+click_view() { # x y within the view
+    xdotool mousemove --window "$gui_window" $((view_left + $1)) $((view_top + $2)) click 1
+}
+press_close_button() {
+    # The rightmost caption button, half a button in from the frame's right edge.
+    xdotool mousemove --window "$gui_window" $((frame_width - view_left - 10)) $((view_top / 2 + 1)) click 1
+}
+finish_gui() { # waits for the window to close cleanly
+    wait_line '^closed cleanly$'
+    wait "$gui_pid" || gui_failed "exit status $?"
+}
+
+# 1. At the default size: the foot switch by a real click, the close button, and the settings file. The
+# snapshot and the state are taken with the effect switched off: a view that never repainted after its first
+# frame (effect on) would show in the comparison below.
+settings_file="$documents/Orvane/Settings/TonvaleGlidra.setting"
+[ ! -e "$settings_file" ] || { echo "windows: a settings file before the editor ever opened" >&2; exit 1; }
+start_gui default --seconds 3600 --snapshot "$scratch/windows-650.png" --state-out "$scratch/state-off.bin"
+wait_line '^window=0x'
+wait_line '^view-size 650x650$'
+find_frame 650
+click_view 477 558 # the foot switch's centre in a 650-pixel view
+wait_line '^touch onBypass$'
+wait_line '^set onBypass 0\.000000$'
+wait_line '^release onBypass$'
+press_close_button
+finish_gui
+gui_lines | grep -E 'touch|set|release' | tr '\n' ' ' | sed 's/ $/\n/'
+[ -s "$settings_file" ] || { echo "windows: no settings file in the prefix's Documents after the close" >&2; exit 1; }
+echo "close button: closed cleanly; settings file: Documents/Orvane/Settings/TonvaleGlidra.setting"
+
+# 2. A host resize to 1000 reaches the editor, and the scale it took is in the saved state ...
+start_gui resize --size 1000 --seconds 3600 --state-out "$scratch/state-1000.bin"
+wait_line '^host-resize 1000x1000$'
+wait_line '^view-size 1000x1000$'
+find_frame 1000
+press_close_button
+finish_gui
+# ... so that a window opened from that state asks for 1000 first, on Windows and on Linux alike.
+start_gui restored --state-in "$scratch/state-1000.bin" --seconds 3600
+wait_line '^view-size '
+first_size="$(gui_lines | grep -m 1 '^view-size ')"
+[ "$first_size" = "view-size 1000x1000" ] || gui_failed "a window opened from the saved state asked for '$first_size'"
+find_frame 1000
+press_close_button
+finish_gui
+HOME="$scratch/linux-home" xvfb-run -a "$linux/host/glidra-host" gui "$linux/adapter/TonvaleGlidra.aaxdll" \
+    --state-in "$scratch/state-1000.bin" --seconds 0 >"$scratch/linux-restored.out"
+linux_first="$(grep -m 1 '^view-size ' "$scratch/linux-restored.out" || true)"
+[ "$linux_first" = "view-size 1000x1000" ] ||
+    { echo "windows: the Linux build opened the Windows state at '$linux_first'" >&2; exit 1; }
+echo "host resize: view-size 1000x1000; uiScale round trip through --state-out/--state-in (Windows, Linux): 1000"
+
+# 3. The snapshot at 650 against the Linux build's of the same state (the effect switched off, read from the
+# Windows build's saved state). The film strips (pedal, foot switch, knobs) are the same images drawn the same
+# way and must match; text comes from each system's font rendering and may differ. The Linux window is read
+# once it has had time to paint: a mismatch is tried again with a longer wait before it counts.
+film_strips=("pedal 226x529+131+62" "foot-switch 61x112+446+502" "wet-knob 44x44+378+197"
+    "dry-knob 44x44+443+197" "pitch-start-knob 32x29+382+123" "pitch-end-knob 32x29+448+123")
+differing() { # geometry: pixels of the area that differ by more than 2% of the range
+    local count
+    count="$(compare -metric AE -fuzz 2% "$scratch/windows-650.png[$1]" "$scratch/linux-650.png[$1]" null: 2>&1)" || true
+    [[ "$count" =~ ^[0-9]+$ ]] || { echo "windows: cannot compare the snapshots: $count" >&2; exit 1; }
+    echo "$count"
+}
+for wait_seconds in 2 5 15; do
+    HOME="$scratch/linux-home" xvfb-run -a "$linux/host/glidra-host" gui "$linux/adapter/TonvaleGlidra.aaxdll" \
+        --state-in "$scratch/state-off.bin" --seconds "$wait_seconds" --snapshot "$scratch/linux-650.png" >/dev/null
+    strips_equal=1
+    report=""
+    for entry in "${film_strips[@]}"; do
+        read -r area geometry <<<"$entry"
+        count="$(differing "$geometry")"
+        size="${geometry%%+*}"
+        allowed=$((${size%x*} * ${size#*x} / 200)) # half a percent of the area
+        report+=" $area $count/$((${size%x*} * ${size#*x}))"
+        ((count <= allowed)) || strips_equal=0
+    done
+    ((strips_equal)) && break
+done
+echo "snapshot 650: film-strip pixels differing (of the area):$report"
+((strips_equal)) || { echo "windows: the film strips differ from the Linux build's" >&2; exit 1; }
+echo "snapshot 650: whole view $(differing 650x650+0+0) of 422500 pixels differ; in the top bar and settings" \
+    "strip (text: font rendering) $(differing 650x60+0+0) of 39000"
 
 echo "--- tests under wine"
 # Tests that open windows (widgets, editor) run one at a time: with several at once, each program's
