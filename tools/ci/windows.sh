@@ -170,7 +170,7 @@ finish_gui() { # waits for the window to close cleanly
 # snapshot and the state are taken with the effect switched off: a view that never repainted after its first
 # frame (effect on) would show in the comparison below.
 settings_file="$documents/Orvane/Settings/TonvaleGlidra.setting"
-[ ! -e "$settings_file" ] || { echo "windows: a settings file before the editor ever opened" >&2; exit 1; }
+rm -f "$settings_file" # validate's editors have written one already: this window must write its own
 start_gui default --seconds 3600 --snapshot "$scratch/windows-650.png" --state-out "$scratch/state-off.bin"
 wait_line '^window=0x'
 wait_line '^view-size 650x650$'
