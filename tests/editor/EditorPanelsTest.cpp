@@ -141,6 +141,10 @@ TEST_F(EditorPanelsTest, AQuestionAnsweredAfterTheWindowClosedWritesNothing)
 }
 TEST_F(EditorPanelsTest, APresetWhoseNameHoldsABackslashIsShownAfterReopeningAndSavedInPlace)
 {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "a backslash separates folders on Windows, where no file name holds one: checked on Linux";
+#endif
     // A legal file name on Linux: the full path stored for it must name that file, never a/b.tgmp.
     const auto folder = PanelsSupport::presetFolder();
     const auto file = folder.getChildFile("a\\b.tgmp");

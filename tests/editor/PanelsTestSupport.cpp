@@ -36,8 +36,8 @@ juce::File presetFolder()
 void resetUserFiles()
 {
     const auto h = home();
-    ASSERT_EQ(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory),
-              TemporaryFolders::folders->documents())
+    ASSERT_EQ(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName(),
+              TemporaryFolders::folders->documents().getFullPathName())
         << "the documents folder is not the test's own";
     for (const auto& child :
          h.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",

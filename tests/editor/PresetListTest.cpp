@@ -2,6 +2,8 @@
 
 #include "editor/PresetList.h"
 
+#include <memory>
+
 #if !defined(_WIN32)
 #include <unistd.h>
 #else
@@ -99,7 +101,7 @@ TEST_F(PresetListTest, ListsTheFolderTreeDepthFirstInNaturalOrder)
               "[A: 1#1] [B: [x: 2#2]] 3#3 10#4 preset 2#5 Preset 10#6");
     juce::StringArray listed;
     for (const auto& f : list->presetFiles)
-        listed.add(f.getRelativePathFrom(presetFolder()));
+        listed.add(f.getRelativePathFrom(presetFolder()).replaceCharacter('\\', '/')); // Windows' separator
     EXPECT_EQ(listed.joinIntoString(","), "A/1.tgmp,B/x/2.tgmp,3.tgmp,10.tgmp,preset 2.tgmp,Preset 10.tgmp");
     // Item index i, presetFiles[i] and id i + 1 belong together.
     for (int i = 0; i < list->presetFiles.size(); ++i)
@@ -261,16 +263,19 @@ TEST_F(PresetListTest, PreviousAndNextStepThroughTheList)
         writePresetWithPedal("P" + juce::String(i) + ".tgmp", 0.2f * (float)(i + 1));
     activePath() = "Not Listed.tgmp";
     auto list = makeList();
-    const auto prev = [&]
+    // A click is a posted message: once a message posted after it has run, so has the click (a guard of
+    // seconds only against a loop that never gets there).
+    const auto click = [](juce::Button& button)
     {
-        list->navButtons[0]->triggerClick();
-        WidgetsTest::pumpMessages(40);
+        button.triggerClick();
+        auto reached = std::make_shared<bool>(false);
+        juce::MessageManager::callAsync([reached] { *reached = true; });
+        for (int waited = 0; waited < 10000 && !*reached; waited += 10)
+            WidgetsTest::pumpMessages(10);
+        ASSERT_TRUE(*reached);
     };
-    const auto next = [&]
-    {
-        list->navButtons[1]->triggerClick();
-        WidgetsTest::pumpMessages(40);
-    };
+    const auto prev = [&] { click(*list->navButtons[0]); };
+    const auto next = [&] { click(*list->navButtons[1]); };
 
     // From an unlisted path Previous clears the selection and loads nothing; Next selects the first entry.
     prev();

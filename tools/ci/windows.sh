@@ -241,8 +241,9 @@ echo "snapshot 650: whole view $(differing 650x650+0+0) of 422500 pixels differ;
 
 echo "--- tests under wine"
 # Tests that open windows (widgets, editor) run one at a time: with several at once, each program's
-# window takes the front from the others' popup menus and closes them. The rest run in parallel.
-windowed='^(widgets|editor)_tests_'
+# window takes the front from the others' popup menus and closes them. So do the editor's: they move the
+# user's folders in the prefix's registry, which every program in the prefix reads. The rest run in parallel.
+windowed='^(widgets|editor|editor_panels)_tests_'
 exclude="${GLIDRA_WIN_TEST_EXCLUDE:-}"
 # A test is tried a second time when it fails: under load wine has been seen, rarely, to end a test
 # program before its main ran. A real failure fails both times.
