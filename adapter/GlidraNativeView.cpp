@@ -77,18 +77,25 @@ int dispatchPendingEvents()
     // them per window and hands them to Windows only on a display-refresh signal from a thread of its own,
     // and where that signal never comes (no refresh-capable display adapter, as under wine) a window would
     // never repaint after its first frame. Handing them on from the host's idle call keeps every window of
-    // the plug-in current there; where the signal works, the lists are mostly empty by then.
+    // the plug-in current there; where the signal works, the lists are mostly empty by then. A window drawn
+    // with transparency (a menu's) is repainted whole each time it is asked, pending repaints or not: those
+    // are asked at a quarter of the rate, enough for a menu's highlight to follow the pointer.
+    static unsigned int calls = 0;
+    const bool transparentToo = (++calls % 4) == 0;
     int rounds = 0;
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
     {
         // A paint may close a window of the plug-in (a menu): the count is read again each round.
         if (i >= juce::ComponentPeer::getNumPeers())
             continue;
-        if (auto* peer = juce::ComponentPeer::getPeer(i))
-        {
-            peer->performAnyPendingRepaintsNow();
-            ++rounds;
-        }
+        auto* peer = juce::ComponentPeer::getPeer(i);
+        if (peer == nullptr)
+            continue;
+        const auto exStyle = GetWindowLongPtrW((HWND)peer->getNativeHandle(), GWL_EXSTYLE);
+        if ((exStyle & WS_EX_LAYERED) != 0 && !transparentToo)
+            continue;
+        peer->performAnyPendingRepaintsNow();
+        ++rounds;
     }
     return rounds;
 #else

@@ -1,4 +1,5 @@
-// Measures the editor as a host sees it, on one display (run under xvfb-run -a):
+// Measures the editor as a host sees it, on one display (run under xvfb-run -a; the Windows build under wine
+// with an X display, or on Windows):
 //
 //   editor_bench --size 650 --seconds 3 [--rounds 5]
 //
@@ -10,7 +11,18 @@
 
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
+#include "support/TemporaryUserFolders.h"
+
+#if JUCE_WINDOWS
+#include "adapter/GlidraNativeView.h"
+
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <X11/Xlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -22,24 +34,34 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
+#if !JUCE_WINDOWS
 // Xlib's macros clash with the framework's names further down.
 #undef None
 #undef Status
 #undef Bool
+#endif
 
 namespace juce
 {
-// The framework's own dispatch step on Linux: waits for the next event instead of polling.
+// The framework's own dispatch step: waits for the next event instead of polling.
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
+
+#if JUCE_WINDOWS
+/** The host's periodic wake-up of the plug-in's GUI object (100 times a second), which on Windows hands the
+    editor's pending repaints on as the plug-in does in a host (see adapter/GlidraNativeView). */
+struct HostWakeUp : juce::Timer
+{
+    HostWakeUp() { startTimer(10); }
+    void timerCallback() override { Glidra::Adapter::NativeView::dispatchPendingEvents(); }
+};
+#endif
 
 /** Runs the message loop as a host's event loop does, sleeping until something happens, for `seconds`. */
 void runMessageLoop(double seconds)
@@ -76,21 +98,38 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-/** Resident memory of the process in bytes. */
+/** Resident memory of the process in bytes (on Windows its working set). */
 double residentBytes()
 {
+#if JUCE_WINDOWS
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
+        return 0.0;
+    return (double)counters.WorkingSetSize;
+#else
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return (double)resident * (double)sysconf(_SC_PAGESIZE);
+#endif
 }
 
 double cpuSeconds()
 {
+#if JUCE_WINDOWS
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    const auto seconds = [](const FILETIME& t)
+    { return (double)(((unsigned long long)t.dwHighDateTime << 32) | t.dwLowDateTime) * 1e-7; };
+    return seconds(kernel) + seconds(user);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return (double)t.tv_sec + (double)t.tv_usec * 1e-6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+#endif
 }
 
 /** A transparent child laid over the whole editor: it is painted last in a frame, so its first paint marks
@@ -131,6 +170,8 @@ struct OpenEditor
         constructMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         editor->addAndMakeVisible(probe);
         probe.setBounds(editor->getLocalBounds());
+        // Opaque, as the plug-in puts it into a host's window (a window that is not would be composited).
+        editor->setOpaque(true);
         editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
         editor->setVisible(true);
         const auto deadline = started + std::chrono::seconds(10);
@@ -194,6 +235,7 @@ int main(int argc, char** argv)
             options.rounds = std::max(1, std::atoi(argv[i + 1]));
     }
 
+#if !JUCE_WINDOWS
     // A bare X server lacks atoms the framework only looks up: make them first, on a connection kept open.
     Display* atoms = XOpenDisplay(nullptr);
     if (atoms == nullptr)
@@ -206,16 +248,18 @@ int main(int argc, char** argv)
           "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
         XInternAtom(atoms, name, 0);
     XSync(atoms, 0);
+#endif
 
-    // The editor keeps a settings file in the documents folder: a throw-away home keeps the real one clean.
-    const auto home = juce::File::createTempFile("editor-bench-home");
-    home.createDirectory();
-    ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // The editor keeps a settings file in the documents folder: throw-away folders keep the real one clean.
+    const TestSupport::TemporaryUserFolders folders;
     TonvaleGlidraAudioProcessor::setEditorFactory(&Orvane::Tonvale::createGlidraEditor);
 
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+#if JUCE_WINDOWS
+        const HostWakeUp wakeUp;
+#endif
         const double baselineCpu = cpuShare(options.seconds);
         // The framework's own floor: an empty window of the same size (on Linux every window of the framework
         // runs a timer at the display's refresh rate, painting or not).
@@ -223,6 +267,7 @@ int main(int argc, char** argv)
         {
             juce::Component empty;
             empty.setSize(options.size, options.size);
+            empty.setOpaque(true);
             empty.addToDesktop(juce::ComponentPeer::windowIsTemporary);
             empty.setVisible(true);
             runMessageLoop(0.5);
@@ -291,7 +336,8 @@ int main(int argc, char** argv)
         }
         first.reset();
     }
-    home.deleteRecursively();
+#if !JUCE_WINDOWS
     XCloseDisplay(atoms);
+#endif
     return status;
 }

@@ -115,6 +115,7 @@ gui_pid=""
 start_gui() { # name, gui options...
     local name="$1"
     shift
+    : >"$scratch/gui-$name.out" # there before the first look at it
     "$wine64" "$host_exe" gui "$plugin" "$@" >"$scratch/gui-$name.out" 2>"$scratch/gui-$name.err" &
     gui_pid=$!
     gui_name="$name"
