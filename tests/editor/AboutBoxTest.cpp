@@ -6,6 +6,7 @@
 #include "editor/ApplicationInfo.h"
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 #include "support/RecordingXdgOpen.h"
+#include "support/PumpMessagesUntil.h"
 
 #include <cmath>
 #include <functional>
@@ -29,7 +30,7 @@ struct AboutBoxFixture : ::testing::Test
     void TearDown() override
     {
         editor.reset();
-        EditorTest::pumpMessages(20);
+        TestSupport::deliverPostedMessages();
         ASSERT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
     }
 
@@ -58,12 +59,10 @@ juce::MouseEvent clickOn(juce::Component& c, juce::Point<int> at,
                             0.0f, 0.0f, 0.0f, &c, &c, now, at.toFloat(), now, 1, false);
 }
 
-/** Runs the message loop until `done` holds, for at most two seconds (a loaded machine delivers late). */
+/** Runs the message loop until `done` holds (a loaded machine delivers late). */
 bool pumpUntil(const std::function<bool()>& done)
 {
-    for (int waited = 0; !done() && waited < 2000; waited += 10)
-        EditorTest::pumpMessages(10);
-    return done();
+    return TestSupport::pumpMessagesUntil(done);
 }
 
 /** Compares the colour of text ink read back from an image: small glyphs may not reach full opacity, so
@@ -409,7 +408,8 @@ TEST_F(AboutBoxFixture, TheLogoOpensTheHomePageAndKeepsTheBox)
     logo->mouseDown(clickOn(*logo, {60, 60}));
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isCurrentlyModal(false)) << "only the browser taking the focus closes it";
-    EXPECT_EQ(xdgOpen.waitForCalls(1), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
+    ASSERT_TRUE(TestSupport::waitForChildProcesses()); // the shell that the framework started has ended
+    EXPECT_EQ(xdgOpen.calls(), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
     box->exitModalState(0);
 }
 

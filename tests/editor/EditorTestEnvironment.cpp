@@ -1,6 +1,7 @@
 // One framework start-up for the whole test program, with HOME in the build tree from the first moment.
 #include "EditorTestSupport.h"
 
+#include "support/PumpMessagesUntil.h"
 #include "widgets/XDisplayAtoms.h"
 
 #include <cstdlib>
@@ -34,7 +35,7 @@ public:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        EditorTest::pumpMessages(20);
+        TestSupport::deliverPostedMessages(3);
         juce.reset();
         releaseXAtoms();
         baseHome.deleteRecursively();
@@ -66,8 +67,4 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-void pumpMessages(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
 } // namespace EditorTest

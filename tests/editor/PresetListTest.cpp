@@ -1,4 +1,5 @@
 #include "PanelsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "editor/PresetList.h"
 
@@ -200,7 +201,8 @@ TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
     writePresetWithPedal("Future Lead.tgmp", 0.6f, "9.0");
     auto list = makeList();
     list->loadPresetAtIndex(0);
-    WidgetsTest::pumpMessages(30);
+    TestSupport::pumpMessagesUntil([&] { return !recorder.shown.isEmpty(); }); // the warning shows later
+    TestSupport::deliverPostedMessages();
     EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f);
     ASSERT_EQ(recorder.shown.size(), 1);
     EXPECT_EQ(recorder.shown[0].title, "Future Lead.tgmp");
@@ -241,12 +243,12 @@ TEST_F(PresetListTest, PreviousAndNextStepThroughTheList)
     const auto prev = [&]
     {
         list->navButtons[0]->triggerClick();
-        WidgetsTest::pumpMessages(40);
+        ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
     };
     const auto next = [&]
     {
         list->navButtons[1]->triggerClick();
-        WidgetsTest::pumpMessages(40);
+        ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
     };
 
     // From an unlisted path Previous clears the selection and loads nothing; Next selects the first entry.
