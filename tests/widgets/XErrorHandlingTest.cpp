@@ -20,6 +20,9 @@ TEST(XErrorHandling, AQueryOnAWindowThatDoesNotExistFailsAndTheProgramGoesOn)
 
 TEST(XErrorHandling, AWindowIsViewableWhileShownAndNotOnceItHasGone)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "X only";
+#endif
     SKIP_WITHOUT_DISPLAY();
     juce::Component window;
     window.setBounds(20, 20, 80, 60);
