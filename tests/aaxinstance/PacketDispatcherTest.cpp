@@ -49,15 +49,18 @@ public:
 };
 
 /** A worker whose handler re-enters the dispatcher from inside a dispatch. On its first call it also
-    starts an outsider thread that asks for the lock, and notes whether that thread was kept waiting
-    while the handler still ran (join `outsider` once the dispatch is over). */
+    starts an outsider thread that asks for the lock, and notes whether that thread got in only after the
+    handler had finished (join `outsider` once the dispatch is over). The order of the two events is what
+    counts, not how long anything took: a correct lock passes however the threads are scheduled. */
 struct ReentrantWorker
 {
     AAX_CPacketDispatcher* dispatcher = nullptr;
     int calls = 0;
     std::thread outsider;
     std::atomic<bool> outsiderDone{false};
-    bool outsiderWaited = false;
+    std::atomic<bool> outsiderStarted{false};
+    std::atomic<bool> handlerFinished{false};
+    std::atomic<bool> outsiderWaited{false};
     AAX_Result fill(AAX_CParamID, AAX_CPacket& packet)
     {
         ++calls;
@@ -68,14 +71,20 @@ struct ReentrantWorker
             outsider = std::thread(
                 [this]
                 {
+                    outsiderStarted = true;
                     dispatcher->SetDirty("beta");
+                    outsiderWaited = handlerFinished.load();
                     outsiderDone = true;
                 });
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            outsiderWaited = !outsiderDone;
+            // Gives the outsider a chance to reach the lock while the handler still runs (a lock that let
+            // it in would show then); the result does not depend on it.
+            while (!outsiderStarted)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         const float value = 0.5f;
         std::memcpy(packet.Resize(sizeof value), &value, sizeof value);
+        handlerFinished = true;
         return AAX_SUCCESS;
     }
     AAX_Result refuse(AAX_CPacket&) { return AAX_ERROR_NULL_OBJECT; }
@@ -213,8 +222,9 @@ TEST_F(DispatcherFixture, HandlerMayReenterOnTheSameThread)
     dispatching.join();
     worker.outsider.join();
     EXPECT_EQ(worker.calls, 1);
-    EXPECT_TRUE(worker.outsiderWaited) << "the inner operations released the lock the dispatch still held";
-    EXPECT_TRUE(worker.outsiderDone);
+    EXPECT_TRUE(worker.outsiderWaited.load())
+        << "the inner operations released the lock the dispatch still held";
+    EXPECT_TRUE(worker.outsiderDone.load());
 
     // The lock was released by the outermost operation: another thread gets in.
     std::thread other([&] { dispatcher.SetDirty("alpha"); });
@@ -225,14 +235,19 @@ TEST_F(DispatcherFixture, HandlerMayReenterOnTheSameThread)
 
 TEST_F(DispatcherFixture, AnotherThreadWaitsForARunningDispatch)
 {
+    // Checked by the order of events, not by how long the call took: once SetDirty returns, the handler
+    // that was running when it was called must have finished.
     struct SlowWorker
     {
         std::atomic<bool> inside{false};
+        std::atomic<bool> finished{false};
         AAX_Result fill(AAX_CParamID, AAX_CPacket& packet)
         {
             inside = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // Long enough for the other thread to reach the lock while this still runs.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             packet.Resize(4);
+            finished = true;
             return AAX_SUCCESS;
         }
     } worker;
@@ -242,10 +257,9 @@ TEST_F(DispatcherFixture, AnotherThreadWaitsForARunningDispatch)
     std::thread dispatching([&] { dispatcher.Dispatch(); });
     while (!worker.inside)
         std::this_thread::yield();
-    const auto before = std::chrono::steady_clock::now();
     dispatcher.SetDirty("alpha"); // must wait until the dispatch has finished
-    const auto waited = std::chrono::steady_clock::now() - before;
+    const bool handlerDoneFirst = worker.finished.load();
     dispatching.join();
-    EXPECT_GE(waited, std::chrono::milliseconds(50));
+    EXPECT_TRUE(handlerDoneFirst) << "SetDirty returned while a dispatch still ran";
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "editor/ApplicationInfo.h"
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 #include "support/RecordingXdgOpen.h"
+#include "support/PumpMessagesUntil.h"
 
 #include <cmath>
 #include <functional>
@@ -29,7 +30,7 @@ struct AboutBoxFixture : ::testing::Test
     void TearDown() override
     {
         editor.reset();
-        EditorTest::pumpMessages(20);
+        TestSupport::deliverPostedMessages();
         ASSERT_EQ(juce::Component::getNumCurrentlyModalComponents(), 0);
     }
 
@@ -58,12 +59,10 @@ juce::MouseEvent clickOn(juce::Component& c, juce::Point<int> at,
                             0.0f, 0.0f, 0.0f, &c, &c, now, at.toFloat(), now, 1, false);
 }
 
-/** Runs the message loop until `done` holds, for at most two seconds (a loaded machine delivers late). */
+/** Runs the message loop until `done` holds (a loaded machine delivers late). */
 bool pumpUntil(const std::function<bool()>& done)
 {
-    for (int waited = 0; !done() && waited < 2000; waited += 10)
-        EditorTest::pumpMessages(10);
-    return done();
+    return TestSupport::pumpMessagesUntil(done);
 }
 
 /** Compares the colour of text ink read back from an image: small glyphs may not reach full opacity, so
@@ -402,19 +401,53 @@ TEST_F(AboutBoxFixture, TheLogoOpensTheHomePageAndKeepsTheBox)
     GTEST_SKIP()
         << "Windows opens the page through the shell, where no recording xdg-open sees it: checked on Linux";
 #endif
-    TestSupport::RecordingXdgOpen xdgOpen;
-    showEditor(650);
-    launchAboutBox(editor.get(), false);
-    juce::Component::SafePointer<Box> box(openBox());
-    ASSERT_NE(box, nullptr);
-    auto* logo = contentOf(box)->getChildComponent(0);
-    ASSERT_NE(logo, nullptr);
+    // A person may click the logo the moment the box shows: the click through the box's own window,
+    // before any message (its window mapped or focused) has been delivered, opens the page as well.
+    struct Case
+    {
+        const char* what;
+        std::function<void(Box&, juce::Component& logo)> click;
+    };
+    const Case cases[] = {
+        {"the logo's own press",
+         [](Box&, juce::Component& logo) {
+             logo.mouseDown(clickOn(logo, {60, 60}));
+         }},
+        {"a click through the box's window at once",
+         [](Box& b, juce::Component& logo)
+         {
+             auto* peer = b.getPeer();
+             ASSERT_NE(peer, nullptr);
+             const auto at = b.getLocalPoint(&logo, logo.getLocalBounds().getCentre()).toFloat();
+             const auto now = juce::Time::currentTimeMillis();
+             peer->handleMouseEvent(
+                 juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
+                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, now);
+             peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, {},
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, now + 50);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestSupport::RecordingXdgOpen xdgOpen;
+        showEditor(650);
+        launchAboutBox(editor.get(), false);
+        juce::Component::SafePointer<Box> box(openBox());
+        ASSERT_NE(box, nullptr);
+        auto* logo = contentOf(box)->getChildComponent(0);
+        ASSERT_NE(logo, nullptr);
 
-    logo->mouseDown(clickOn(*logo, {60, 60}));
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isCurrentlyModal(false)) << "only the browser taking the focus closes it";
-    EXPECT_EQ(xdgOpen.waitForCalls(1), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
-    box->exitModalState(0);
+        c.click(*box, *logo);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isCurrentlyModal(false)) << "only the browser taking the focus closes it";
+        ASSERT_TRUE(TestSupport::waitForChildProcesses()); // the shell that the framework started has ended
+        EXPECT_EQ(xdgOpen.calls(), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
+        box->exitModalState(0);
+        EXPECT_TRUE(pumpUntil([&] { return box == nullptr; }));
+        editor->removeFromDesktop();
+    }
 }
 
 TEST_F(AboutBoxFixture, ClosingTheEditorDeletesItsBoxAtOnce)

@@ -1,4 +1,5 @@
 #include "PanelsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
@@ -41,14 +42,14 @@ TEST_F(EditorPanelsTest, GearShowsAndHidesTheStripAndTheProcessorRemembers)
         Editor editor(processor);
         EXPECT_FALSE(editor.settingsPanel_->isVisible());
         editor.topPanel_->getGearButton().triggerClick();
-        WidgetsTest::pumpMessages(20);
+        ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
         EXPECT_TRUE(editor.settingsPanel_->isVisible());
         EXPECT_TRUE(processor.settingsPanelVisible.load());
     }
     Editor reopened(processor);
     EXPECT_TRUE(reopened.settingsPanel_->isVisible());
     reopened.topPanel_->getGearButton().triggerClick();
-    WidgetsTest::pumpMessages(20);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_FALSE(reopened.settingsPanel_->isVisible());
     EXPECT_FALSE(processor.settingsPanelVisible.load());
 }
@@ -61,7 +62,7 @@ TEST_F(EditorPanelsTest, StripControlsAndParametersFollowEachOther)
     // Control -> parameter.
     strip.getDryInToggle().triggerClick();
     strip.getLinkToggle().triggerClick();
-    WidgetsTest::pumpMessages(20);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_TRUE(processor.lowpassDryIn->get());
     EXPECT_FALSE(processor.linkOn->get()); // on by default, clicked off
     strip.getLowpassKnob().setValue(0.5, juce::sendNotificationSync);
@@ -133,7 +134,7 @@ TEST_F(EditorPanelsTest, AQuestionAnsweredAfterTheWindowClosedWritesNothing)
         Editor editor(processor);
         processor.setParameterNotifyingHost(1, processor.pedalPos->get() > 0.5f ? 0.1f : 0.9f);
         editor.topPanel_->getMenu().handleMenuCommand(Menu::savePresetItem);
-        WidgetsTest::pumpMessages(30);
+        TestSupport::pumpMessagesUntil([] { return PanelsSupport::openAlertWindow() != nullptr; });
         ASSERT_NE(PanelsSupport::openAlertWindow(), nullptr);
     }
     EXPECT_TRUE(PanelsSupport::answerAlert("YES"));

@@ -2,6 +2,7 @@
 // moment (on Linux inside the build tree).
 #include "EditorTestSupport.h"
 
+#include "support/PumpMessagesUntil.h"
 #include "widgets/XDisplayAtoms.h"
 
 #include <memory>
@@ -30,7 +31,7 @@ public:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        EditorTest::pumpMessages(20);
+        TestSupport::deliverPostedMessages(3);
         juce.reset();
         releaseXAtoms();
         folders.reset();
@@ -53,8 +54,4 @@ bool hasDisplay()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
-void pumpMessages(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
 } // namespace EditorTest

@@ -33,7 +33,6 @@ private:
 };
 
 bool hasDisplay();
-void pumpMessages(int milliseconds = 60);
 } // namespace EditorTest
 
 #define SKIP_WITHOUT_DISPLAY()                                                                               \

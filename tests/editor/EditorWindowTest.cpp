@@ -1,6 +1,7 @@
 // The editor window: opening sizes, scaling, the controls and their parameters both ways, the step buttons,
 // the MIDI-learn messages, this editor's own modal windows, and the settings it keeps.
 #include "EditorTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
@@ -295,7 +296,7 @@ TEST_F(EditorFixture, ResizeEndsOnlyThisEditorsOwnModalWindows)
     EXPECT_FALSE(othersBox.isCurrentlyModal(false)) << "closing an editor ends its own boxes";
     EXPECT_TRUE(stranger.isCurrentlyModal(false));
     stranger.exitModalState(0);
-    EditorTest::pumpMessages(20);
+    TestSupport::deliverPostedMessages();
 }
 
 /** The modal window the last call opened (the framework's newest modal component). */
@@ -355,7 +356,8 @@ TEST_F(EditorFixture, ResizeEndsThisEditorsOwnMenusAndLeavesAnotherInstancesOpen
 
         other->setSize(700, 700);
         EXPECT_FALSE(othersMenu != nullptr && othersMenu->isCurrentlyModal(false));
-        EditorTest::pumpMessages(30);
+        // An ended menu's window is deleted in a posted message.
+        TestSupport::pumpMessagesUntil([&] { return myMenu == nullptr && othersMenu == nullptr; });
         EXPECT_EQ(myMenu, nullptr) << "an ended menu's window goes";
         EXPECT_EQ(othersMenu, nullptr);
     }

@@ -1,4 +1,5 @@
 #include "PanelsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "editor/GlidraSetting.h"
 #include "editor/TopPanel.h"
@@ -129,7 +130,7 @@ TEST_F(PanelsTest, ClickingAChannelAppliesItsValues)
         host.refreshes = 0;
 
         channelButton(*top, c.channel).triggerClick();
-        WidgetsTest::pumpMessages(20);
+        ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
 
         EXPECT_EQ(processor.programs[0].activeChannel.load(), c.channel);
         EXPECT_TRUE(channelButton(*top, c.channel).getToggleState());
@@ -159,7 +160,7 @@ TEST_F(PanelsTest, CopyCopiesTheLitChannelIntoTheOtherOnly)
     {
         SCOPED_TRACE(c.lit);
         channelButton(*top, c.lit).triggerClick();
-        WidgetsTest::pumpMessages(20);
+        ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
         for (int i = 0; i < TonvaleGlidraAudioProcessor::numParameters; ++i)
         {
             processor.programs[0].values[c.lit][i] = c.from;
@@ -170,7 +171,7 @@ TEST_F(PanelsTest, CopyCopiesTheLitChannelIntoTheOtherOnly)
         host.changed.clear();
 
         page.copyButton->triggerClick();
-        WidgetsTest::pumpMessages(20);
+        ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
 
         for (int i = 0; i < TonvaleGlidraAudioProcessor::numParameters; ++i)
         {
@@ -202,7 +203,7 @@ TEST_F(PanelsTest, AfterAHostProgramChangeTheButtonsFollowTheActiveChannel)
 
     // Copy now copies from the active channel B, as its arrow shows.
     top->getPage().copyButton->triggerClick();
-    WidgetsTest::pumpMessages(20);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
     EXPECT_FLOAT_EQ(processor.programs[3].values[0][4], 0.6f);
     EXPECT_FLOAT_EQ(processor.programs[3].values[1][4], 0.6f);
 }

@@ -1,4 +1,5 @@
 #include "PanelsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "support/RecordingXdgOpen.h"
 #include "support/TemporaryUserFolders.h"
@@ -79,20 +80,22 @@ juce::AlertWindow* openAlertWindow()
 
 bool answerAlert(const juce::String& buttonText)
 {
-    WidgetsTest::pumpMessages(30);
-    auto* box = openAlertWindow();
+    TestSupport::pumpMessagesUntil([] { return openAlertWindow() != nullptr; });
+    juce::Component::SafePointer<juce::AlertWindow> box(openAlertWindow());
     if (box == nullptr)
         return false;
     box->triggerButtonClick(buttonText);
-    WidgetsTest::pumpMessages(60);
-    return true;
+    // The click arrives as a message; the answer's callback runs after the box has left its modal state.
+    if (!TestSupport::pumpMessagesUntil([&] { return box == nullptr || !box->isCurrentlyModal(false); }))
+        return false;
+    return TestSupport::deliverPostedMessages(3);
 }
 
 void closeAllAlerts()
 {
     while (auto* box = openAlertWindow())
         box->exitModalState(0);
-    WidgetsTest::pumpMessages(30);
+    TestSupport::deliverPostedMessages(3);
 }
 
 RecordingOpener::RecordingOpener()
@@ -116,17 +119,13 @@ RecordingOpener::~RecordingOpener()
     folder.deleteRecursively();
 }
 
-juce::StringArray RecordingOpener::calls(int expected, int timeoutMs) const
+juce::StringArray RecordingOpener::calls() const
 {
-    juce::StringArray lines;
-    for (int waited = 0; waited <= timeoutMs; waited += 20)
-    {
-        lines = juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
-        lines.removeEmptyStrings();
-        if (lines.size() >= expected && waited >= 200)
-            break;
-        juce::Thread::sleep(20);
-    }
+    // The framework starts each opener in a shell of its own and never waits for it: once no child
+    // process is left, every call has been written (and none can follow).
+    EXPECT_TRUE(TestSupport::waitForChildProcesses());
+    auto lines = juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
+    lines.removeEmptyStrings();
     return lines;
 }
 } // namespace PanelsSupport

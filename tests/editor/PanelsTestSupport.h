@@ -75,8 +75,8 @@ class RecordingOpener
 public:
     RecordingOpener();
     ~RecordingOpener();
-    /** The arguments received so far (waits briefly for the shell the framework starts). */
-    juce::StringArray calls(int expected, int timeoutMs = 3000) const;
+    /** The arguments received, once every shell that the framework started has ended. */
+    juce::StringArray calls() const;
 
 private:
     juce::File folder;

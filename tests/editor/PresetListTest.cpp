@@ -1,4 +1,5 @@
 #include "PanelsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "editor/PresetList.h"
 
@@ -225,7 +226,8 @@ TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
     writePresetWithPedal("Future Lead.tgmp", 0.6f, "9.0");
     auto list = makeList();
     list->loadPresetAtIndex(0);
-    WidgetsTest::pumpMessages(30);
+    TestSupport::pumpMessagesUntil([&] { return !recorder.shown.isEmpty(); }); // the warning shows later
+    TestSupport::deliverPostedMessages();
     EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f);
     ASSERT_EQ(recorder.shown.size(), 1);
     EXPECT_EQ(recorder.shown[0].title, "Future Lead.tgmp");
@@ -263,16 +265,10 @@ TEST_F(PresetListTest, PreviousAndNextStepThroughTheList)
         writePresetWithPedal("P" + juce::String(i) + ".tgmp", 0.2f * (float)(i + 1));
     activePath() = "Not Listed.tgmp";
     auto list = makeList();
-    // A click is a posted message: once a message posted after it has run, so has the click (a guard of
-    // seconds only against a loop that never gets there).
     const auto click = [](juce::Button& button)
     {
         button.triggerClick();
-        auto reached = std::make_shared<bool>(false);
-        juce::MessageManager::callAsync([reached] { *reached = true; });
-        for (int waited = 0; waited < 10000 && !*reached; waited += 10)
-            WidgetsTest::pumpMessages(10);
-        ASSERT_TRUE(*reached);
+        ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
     };
     const auto prev = [&] { click(*list->navButtons[0]); };
     const auto next = [&] { click(*list->navButtons[1]); };

@@ -1,9 +1,11 @@
 #include "PanelsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "editor/TopPanel.h"
 
 #if !defined(_WIN32)
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -56,6 +58,13 @@ protected:
         PanelsSupport::writePreset(source, file);
     }
 
+    /** Waits until `count` message boxes in all have been asked for (they are shown asynchronously). */
+    void waitForMessageBox(int count = 1)
+    {
+        TestSupport::pumpMessagesUntil([&] { return recorder.shown.size() >= count; });
+        TestSupport::deliverPostedMessages();
+    }
+
     TonvaleGlidraAudioProcessor processor;
     PanelsSupport::TestEditor editor;
     PanelsSupport::MessageBoxRecorder recorder;
@@ -93,24 +102,22 @@ TEST_F(PresetMenuTest, MenuHoldsTheItemsInOrder)
 TEST_F(PresetMenuTest, HamburgerOpensTheMenuUnderItsButton)
 {
     SKIP_WITHOUT_DISPLAY();
-    editor.addToDesktop(0);
-    editor.setVisible(true);
+    // The framework closes the menu of an application without focus at its next poll: the editor's window
+    // holds the focus first, and the menu's place is read the moment the menu shows.
+    ASSERT_TRUE(TestSupport::showWithKeyboardFocus(editor));
     menu().hamburgerButton->triggerClick();
-
-    // Looked for at once: without a window manager the framework closes an unfocused menu at its next poll.
-    juce::Component* menuWindow = nullptr;
-    for (int waited = 0; waited < 500 && menuWindow == nullptr; waited += 5)
-    {
-        WidgetsTest::pumpMessages(5);
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* c = desktop.getComponent(i); c != nullptr && c->isVisible() && c->getName() == "menu")
-                menuWindow = c;
-    }
-    ASSERT_NE(menuWindow, nullptr);
-    EXPECT_GE(menuWindow->getScreenY(), menu().hamburgerButton->getScreenBounds().getBottom() - 1);
+    std::optional<int> menuTop;
+    TestSupport::pumpMessagesUntil(
+        [&]
+        {
+            if (auto* window = TestSupport::findMenuWindow())
+                menuTop = window->getScreenY();
+            return menuTop.has_value();
+        });
+    ASSERT_TRUE(menuTop.has_value()) << "no menu window showed";
+    EXPECT_GE(*menuTop, menu().hamburgerButton->getScreenBounds().getBottom() - 1);
     juce::PopupMenu::dismissAllActiveMenus();
-    WidgetsTest::pumpMessages(30);
+    TestSupport::deliverPostedMessages(3);
     editor.removeFromDesktop();
 }
 
@@ -133,7 +140,7 @@ TEST_F(PresetMenuTest, SaveAsksFirstAndWritesOnlyOnYes)
         SCOPED_TRACE(c.answer == nullptr ? "closed" : c.answer);
         recorder.shown.clear();
         menu().handleMenuCommand(Menu::savePresetItem);
-        WidgetsTest::pumpMessages(30);
+        waitForMessageBox();
         ASSERT_EQ(recorder.shown.size(), 1);
         EXPECT_EQ(recorder.shown[0].title, "Lead is already exist.");
         if (c.answer != nullptr)
@@ -154,7 +161,7 @@ TEST_F(PresetMenuTest, SaveOnTheDefaultPathCreatesItsFolder)
     processor.setParameterNotifyingHost(1, 0.4f);
 
     menu().handleMenuCommand(Menu::savePresetItem);
-    WidgetsTest::pumpMessages(30);
+    waitForMessageBox();
     ASSERT_EQ(recorder.shown.size(), 1);
     EXPECT_EQ(recorder.shown[0].title, "01. Up 1 Oct is already exist."); // asked even for a new file
     EXPECT_TRUE(PanelsSupport::answerAlert("YES"));
@@ -208,7 +215,7 @@ TEST_F(PresetMenuTest, SaveAsAsksBeforeReplacingAFile)
         SCOPED_TRACE(answer);
         recorder.shown.clear();
         menu().saveChosenFile(presetFolder().getChildFile("Taken")); // the chooser's name, no extension
-        WidgetsTest::pumpMessages(30);
+        waitForMessageBox();
         ASSERT_EQ(recorder.shown.size(), 1);
         EXPECT_EQ(recorder.shown[0].title, "Taken is already exist.");
         EXPECT_TRUE(PanelsSupport::answerAlert(answer));
@@ -250,8 +257,11 @@ struct ChooserDialog
                       button = b;
               });
         ASSERT_NE(button, nullptr) << text;
+        juce::Component::SafePointer<juce::Component> dialog(box);
         button->triggerClick();
-        WidgetsTest::pumpMessages(150);
+        // The click arrives as a message; the choice is handled once the dialog has left its modal state.
+        TestSupport::pumpMessagesUntil([&] { return dialog == nullptr || !dialog->isCurrentlyModal(false); });
+        TestSupport::deliverPostedMessages(3);
     }
 
     void visit(juce::Component& c, const std::function<void(juce::Component&)>& f)
@@ -273,7 +283,7 @@ TEST_F(PresetMenuTest, SaveAsOpensTheChooserAndSavesWhatIsTyped)
 
     // Cancelled: nothing is written and the channel keeps its (empty) path.
     menu().handleMenuCommand(Menu::savePresetItem);
-    WidgetsTest::pumpMessages(60);
+    TestSupport::pumpMessagesUntil([] { return ChooserDialog::find().box != nullptr; });
     EXPECT_TRUE(presetFolder().isDirectory()) << "created for the chooser";
     auto dialog = ChooserDialog::find();
     ASSERT_NE(dialog.box, nullptr);
@@ -285,7 +295,7 @@ TEST_F(PresetMenuTest, SaveAsOpensTheChooserAndSavesWhatIsTyped)
     EXPECT_EQ(activePath(), "");
 
     menu().handleMenuCommand(Menu::savePresetAsItem);
-    WidgetsTest::pumpMessages(60);
+    TestSupport::pumpMessagesUntil([] { return ChooserDialog::find().box != nullptr; });
     dialog = ChooserDialog::find();
     ASSERT_NE(dialog.box, nullptr);
     ASSERT_NE(dialog.nameBox, nullptr);
@@ -323,7 +333,7 @@ TEST_F(PresetMenuTest, AFailedWriteKeepsTheOldFileAndSaysSo)
         setrlimit(RLIMIT_FSIZE, &old);
         EXPECT_FALSE(written);
     }
-    WidgetsTest::pumpMessages(30);
+    waitForMessageBox();
     ASSERT_EQ(recorder.shown.size(), 1);
     EXPECT_EQ(recorder.shown[0].title, "Preset not saved");
     EXPECT_EQ(file.loadFileAsString(), before);
@@ -397,7 +407,7 @@ TEST_F(PresetMenuTest, FoldersManualAndHomePageOpenThroughXdgOpen)
         menu().handleMenuCommand(Menu::userManualItem);
 
     // The framework starts each opener in a process of its own, so the two calls may land in either order.
-    auto calls = opener.calls(2);
+    auto calls = opener.calls();
     calls.sort(false);
     ASSERT_EQ(calls.size(), 2) << calls.joinIntoString("\n");
     EXPECT_EQ(calls[0], juce::URL(presetFolder()).toString(false));
@@ -424,7 +434,7 @@ TEST_F(PresetMenuTest, DocumentsOpenAsAddressesTheShellPassesOn)
     file.setExecutePermission(true);
     EXPECT_TRUE(Menu::openWithSystem(file));
 
-    const auto calls = opener.calls(1);
+    const auto calls = opener.calls();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(calls[0].startsWith("file:///"));
     EXPECT_EQ(juce::URL(calls[0]).getLocalFile(), file) << calls[0];
@@ -441,9 +451,9 @@ TEST_F(PresetMenuTest, AnswersAfterTheMenuIsGoneDoNothing)
     processor.setParameterNotifyingHost(1, 0.75f);
 
     menu().handleMenuCommand(Menu::savePresetItem);
-    WidgetsTest::pumpMessages(30);
+    waitForMessageBox();
     menu().saveChosenFile(presetFolder().getChildFile("Lead"));
-    WidgetsTest::pumpMessages(30);
+    waitForMessageBox(2);
     top.reset(); // the editor closes with both questions open
     EXPECT_TRUE(PanelsSupport::answerAlert("YES"));
     EXPECT_TRUE(PanelsSupport::answerAlert("YES"));
@@ -453,10 +463,9 @@ TEST_F(PresetMenuTest, AnswersAfterTheMenuIsGoneDoNothing)
 TEST_F(PresetMenuTest, ClosingWithTheMenuOpenLeavesNothingBehind)
 {
     SKIP_WITHOUT_DISPLAY();
-    editor.addToDesktop(0);
-    editor.setVisible(true);
+    ASSERT_TRUE(TestSupport::showWithKeyboardFocus(editor));
     menu().showPresetMenu();
-    WidgetsTest::pumpMessages(5);
+    ASSERT_NE(TestSupport::findMenuWindow(), nullptr) << "the menu opens at once";
     top.reset();
     // At once, before its next timer tick: no menu window keeps drawing with the gone look-and-feel.
     auto& windows = juce::Desktop::getInstance();
@@ -468,9 +477,17 @@ TEST_F(PresetMenuTest, ClosingWithTheMenuOpenLeavesNothingBehind)
         }
     }
     editor.removeFromDesktop();
-    WidgetsTest::pumpMessages(100);
     auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        EXPECT_NE(desktop.getComponent(i)->getName(), "menu") << "a menu outlived its button";
+    auto anyMenuWindow = [&]
+    {
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent(i)->getName() == "menu")
+                return true;
+        return false;
+    };
+    // The dismissed menu's window goes in a posted message.
+    TestSupport::pumpMessagesUntil([&] { return !anyMenuWindow(); });
+    TestSupport::deliverPostedMessages(3);
+    EXPECT_FALSE(anyMenuWindow()) << "a menu outlived its button";
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "WidgetsTestSupport.h"
 
 #include "support/RecordingXdgOpen.h"
+#include "support/PumpMessagesUntil.h"
 #include "widgets/Animations.h"
 
 #include <algorithm>
@@ -151,17 +152,22 @@ TEST(AnimationStrip, ClickOpensItsPageOnlyWhenSet)
     click(juce::ModifierKeys::leftButtonModifier);
     strip.setURL(juce::String());
     click(juce::ModifierKeys::leftButtonModifier);
-    juce::Thread::sleep(200);
+    // Whatever the clicks started has ended once no child process is left.
+    ASSERT_TRUE(TestSupport::waitForChildProcesses());
     EXPECT_TRUE(xdgOpen.calls().isEmpty()) << "a strip without a page opens nothing";
 
     strip.setURL("https://example.org/page one");
     click(juce::ModifierKeys::rightButtonModifier); // any button
-    EXPECT_EQ(xdgOpen.waitForCalls(1), juce::StringArray{"https://example.org/page one"});
+    ASSERT_TRUE(TestSupport::waitForChildProcesses());
+    EXPECT_EQ(xdgOpen.calls(), juce::StringArray{"https://example.org/page one"});
 
     const char* narrow = "https://example.org/";
     strip.setURL(narrow);
     click(juce::ModifierKeys::leftButtonModifier);
-    EXPECT_TRUE(xdgOpen.waitForCalls(2).contains("https://example.org/"));
+    ASSERT_TRUE(TestSupport::waitForChildProcesses());
+    const auto calls = xdgOpen.calls();
+    EXPECT_EQ(calls.size(), 2);
+    EXPECT_TRUE(calls.contains("https://example.org/"));
 }
 
 //==============================================================================

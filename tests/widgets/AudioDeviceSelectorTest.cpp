@@ -3,6 +3,7 @@
 // channels and MIDI choices, the layout, and the level meter and test tone with audio running.
 #include "TestAudioDevices.h"
 #include "WidgetsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "widgets/AudioDeviceSelectorComponent.h"
 #include "widgets/AudioDeviceSettingsPanel.h"
@@ -327,13 +328,13 @@ TEST(AudioDeviceSelector, ListsTheirItemsInOrder)
 
     // Choosing a rate reopens the device; the sizes are listed again at the new rate.
     rate->setSelectedId(48000, juce::sendNotificationSync);
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages()); // the manager announces the change in a message
     EXPECT_EQ(manager->getCurrentAudioDevice()->getCurrentSampleRate(), 48000.0);
     EXPECT_EQ(rate->getText(), "48000 Hz");
     EXPECT_EQ(size->getText(), "256 samples (5.3 ms)");
 
     size->setSelectedId(512, juce::sendNotificationSync);
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(manager->getCurrentAudioDevice()->getCurrentBufferSizeSamples(), 512);
 }
 
@@ -372,7 +373,7 @@ TEST(AudioDeviceSelector, ChoosingAnotherDeviceTypeRebuildsThePanel)
     ASSERT_NE(type, nullptr);
 
     type->setSelectedId(2, juce::sendNotificationSync);
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(manager->getCurrentAudioDeviceType(), "Shared");
     EXPECT_NE(label(*selector, "Device"), nullptr);
     EXPECT_EQ(label(*selector, "Input"), nullptr);
@@ -528,14 +529,14 @@ TEST(AudioDeviceSelector, AdvancedSettingsHideBehindTheirButton)
     const int closedHeight = panel->getHeight();
 
     toggle->triggerClick();
-    WidgetsTest::pumpMessages(30);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
     EXPECT_EQ(toggle->getButtonText(), "Hide advanced settings...");
     EXPECT_EQ(hidden(),
               juce::StringArray({"Sample rate", "Audio buffer size", "CONTROL PANEL", "RESET DEVICE"}));
     EXPECT_GT(panel->getHeight(), closedHeight);
 
     toggle->triggerClick();
-    WidgetsTest::pumpMessages(30);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
     EXPECT_EQ(toggle->getButtonText(), "Show advanced settings...");
     EXPECT_TRUE(hidden().isEmpty());
     EXPECT_EQ(panel->getHeight(), closedHeight);
@@ -572,11 +573,11 @@ TEST(AudioDeviceSelector, LayoutAt500Wide)
 
     // The panel lays itself out at once; the selector follows at its next refresh (once a second).
     button(s, "Show advanced settings...")->triggerClick();
-    WidgetsTest::pumpMessages(30);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(labelled(s, "Sample rate")->getBounds(), R(175, 284, 300, 24));
     EXPECT_EQ(labelled(s, "Audio buffer size")->getBounds(), R(175, 314, 300, 24));
     EXPECT_EQ(first<Orvane::AudioDeviceSettingsPanel>(s)->getHeight(), 350);
-    WidgetsTest::pumpMessages(1100);
+    TestSupport::pumpMessagesUntil([&] { return s.getHeight() == 471; });
     EXPECT_EQ(s.getMidiInputList()->getBounds(), R(175, 371, 300, 46));
     EXPECT_EQ(s.getHeight(), 471);
 
@@ -640,7 +641,7 @@ TEST(AudioDeviceSelector, TestToneReachesTheOutput)
     EXPECT_EQ(device->process(0.0f), 0.0f);
 
     button(*selector, "TEST")->triggerClick();
-    WidgetsTest::pumpMessages(30);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     // A 440 Hz tone at 0.5 that fades in over its first tenth of a second: look past the fade.
     float peak = 0.0f;
     for (int block = 0; block < 60; ++block)
@@ -676,7 +677,7 @@ TEST(MidiInputList, RowsTicksAndClicks)
     // A new device shows up at the next refresh.
     lists.inputs.add(juce::MidiDeviceInfo("Drums", "d"));
     manager->sendChangeMessage();
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(list->getNumRows(), 3);
 }
 
@@ -740,14 +741,14 @@ TEST(MidiOutputBox, ChoiceSurvivesADeviceThatDisappears)
     auto selector = makeSelector(*manager, 2, 2, true, false, false, &lists);
     auto* box = labelled<juce::ComboBox>(*selector, "MIDI Output");
     ASSERT_NE(box, nullptr);
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(box->getSelectedId(), 2);
     EXPECT_EQ(lists.defaultOutput, "b2");
 
     // The stored output is unplugged: the box shows nothing, and the stored choice stays.
     lists.outputs.remove(1);
     manager->sendChangeMessage();
-    WidgetsTest::pumpMessages(100);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(box->getSelectedId(), 0);
     EXPECT_EQ(lists.defaultOutput, "b2");
     EXPECT_EQ(lists.defaultOutputChanges, 0);
@@ -755,17 +756,17 @@ TEST(MidiOutputBox, ChoiceSurvivesADeviceThatDisappears)
     // Plugged in again, it is selected again.
     lists.outputs.add(juce::MidiDeviceInfo("Box", "b2"));
     manager->sendChangeMessage();
-    WidgetsTest::pumpMessages(100);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(box->getSelectedId(), 2);
 
     // The user's own choices: "<< none >>" clears it, an output sets it.
     box->setSelectedId(-1, juce::sendNotificationSync);
     EXPECT_EQ(lists.defaultOutput, "");
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(lists.defaultOutput, "") << "the refill after the change must not choose again";
     box->setSelectedId(1, juce::sendNotificationSync);
     EXPECT_EQ(lists.defaultOutput, "s1");
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(box->getSelectedId(), 1);
     EXPECT_EQ(lists.defaultOutput, "s1");
 }
@@ -805,16 +806,12 @@ protected:
         auto* modal = juce::ModalComponentManager::getInstance();
         while (modal->getNumModalComponents() > 0)
             modal->getModalComponent(0)->exitModalState(0);
-        WidgetsTest::pumpMessages(50);
+        TestSupport::deliverPostedMessages();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
-    void show(juce::Component& c)
-    {
-        c.addToDesktop(0);
-        c.setVisible(true);
-        WidgetsTest::pumpMessages(30);
-    }
+    /** Shows the component in a window of its own and waits until the window is mapped. */
+    static void show(juce::Component& c) { ASSERT_TRUE(TestSupport::showOnDesktop(c)); }
 
     RecordingLookAndFeel lnf;
 };
@@ -841,7 +838,9 @@ TEST_F(AudioDeviceSelectorOnScreen, InputMeterLightsBlocksForTheInputLevel)
     {
         SCOPED_TRACE("level " + juce::String(c.level));
         device->process(c.level);
-        WidgetsTest::pumpMessages(150);
+        // The meter reads the level at its own timer's ticks: wait until it has read this one.
+        TestSupport::pumpMessagesUntil([&]
+                                       { return std::abs(meter->getLevel() - c.level) <= c.level * 0.001f; });
         EXPECT_NEAR(meter->getLevel(), c.level, c.level * 0.001f); // the manager's decay within a block
 
         const auto image = WidgetsTest::paintToImage(*meter);
@@ -859,7 +858,7 @@ TEST_F(AudioDeviceSelectorOnScreen, InputMeterLightsBlocksForTheInputLevel)
 
     // Off screen the meter stops reading and falls to 0.
     selector->setVisible(false);
-    WidgetsTest::pumpMessages(120);
+    TestSupport::pumpMessagesUntil([&] { return meter->getLevel() == 0.0f; });
     EXPECT_EQ(meter->getLevel(), 0.0f);
 }
 
@@ -871,7 +870,8 @@ TEST_F(AudioDeviceSelectorOnScreen, DeviceThatFailsToOpenRaisesAWarning)
     ASSERT_NE(out, nullptr);
 
     out->setSelectedId(3, juce::sendNotificationSync); // "Broken"
-    WidgetsTest::pumpMessages(50);
+    TestSupport::pumpMessagesUntil([&] { return !lnf.titles.isEmpty(); });
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     ASSERT_EQ(lnf.titles.size(), 1);
     EXPECT_EQ(lnf.titles[0], "Error when trying to open audio device!");
     EXPECT_EQ(lnf.messages[0], "The interface is in use.");
@@ -891,7 +891,7 @@ TEST_F(AudioDeviceSelectorOnScreen, ControlPanelOpensAndReopensTheDevice)
 
     // The device reports its panel shown, so it is closed and opened again with the same settings.
     button(*selector, "CONTROL PANEL")->triggerClick();
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(type->controlPanelsShown, 1);
     EXPECT_EQ(type->devicesCreated, created + 1);
     ASSERT_NE(manager->device(), nullptr);
@@ -899,25 +899,36 @@ TEST_F(AudioDeviceSelectorOnScreen, ControlPanelOpensAndReopensTheDevice)
     EXPECT_EQ(manager->getAudioDeviceSetup().outputDeviceName, "Duo");
 
     button(*selector, "RESET DEVICE")->triggerClick();
-    WidgetsTest::pumpMessages(50);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(type->controlPanelsShown, 1);
     EXPECT_EQ(type->devicesCreated, created + 2);
     ASSERT_NE(manager->device(), nullptr);
     EXPECT_TRUE(manager->device()->isPlaying());
 }
-/** Sends a real left click through the X server at (x, y) of the component's window, as a person would.
-    The click goes to that window itself, so windows of tests running beside it cannot take it. */
+/** Counts the mouse releases that reach a component or any of its children. */
+struct ReleaseCounter : juce::MouseListener
+{
+    void mouseUp(const juce::MouseEvent&) override { ++releases; }
+    int releases = 0;
+};
+
+/** Sends a real left click through the X server at (x, y) of the component's window, as a person would,
+    and waits until the window has handled its release. The click goes to that window itself, so windows
+    of tests running beside it cannot take it. */
 bool clickInWindow(juce::Component& window, juce::Point<int> at)
 {
     auto* peer = window.getPeer();
-    if (peer == nullptr)
+    if (peer == nullptr || !isNativeWindowViewable(peer->getNativeHandle()))
         return false;
+    ReleaseCounter counter;
+    window.addMouseListener(&counter, true);
     const auto id = juce::String((juce::pointer_sized_uint)peer->getNativeHandle());
     const auto command = "xdotool mousemove --window " + id + " " + juce::String(at.x) + " " +
                          juce::String(at.y) + " click --window " + id + " 1";
     const bool sent = std::system(command.toRawUTF8()) == 0;
-    WidgetsTest::pumpMessages(150);
-    return sent;
+    const bool handled = sent && TestSupport::pumpMessagesUntil([&] { return counter.releases > 0; });
+    window.removeMouseListener(&counter);
+    return handled && TestSupport::deliverPostedMessages();
 }
 
 TEST_F(AudioDeviceSelectorOnScreen, RealClicksShowAdvancedSettingsAndSwitchAChannel)

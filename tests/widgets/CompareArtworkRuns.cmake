@@ -1,5 +1,9 @@
 # Runs the artwork generator twice into fresh folders and fails unless every file is byte-identical.
 # EMULATOR (wine for the Windows build, else empty) runs the generator when it is another platform's.
+# A folder of this run's own under WORK_DIR: two test runs of the same build tree at once (a developer's and
+# a script's) must not delete or overwrite each other's files.
+string(RANDOM LENGTH 12 run_id)
+set(WORK_DIR ${WORK_DIR}/${run_id})
 file(REMOVE_RECURSE ${WORK_DIR})
 foreach(run a b)
     execute_process(COMMAND ${EMULATOR} ${GENERATOR} ${WORK_DIR}/${run} RESULT_VARIABLE result)
@@ -19,4 +23,5 @@ foreach(f ${files})
         message(FATAL_ERROR "${f} differs between two runs")
     endif()
 endforeach()
+file(REMOVE_RECURSE ${WORK_DIR})
 message(STATUS "${count} strips identical across runs")

@@ -1,4 +1,5 @@
 #include "WidgetsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "widgets/MessageBoxes.h"
 
@@ -51,7 +52,7 @@ protected:
     {
         while (auto* box = currentBox())
             box->exitModalState(0);
-        WidgetsTest::pumpMessages(50);
+        TestSupport::deliverPostedMessages();
         juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     }
 
@@ -67,13 +68,15 @@ protected:
     /** Clicks the named button of the open box and returns what reached the callback. */
     std::optional<int> click(const juce::String& buttonText)
     {
-        WidgetsTest::pumpMessages(30);
+        TestSupport::pumpMessagesUntil([] { return currentBox() != nullptr; });
         auto* box = currentBox();
         EXPECT_NE(box, nullptr);
         if (box == nullptr)
             return std::nullopt;
         box->triggerButtonClick(buttonText);
-        WidgetsTest::pumpMessages(100);
+        // The click arrives as a message, and the callback runs once the box has left its modal state.
+        TestSupport::pumpMessagesUntil([] { return currentBox() == nullptr; });
+        TestSupport::deliverPostedMessages();
         EXPECT_EQ(currentBox(), nullptr) << "the box is still open";
         return answer;
     }
@@ -123,7 +126,7 @@ TEST_F(MessageBoxes, FixedMessagesShowTheirTexts)
         SCOPED_TRACE(c.title);
         lnf.shown.reset();
         c.show();
-        WidgetsTest::pumpMessages(30);
+        TestSupport::pumpMessagesUntil([&] { return lnf.shown.has_value(); });
         ASSERT_TRUE(lnf.shown.has_value());
         EXPECT_EQ(lnf.shown->title, c.title);
         EXPECT_EQ(lnf.shown->message, c.message);
@@ -153,7 +156,7 @@ TEST_F(MessageBoxes, OverwriteQuestionAnswersYesZeroNoOne)
         SCOPED_TRACE(c.button);
         answer.reset();
         Orvane::showOverwritePresetDialog("Big Lead", nullptr, recordAnswer());
-        WidgetsTest::pumpMessages(30);
+        TestSupport::pumpMessagesUntil([&] { return lnf.shown.has_value(); });
         ASSERT_TRUE(lnf.shown.has_value());
         EXPECT_EQ(lnf.shown->title, "Big Lead is already exist.");
         EXPECT_EQ(lnf.shown->message, "Are you sure you want to overwrite this preset?");

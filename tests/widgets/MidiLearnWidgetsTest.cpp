@@ -1,4 +1,5 @@
 #include "WidgetsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "widgets/MidiLearnWidgets.h"
 
@@ -60,7 +61,7 @@ TEST(MidiLearnMenu, ResultsBroadcastTheExactMessages)
             OrvaneKnobMidiLearn knob(c.name);
             knob.addActionListener(&collector);
             OrvaneKnobMidiLearn::midiLearnMenuCallback(c.result, &knob);
-            WidgetsTest::pumpMessages();
+            ASSERT_TRUE(TestSupport::deliverPostedMessages()); // action messages are posted
             knob.removeActionListener(&collector);
         }
         else
@@ -68,7 +69,7 @@ TEST(MidiLearnMenu, ResultsBroadcastTheExactMessages)
             Orvane4StateButton3PDTMidiLearn button(c.name);
             button.addActionListener(&collector);
             Orvane4StateButton3PDTMidiLearn::midiLearnMenuCallback(c.result, &button);
-            WidgetsTest::pumpMessages();
+            ASSERT_TRUE(TestSupport::deliverPostedMessages()); // action messages are posted
             button.removeActionListener(&collector);
         }
         if (c.message == nullptr)
@@ -87,7 +88,7 @@ TEST(MidiLearnMenu, ResultAfterTheWidgetIsGoneDoesNothing)
     std::unique_ptr<juce::ModalComponentManager::Callback> liveCallback(
         juce::ModalCallbackFunction::forComponent(&OrvaneKnobMidiLearn::midiLearnMenuCallback, &live));
     liveCallback->modalStateFinished(2);
-    WidgetsTest::pumpMessages();
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(collector.messages, juce::StringArray("OrvaneKnobMidiLearn midiClear paramName:pedalPosKnob_"));
 
     // ...while widgets that died before the result came send nothing and touch nothing (the address
@@ -106,7 +107,7 @@ TEST(MidiLearnMenu, ResultAfterTheWidgetIsGoneDoesNothing)
     knob.reset();
     buttonCallback->modalStateFinished(1);
     knobCallback->modalStateFinished(2);
-    WidgetsTest::pumpMessages();
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_EQ(collector.messages.size(), 1);
     live.removeActionListener(&collector);
 }
@@ -150,7 +151,7 @@ TEST(MidiLearnWidgets, LeftClickTogglesTheFootSwitchAndOpensNoMenu)
         EXPECT_EQ(button.getToggleState(), expected);
         EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
     }
-    WidgetsTest::pumpMessages();
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
     EXPECT_TRUE(collector.messages.isEmpty());
     button.removeActionListener(&collector);
 }
@@ -176,7 +177,8 @@ TEST(MidiLearnWidgets, RightClickOnTheFootSwitchOpensTheMenuOnRelease)
     ASSERT_NE(menu, nullptr);
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    WidgetsTest::pumpMessages(200);
+    // The choice reaches the widget once the menu has left its modal state, and its message is posted.
+    ASSERT_TRUE(TestSupport::deliverPostedMessages(3));
     EXPECT_EQ(collector.messages,
               juce::StringArray("Orvane4StateButton3PDTMidiLearn midiLearn paramName:onSwitch_"));
     button.removeActionListener(&collector);
@@ -196,7 +198,7 @@ TEST(MidiLearnWidgets, RightPressOnTheKnobOpensTheMenuAtOnceWithoutMovingIt)
 
     // Dismissing the menu sends nothing.
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
-    WidgetsTest::pumpMessages(100);
+    ASSERT_TRUE(TestSupport::deliverPostedMessages(3));
     EXPECT_TRUE(collector.messages.isEmpty());
 
     // Open it again and choose the second item.
@@ -206,7 +208,8 @@ TEST(MidiLearnWidgets, RightPressOnTheKnobOpensTheMenuAtOnceWithoutMovingIt)
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    WidgetsTest::pumpMessages(200);
+    // The choice reaches the widget once the menu has left its modal state, and its message is posted.
+    ASSERT_TRUE(TestSupport::deliverPostedMessages(3));
     EXPECT_EQ(collector.messages, juce::StringArray("OrvaneKnobMidiLearn midiClear paramName:pedalPosKnob_"));
     EXPECT_EQ(knob.getValue(), 0.25);
     knob.removeActionListener(&collector);
@@ -226,7 +229,8 @@ TEST(MidiLearnWidgets, WidgetDeletedWhileItsMenuIsOpenSendsNothing)
     ASSERT_NE(menu, nullptr);
     menu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
     menu->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    WidgetsTest::pumpMessages(200);
+    // The choice reaches the widget once the menu has left its modal state, and its message is posted.
+    ASSERT_TRUE(TestSupport::deliverPostedMessages(3));
     EXPECT_TRUE(collector.messages.isEmpty());
     EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
 }

@@ -1,4 +1,5 @@
 #include "WidgetsTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "widgets/SharedConstants.h"
 #include "widgets/Slider.h"
@@ -29,7 +30,7 @@ juce::String typeIntoLabel(juce::Label& label, const juce::String& typed)
     editor->insertTextAtCaret(typed);
     const auto held = editor->getText();
     editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
-    WidgetsTest::pumpMessages(20); // the editor reports Return through a posted message
+    TestSupport::deliverPostedMessages(); // the editor reports Return through a posted message
     EXPECT_EQ(label.getCurrentTextEditor(), nullptr);
     return held;
 }

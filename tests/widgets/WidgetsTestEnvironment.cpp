@@ -2,6 +2,7 @@
 // framework's own singletons are freed.
 #include "WidgetsTestSupport.h"
 #include "XDisplayAtoms.h"
+#include "support/PumpMessagesUntil.h"
 
 #include "widgets/LookAndFeel.h"
 
@@ -21,7 +22,7 @@ public:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        WidgetsTest::pumpMessages(20);
+        TestSupport::deliverPostedMessages(3);
         juce.reset();
         releaseXAtoms();
     }
@@ -83,8 +84,4 @@ int decodeFrame(juce::Colour pixel)
     return (pixel.getRed() % 2 == 0 && pixel.getGreen() == 200 - k) ? k : -1;
 }
 
-void pumpMessages(int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
 } // namespace WidgetsTest

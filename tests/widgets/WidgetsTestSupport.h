@@ -26,8 +26,6 @@ int decodeFrame(juce::Colour pixel);
     storage rounds them at low alpha). */
 ::testing::AssertionResult coloursMatch(juce::Colour actual, juce::uint32 expectedArgb);
 
-/** Runs the message loop for a while so posted messages and callbacks are delivered. */
-void pumpMessages(int milliseconds = 60);
 } // namespace WidgetsTest
 
 #define SKIP_WITHOUT_DISPLAY()                                                                               \

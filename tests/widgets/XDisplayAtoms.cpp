@@ -5,18 +5,65 @@
 // Windows (under wine too) has its own window manager: nothing to prepare.
 void prepareXAtoms() {}
 void releaseXAtoms() {}
+bool isNativeWindowViewable(void* nativeHandle)
+{
+    return nativeHandle != nullptr;
+}
+int toleratedXErrorCount()
+{
+    return 0;
+}
 #else
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
+#include <atomic>
 #include <initializer_list>
 
 namespace
 {
 Display* atomDisplay = nullptr;
+XErrorHandler previousHandler = nullptr;
+bool handlerInstalled = false;
+std::atomic<int> tolerated{0};
+
+/** Queries that only read a window's state: when the window has gone, they fail and nothing else. */
+bool isWindowQuery(unsigned char request)
+{
+    switch (request)
+    {
+    case X_QueryTree:
+    case X_GetWindowAttributes:
+    case X_GetGeometry:
+    case X_TranslateCoords:
+    case X_GetProperty:
+        return true;
+    default:
+        return false;
+    }
 }
+
+int testErrorHandler(Display* display, XErrorEvent* event)
+{
+    if ((event->error_code == BadWindow || event->error_code == BadDrawable) &&
+        isWindowQuery(event->request_code))
+    {
+        ++tolerated;
+        return 0;
+    }
+    return previousHandler != nullptr ? previousHandler(display, event) : 0;
+}
+} // namespace
 
 void prepareXAtoms()
 {
+    if (!handlerInstalled)
+    {
+        // Installed once for the program and never taken out: the framework's connection keeps using it
+        // until the very end.
+        previousHandler = XSetErrorHandler(testErrorHandler);
+        handlerInstalled = true;
+    }
     if (atomDisplay != nullptr)
         return;
     atomDisplay = XOpenDisplay(nullptr);
@@ -35,5 +82,20 @@ void releaseXAtoms()
     if (atomDisplay != nullptr)
         XCloseDisplay(atomDisplay);
     atomDisplay = nullptr;
+}
+
+bool isNativeWindowViewable(void* nativeHandle)
+{
+    if (atomDisplay == nullptr || nativeHandle == nullptr)
+        return false;
+    XWindowAttributes attributes{};
+    // A window that went meanwhile fails the query (the handler lets that pass) and is not viewable.
+    const Status ok = XGetWindowAttributes(atomDisplay, (Window)nativeHandle, &attributes);
+    return ok != 0 && attributes.map_state == IsViewable;
+}
+
+int toleratedXErrorCount()
+{
+    return tolerated.load();
 }
 #endif
