@@ -214,7 +214,8 @@ TEST(XmlInput, OverlongExponentsAreCutBeforeConversion)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(XmlInput::readDouble(c.text), c.number);
+        // The framework's Windows conversion may differ in the last bit.
+        EXPECT_DOUBLE_EQ(XmlInput::readDouble(c.text), c.number);
     }
 
     // A preset whose value carries such an exponent loads it as the largest value the parameter holds.
