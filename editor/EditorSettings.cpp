@@ -2,6 +2,7 @@
 
 #include "editor/ApplicationInfo.h"
 #include "editor/SafeFileWriter.h"
+#include "xml/XmlInput.h"
 
 namespace Orvane::Tonvale::EditorSettings
 {
@@ -56,7 +57,10 @@ Values read(const juce::File& file)
     Values values;
     if (!file.existsAsFile())
         return values;
-    const auto root = juce::XmlDocument::parse(file);
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return values;
+    const auto root = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
     if (root == nullptr)
         return values;
     if (const auto* plugin = root->getChildByName(pluginPropertiesTag))

@@ -10,7 +10,7 @@
     Message thread only.
 */
 
-#include "processor/XmlInput.h"
+#include "xml/XmlInput.h"
 #include "widgets/MenuOpener.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/SvgButtons.h"

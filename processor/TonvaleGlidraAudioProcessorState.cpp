@@ -6,7 +6,7 @@
 // channels 0 or 1, values finite and within 0..1.
 
 #include "processor/TonvaleGlidraAudioProcessor.h"
-#include "processor/XmlInput.h"
+#include "xml/XmlInput.h"
 
 #include <cmath>
 #include <limits>
@@ -94,7 +94,7 @@ float TonvaleGlidraAudioProcessor::readValueText(const ParameterDescriptor& d, c
     if (isBool(d))
         return text.trim() == "true" ? 1.0f : 0.0f;
 
-    const float normalised = d.normalise((float)text.getDoubleValue());
+    const float normalised = d.normalise((float)XmlInput::readDouble(text));
     // NaN, infinities and numbers outside the parameter's range cannot be shown by a parameter; they read as
     // the nearest value it can hold (NaN as 0, like any text that is not a number).
     if (!std::isfinite(normalised))
@@ -319,7 +319,7 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
         applyValueElementsToParameters(*properties);
 
         const auto versionText = attributeAt(*properties, 2);
-        const double version = versionText.getDoubleValue();
+        const double version = XmlInput::readDouble(versionText);
         if (version < migrationThreshold)
         {
             if (versionText == "1.0")
@@ -377,7 +377,7 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
         settingsPanelVisible = view->getBoolAttribute("value");
     if (const auto* scale = xml->getChildByAttribute("id", "SCALE"))
     {
-        const auto value = (float)scale->getDoubleAttribute("value");
+        const auto value = (float)XmlInput::readDouble(scale->getStringAttribute("value"));
         if (std::isfinite(value)) // the editor divides by it
             uiScale = value;
     }

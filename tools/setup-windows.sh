@@ -2,8 +2,9 @@
 # Installs what the Windows x64 cross build needs and builds its third-party libraries.
 #
 # Debian ships mingw builds of zlib only, but Debian's JUCE uses the system's png, jpeg, flac, ogg and
-# vorbis. This script fetches Debian's own source packages of those libraries, pinned to the versions
-# below (the ones the Linux build links), and builds each as a static library for x86_64-w64-mingw32,
+# vorbis, and the plug-in reads outside XML with expat. This script fetches Debian's own source packages of
+# those libraries, pinned to the versions below (the ones the Linux build links), and builds each as a static
+# library for x86_64-w64-mingw32,
 # together with googletest from /usr/src/googletest. Everything goes into .deps-win/ (not tracked):
 #   .deps-win/apt/      a deb-src list and apt state of our own (the system's lists stay untouched)
 #   .deps-win/src/      unpacked sources and build trees
@@ -25,6 +26,7 @@ sources=(
     "libogg=1.3.5-3"
     "libvorbis=1.3.7-1"
     "flac=1.4.2+ds-2"
+    "expat=2.5.0-1+deb12u1"
 )
 
 packages=(
@@ -158,6 +160,18 @@ for pin in "${sources[@]}"; do
         flac)
             cmake_build "$dir" flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
                 -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=ON -DWITH_STACK_PROTECTOR=OFF
+            ;;
+        expat)
+            # Debian's source package holds the upstream tree in expat/.
+            source="$dir"
+            [ -f "$source/CMakeLists.txt" ] || source="$dir/expat"
+            # Debian's security fixes test "#if XML_DTD == 1", which the CMake template defines empty (Debian
+            # itself builds with autotools, whose config gives it the value 1).
+            sed -i 's|^#cmakedefine XML_DTD$|#cmakedefine XML_DTD 1|' "$source/expat_config.h.cmake"
+            grep -q '^#cmakedefine XML_DTD 1$' "$source/expat_config.h.cmake" ||
+                { echo "setup-windows: expat_config.h.cmake has no XML_DTD line to give a value" >&2; exit 1; }
+            cmake_build "$source" expat -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+                -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
             ;;
     esac
     mark "$name" "$version"

@@ -11,7 +11,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     xvfb xauth fonts-open-sans xdotool
     openbox x11-utils x11-apps imagemagick
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev libexpat1-dev
     nodejs npm
 )
 missing=()

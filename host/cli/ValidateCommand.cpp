@@ -7,6 +7,7 @@
 
 #include "host/cli/HostCommand.h"
 #include "host/lib/LoadedPlugin.h"
+#include "xml/XmlInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -263,8 +264,7 @@ bool bindPedalToController(PluginInstance& instance, int controller)
     {
         if (chunk.id != AAX_FourCharCode("juce"))
             continue;
-        auto xml =
-            juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        auto xml = XmlInput::parseHostBlock(chunk.data.data(), static_cast<int>(chunk.data.size()));
         auto* midi = xml != nullptr ? xml->getChildByName("MidiProperties") : nullptr;
         // The second mapping is the pedal's: RPN/NRPN flag, channel and number by position.
         auto* pedal = midi != nullptr ? midi->getChildElement(1) : nullptr;

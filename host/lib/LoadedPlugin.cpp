@@ -2,6 +2,7 @@
 
 #include "aax/AAX_CString.h"
 #include "aax/AAX_Properties.h"
+#include "xml/XmlInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -123,8 +124,7 @@ bool selectProgram(PluginInstance& instance, int program)
     {
         if (chunk.id != kProcessorChunkID)
             continue;
-        auto xml =
-            juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        auto xml = XmlInput::parseHostBlock(chunk.data.data(), static_cast<int>(chunk.data.size()));
         if (xml == nullptr)
             return false;
         auto* properties = xml->getChildByName("Properties");

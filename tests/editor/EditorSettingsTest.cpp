@@ -25,6 +25,11 @@ TEST(EditorSettingsFile, ReadsValuesAndFallsBackOnBadFiles)
         {"no file", nullptr, {650, 650, false, false}},
         {"empty file", "", {650, 650, false, false}},
         {"not XML", "defaultWidth=919", {650, 650, false, false}},
+        // Fifteen bytes on which the framework's own XML parser never returned.
+        {"endless for the framework's parser", "<->&<!--<;<?\?>?", {650, 650, false, false}},
+        {"document type",
+         "<!DOCTYPE x><x><PluginProperties defaultWidth=\"919\"/></x>",
+         {650, 650, false, false}},
         {"truncated",
          "<orvanePluginProperty><PluginProperties defaultWidth=\"919\" def",
          {650, 650, false, false}},

@@ -878,4 +878,62 @@ TEST_F(RealWindow, AHostResizeEndsTheEditorsOpenMenuPresetListAndMidiLearnMenu)
     EXPECT_EQ(midi->getChildByAttribute("property", "onBypass")->getIntAttribute("midiNumber"), -1)
         << "the ended menus chose nothing";
 }
+
+TEST_F(RealWindow, ABadPresetFileChosenInTheBrowserAnswersAtOnceAndTheBrowserGoesOnWorking)
+{
+    // Fifteen bytes on which the framework's own XML parser never returned, as a preset file listed before a
+    // good one.
+    const auto folder = home.getChildFile("Documents/Orvane/Presets/TonvaleGlidra");
+    writeUserPreset(home, "Bravo", 0.75f);
+    ASSERT_TRUE(folder.getChildFile("Alpha.tgmp").replaceWithText("<->&<!--<;<?\?>?"));
+    ASSERT_FALSE(open().empty());
+
+    // Opens the preset list and clicks the row at `fraction` of its height until the list has closed (a click
+    // that comes before the list takes clicks is repeated); true once it has.
+    const auto choose = [this](double fraction)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            std::string list = desktop->menuWindow();
+            if (list.empty())
+            {
+                click(60, 200); // the face, on no control: the window takes the focus
+                click(presetBoxX, topBarY);
+                list = desktop->waitForMenuWindow(50);
+                if (list.empty())
+                    continue;
+            }
+            const auto [w, h] = desktop->windowSize(list);
+            desktop->xdotool({"mousemove", "--window", list, std::to_string(w / 2),
+                              std::to_string((int)(h * fraction)), "click", "1"});
+            for (int i = 0; i < 40 && !list.empty(); ++i)
+            {
+                std::this_thread::sleep_for(50ms);
+                list = desktop->menuWindow();
+            }
+            if (list.empty())
+                return true;
+        }
+        return false;
+    };
+
+    // The bad file: refused as no preset, the values stay; the message thread answers, so the list closes
+    // and opens again.
+    const size_t mark = host->output().size();
+    ASSERT_TRUE(choose(0.25)) << "the preset list did not close on the bad file";
+    // Then the good one loads: the editor and the browser still work.
+    ASSERT_TRUE(choose(0.75)) << "the preset list did not work after the bad file";
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 15s).has_value()) << "Bravo loads";
+    const auto lines = host->output();
+    for (size_t i = mark; i < lines.size(); ++i)
+    {
+        if (lines[i].rfind("set pedalPos ", 0) == 0)
+        {
+            EXPECT_EQ(lines[i], "set pedalPos 0.750000") << "only Bravo set the pedal";
+        }
+    }
+
+    auto state = closeAndReadState();
+    ASSERT_NE(state, nullptr);
+}
 } // namespace

@@ -2,7 +2,7 @@
 // byte order mark), loaded into the current channel and compared by the "modified" test.
 
 #include "FuzzProcessor.h"
-#include "processor/XmlInput.h"
+#include "xml/XmlInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

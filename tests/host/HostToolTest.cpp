@@ -1,7 +1,11 @@
-// The glidra-host tool itself: describe's exit code and JSON document for the built library, and render's
-// step changes at a frame.
+// The glidra-host tool itself: describe's exit code and JSON document for the built library, render's
+// step changes at a frame, and a state file whose processor chunk is text no XML reader may hang on.
+
+#include "aax/AAX_SPlugInChunk.h"
+#include "host/lib/InstanceHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -179,5 +183,67 @@ TEST(HostTool, RenderAppliesAStepChangeAtItsFrame)
          {" --set-at x MasterBypassID=1", " --set-at -5 onBypass=0", " --set-at 1.5 onBypass=0",
           " --set-at 100 onBypass", " --set-at 100 nothing=1", " --set-at 100"})
         EXPECT_EQ(runTool("render" + files + bad).exitCode, 2) << bad;
+}
+
+TEST(HostTool, RenderWithAStateThatHungTheFrameworkParserFallsBack)
+{
+    const juce::TemporaryFile folderHolder;
+    const juce::File folder = folderHolder.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    juce::AudioBuffer<float> input;
+    const juce::File in = writeTone(folder, 12000, input);
+    ASSERT_TRUE(in.existsAsFile());
+    const juce::File out = folder.getChildFile("out.wav");
+    const std::string files = std::string(" \"") + GLIDRA_PLUGIN_LIBRARY + "\" \"" +
+                              in.getFullPathName().toStdString() + "\" \"" +
+                              out.getFullPathName().toStdString() + "\"";
+
+    // The processor chunk: the framework's XML block (tag, text length, text) around fifteen bytes on which
+    // the framework's own XML parser never returned.
+    const std::string text = "<->&<!--<;<?\?>?";
+    juce::MemoryOutputStream block;
+    block.writeInt(0x21324356);
+    block.writeInt((int)text.size() + 1);
+    block.write(text.data(), text.size() + 1);
+    Glidra::HostLib::SavedChunk chunk;
+    chunk.id = AAX_FourCharCode("juce");
+    chunk.data.assign(static_cast<const uint8_t*>(block.getData()),
+                      static_cast<const uint8_t*>(block.getData()) + block.getDataSize());
+    const auto stateBytes = Glidra::HostLib::serialiseChunks({chunk});
+    const juce::File state = folder.getChildFile("bad.state");
+    ASSERT_TRUE(state.replaceWithData(stateBytes.data(), stateBytes.size()));
+
+    const ToolRun plainRun = runTool("render" + files + " --program 1");
+    ASSERT_EQ(plainRun.exitCode, 0) << plainRun.output;
+    const auto plain = readWav(out);
+
+    // The chunk is refused as unreadable and the plug-in renders with the state it had; --program makes the
+    // tool read the plug-in's state itself.
+    const juce::File stateOut = folder.getChildFile("out.state");
+    const ToolRun run =
+        runTool("render" + files + " --state-in \"" + state.getFullPathName().toStdString() +
+                "\" --program 1 --state-out \"" + stateOut.getFullPathName().toStdString() + "\"");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto rendered = readWav(out);
+    ASSERT_EQ(rendered.getNumSamples(), plain.getNumSamples());
+    int differing = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < plain.getNumSamples(); ++i)
+            differing += rendered.getSample(c, i) != plain.getSample(c, i) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // What the plug-in saves afterwards is its own readable state again.
+    juce::MemoryBlock saved;
+    ASSERT_TRUE(stateOut.loadFileAsData(saved));
+    std::vector<Glidra::HostLib::SavedChunk> chunks;
+    ASSERT_TRUE(Glidra::HostLib::deserialiseChunks(
+        std::vector<uint8_t>(static_cast<const uint8_t*>(saved.getData()),
+                             static_cast<const uint8_t*>(saved.getData()) + saved.getSize()),
+        chunks));
+    bool processorChunk = false;
+    for (const auto& c : chunks)
+        if (c.id == AAX_FourCharCode("juce"))
+            processorChunk =
+                juce::AudioProcessor::getXmlFromBinary(c.data.data(), (int)c.data.size()) != nullptr;
+    EXPECT_TRUE(processorChunk);
 }
 } // namespace

@@ -1,8 +1,9 @@
-// Bytes from hosts and files are checked before the framework's XML parser sees them: invalid UTF-8, deep
-// nesting and document type definitions are refused as unreadable.
+// Bytes from hosts and files are read by expat into the framework's tree: text that is not well-formed UTF-8
+// XML, deep nesting, too many attributes and document type definitions are refused as unreadable; everything
+// the framework writes reads back exactly.
 
 #include "processor/ProcessorTestSupport.h"
-#include "processor/XmlInput.h"
+#include "xml/XmlInput.h"
 
 #include <string>
 
@@ -28,32 +29,59 @@ std::string nested(int depth)
         s += "</a>";
     return s;
 }
+
+std::unique_ptr<juce::XmlElement> parseText(const std::string& text)
+{
+    const auto block = hostBlock(text);
+    return XmlInput::parseHostBlock(block.getData(), (int)block.getSize());
+}
+
+std::string withAttributes(int count)
+{
+    std::string s = "<a";
+    for (int i = 0; i < count; ++i)
+        s += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return s + "/>";
+}
 } // namespace
 
-TEST(XmlInput, Utf8Validation)
+TEST(XmlInput, TextMustBeWellFormedUtf8Xml)
 {
     struct Case
     {
-        std::string bytes;
-        bool valid;
+        std::string text;
+        bool accepted;
     };
     const Case cases[] = {
-        {"plain ascii <a/>", true},
-        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8", true},
-        {"\x80", false},                 // continuation without a lead
-        {"ab\xc3", false},               // truncated two-byte sequence at the end
-        {"ab\xf0\x9f\x8e", false},       // truncated four-byte sequence
-        {"\xe2\x28\xa1", false},         // bad continuation
-        {"\xf8\x88\x80\x80\x80", false}, // five-byte lead
-        {"\xf4\x90\x80\x80", false},     // above U+10FFFF
-        {"\xc0\x80", false},             // overlong NUL
+        {"<a>plain ascii</a>", true},
+        {"<a>caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8</a>", true},
+        {"<a>\x80</a>", false},                 // continuation without a lead
+        {"<a>ab\xc3</a>", false},               // truncated two-byte sequence
+        {"<a>ab\xf0\x9f\x8e</a>", false},       // truncated four-byte sequence
+        {"<a>\xe2\x28\xa1</a>", false},         // bad continuation
+        {"<a>\xf8\x88\x80\x80\x80</a>", false}, // five-byte lead
+        {"<a>\xf4\x90\x80\x80</a>", false},     // above U+10FFFF
+        {"<a>\xc0\xaf</a>", false},             // overlong '/'
+        {"<a>\xed\xa0\x80</a>", false},         // a UTF-16 surrogate
+        {"<a>&#0;</a>", false},
+        {"<a>&#xd800;</a>", false},
+        {"<a>&#1114112;</a>", false},
+        {"<a>&undefined;</a>", false},
+        {"<a><b></a>", false},
+        {"<a/>junk", false},
+        {"<a b=\"1\" b=\"2\"/>", false},
+        {"<->&<!--<;<?\?>?", false}, // once sent the framework's parser into an endless loop
+        {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(XmlInput::isValidUtf8(c.bytes.data(), c.bytes.size()), c.valid)
-            << juce::String::toHexString(c.bytes.data(), (int)c.bytes.size());
+    {
+        SCOPED_TRACE(juce::String::toHexString(c.text.data(), (int)c.text.size()));
+        EXPECT_EQ(parseText(c.text) != nullptr, c.accepted);
+        EXPECT_EQ(XmlInput::parseFileBytes(c.text.data(), c.text.size()) != nullptr, c.accepted);
+    }
 }
 
-TEST(XmlInput, NestingAndDefinitionsAreBounded)
+TEST(XmlInput, NestingAttributesAndDefinitionsAreBounded)
 {
     struct Case
     {
@@ -64,25 +92,185 @@ TEST(XmlInput, NestingAndDefinitionsAreBounded)
         {nested(XmlInput::maxNestingDepth), true},
         // Quoted "/>" must not hide an opening tag.
         {nested(XmlInput::maxNestingDepth + 1), false},
+        {nested(100000), false},
+        {withAttributes(XmlInput::maxAttributesPerElement), true},
+        {withAttributes(XmlInput::maxAttributesPerElement + 1), false},
         {"<a><!-- <b><b><b> --><c/></a>", true},
         {"<a><![CDATA[<b><b>]]></a>", true},
         {" <?xml version=\"1.0\"?><a/>", true},
-        {"<a/><?pi?>", false},
+        {"<a/><?pi?>", true},
+        {"<a> <?pi x?>text</a>", true},
         {"<a b=\"x\" c<?pi?>d=\"y\">text</a>", false},
         {"<a b=\"<?pi?>\">text</a>", false},
         {"<a b=\"&lt;&amp;\">1 &lt; 2</a>", true},
+        {"<!DOCTYPE a><a/>", false},
         {"<!DOCTYPE a [<!ENTITY e \"<b>\">]><a>&e;</a>", false},
+        {"<!DOCTYPE a [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><a>&b;</a>",
+         false},
         {"<a><b/><b/><b/></a>", true},
-        {"<a> <?pi x?>text</a>", false}, // the framework's parser never returns from this one
-        {"<a> <!x y-<?xml v=\"1\"?>'<b>text</b></a>", false}, // nor from a "<!" that is no comment
+        {"<a> <!x y-<?xml v=\"1\"?>'<b>text</b></a>", false},
         {"<a><!x></a>", false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text.substr(0, 60));
-        EXPECT_EQ(XmlInput::isSafeToParse(c.text.data(), c.text.size()), c.accepted);
-        const auto block = hostBlock(c.text);
-        EXPECT_EQ(XmlInput::parseHostBlock(block.getData(), (int)block.getSize()) != nullptr, c.accepted);
+        EXPECT_EQ(parseText(c.text) != nullptr, c.accepted);
+    }
+}
+
+TEST(XmlInput, TreesMatchTheFrameworkReaderOnWellFormedText)
+{
+    // Our own, harmless texts: the framework's parser reads them in full, and the tree built from expat's
+    // events must be the same (text runs, comments inside them, CDATA, entities, whitespace).
+    const char* texts[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a x=\"1\" y=\"two\" z=\"&quot;&amp;&lt;&gt;&apos;\"/>",
+        "<a>\n  <b>text</b>\n  <c/>\n</a>",
+        "<a>one<b/>two<!-- gone --> three <c/>   </a>",
+        "<a>  <![CDATA[ raw <b> ]]>  <![CDATA[]]></a>",
+        "<a>&#233;&#x20AC; &#10;x&#9;</a>",
+        "<a t=\"&#10;&#13;&#9;\">\r\nline\rnext\r\n</a>",
+        "<a><b><c><d><e f=\"g\">deep</e></d></c></b></a>",
+        "<a encoding=\"x\"><b/></a>",
+    };
+    for (const auto* text : texts)
+    {
+        SCOPED_TRACE(text);
+        const auto ours = parseText(text);
+        const auto framework = juce::parseXML(juce::String::fromUTF8(text));
+        ASSERT_NE(ours, nullptr);
+        ASSERT_NE(framework, nullptr);
+        EXPECT_TRUE(ours->isEquivalentTo(framework.get(), false)) << ours->toString().toStdString() << "\n"
+                                                                  << framework->toString().toStdString();
+    }
+
+    // On an instruction inside text the framework's parser never returns; the instruction ends a text run.
+    const auto instruction = parseText("<a>before<?pi?>after</a>");
+    ASSERT_NE(instruction, nullptr);
+    ASSERT_EQ(instruction->getNumChildElements(), 2);
+    EXPECT_EQ(instruction->getChildElement(0)->getText(), "before");
+    EXPECT_EQ(instruction->getChildElement(1)->getText(), "after");
+}
+
+TEST(XmlInput, ControlCharactersTheFrameworkWritesReadBack)
+{
+    // The framework's writer puts characters below U+0020 and U+FFFE/U+FFFF out as numeric references that
+    // XML refuses; a preset whose name and text hold them must still read back exactly.
+    auto p = glidra::test::makeProcessor(false);
+    auto xml = p->createPatchXml(true);
+    ASSERT_NE(xml, nullptr);
+    juce::String odd;
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        odd << juce::String::charToString(c);
+    odd << juce::String::charToString(0xfffe) << juce::String::charToString(0xffff) << " end";
+    auto* properties = xml->getChildByName("Properties");
+    ASSERT_NE(properties, nullptr);
+    properties->setAttribute("activePreset", "name " + odd);
+    auto* device = xml->getChildByName("DeviceName");
+    ASSERT_NE(device, nullptr);
+    device->deleteAllTextElements();
+    device->addTextElement("text " + odd);
+
+    const auto utf8 = TonvaleGlidraAudioProcessor::presetXmlToText(*xml).toStdString();
+    ASSERT_NE(utf8.find("&#1;"), std::string::npos);
+    const auto back = XmlInput::parseFileBytes(utf8.data(), utf8.size());
+    ASSERT_NE(back, nullptr);
+    // As the framework's own reader reads it: exactly, but for a carriage return in text, which the writer
+    // leaves raw and XML reads as a line feed.
+    const auto framework = juce::parseXML(juce::String::fromUTF8(utf8.data(), (int)utf8.size()));
+    ASSERT_NE(framework, nullptr);
+    EXPECT_TRUE(back->isEquivalentTo(framework.get(), false));
+    EXPECT_EQ(back->getChildByName("Properties")->getStringAttribute("activePreset"), "name " + odd);
+    EXPECT_EQ(back->getChildByName("DeviceName")->getAllSubText(), "text " + odd.replace("\r", "\n"));
+
+    // Text that holds a character of the range used to carry them through keeps it; with control references
+    // beside it, it is refused rather than read wrongly.
+    const std::string own = "<a b=\"\xf4\x8f\xbc\x81\">&#x10FF02;</a>";
+    const auto ownBack = parseText(own);
+    ASSERT_NE(ownBack, nullptr);
+    EXPECT_EQ(ownBack->getStringAttribute("b"), juce::String::charToString(0x10ff01));
+    EXPECT_EQ(ownBack->getAllSubText(), juce::String::charToString(0x10ff02));
+    EXPECT_EQ(parseText("<a b=\"\xf4\x8f\xbc\x81\">&#1;</a>"), nullptr);
+    // Inside CDATA a reference is plain text.
+    const auto cdata = parseText("<a><![CDATA[&#1;]]>&#2;</a>");
+    ASSERT_NE(cdata, nullptr);
+    EXPECT_EQ(cdata->getAllSubText(), "&#1;" + juce::String::charToString(2));
+}
+
+TEST(XmlInput, OverlongExponentsAreCutBeforeConversion)
+{
+    // The framework's number conversion sums exponent digits in an int: ten digits or more overflow it (a
+    // sanitizer build stops on it). The value class stays as the number says: huge is infinite, tiny is zero.
+    struct Case
+    {
+        const char* text;
+        double number;
+    };
+    const auto inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"1e99999999999", inf},         {"-2.5E+123456789012345", -inf}, {"  3e-99999999999x", 0.0},
+        {"1e0000000000000000005", 1e5}, {"0.5e-300", 0.5e-300},          {"12.5e3", 12500.0},
+        {"e99999999999", 0.0},          {"name 1e99999999999", 0.0},     {"", 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        // The framework's Windows conversion may differ in the last bit.
+        EXPECT_DOUBLE_EQ(XmlInput::readDouble(c.text), c.number);
+    }
+
+    // A preset whose value carries such an exponent loads it as the largest value the parameter holds.
+    const juce::File file(juce::String(GLIDRA_FUZZ_CORPUS_DIR) +
+                          "/fuzz_preset/regression-overlong-exponent.tgmp");
+    auto p = glidra::test::makeProcessor(true);
+    EXPECT_EQ(p->readPresetFile(file), 1);
+    EXPECT_EQ(p->getParameters()[1]->getValue(), 1.0f);
+}
+
+TEST(XmlInput, FifteenBytesThatHungTheFrameworkParserFallBack)
+{
+    // "<->&<!--<;<??>?" sent the framework's parser into an endless loop. Each form answers at once with the
+    // fallback for unreadable input, and leaves the program and its values alone.
+    enum class Form
+    {
+        presetFile,
+        wholeState,
+        currentProgramState
+    };
+    struct Case
+    {
+        const char* corpusFile;
+        Form form;
+    };
+    const Case cases[] = {
+        {"fuzz_preset/regression-fifteen-byte-hang.tgmp", Form::presetFile},
+        {"fuzz_state/regression-fifteen-byte-hang.bin", Form::wholeState},
+        {"fuzz_program_state/regression-fifteen-byte-hang.bin", Form::currentProgramState},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.corpusFile);
+        const juce::File file(juce::String(GLIDRA_FUZZ_CORPUS_DIR) + "/" + c.corpusFile);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(file.loadFileAsData(bytes));
+        auto p = glidra::test::makeProcessor(true);
+        p->setCurrentProgram(3);
+        p->getParameters()[1]->setValueNotifyingHost(0.25f);
+        switch (c.form)
+        {
+        case Form::presetFile:
+            EXPECT_EQ(p->readPresetFile(file), TonvaleGlidraAudioProcessor::notAPreset);
+            break;
+        case Form::wholeState:
+            p->setStateInformation(bytes.getData(), (int)bytes.getSize());
+            EXPECT_EQ(p->lastStateXml, nullptr);
+            break;
+        case Form::currentProgramState:
+            p->setCurrentProgramStateInformation(bytes.getData(), (int)bytes.getSize());
+            EXPECT_EQ(p->lastStateXml, nullptr);
+            break;
+        }
+        EXPECT_EQ(p->getCurrentProgram(), 3);
+        EXPECT_EQ(p->getParameters()[1]->getValue(), 0.25f);
     }
 }
 

@@ -2,7 +2,8 @@
 # Fuzzing: builds every tests/fuzz/fuzz_*.cpp as a libFuzzer target with clang (address and undefined
 # sanitizers, the whole tree instrumented for coverage) and runs each for about a minute on a scratch copy of
 # its seed corpus in tests/fuzz/corpus/<target>/, printing each target's inputs and executions per second. A
-# crash, sanitizer report or broken invariant fails the check; the reproducer is kept in <build>/fuzz-artifacts/.
+# crash, sanitizer report, broken invariant or input that takes more than 2 s (a parser that is slow on some
+# input is a finding, not a pass) fails the check; the reproducer is kept in <build>/fuzz-artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 dir="${GLIDRA_FUZZ_BUILD_DIR:-$here/build-fuzz}"
@@ -36,7 +37,7 @@ for target in "${targets[@]}"; do
     fi
     # libFuzzer prints a line per corpus change; keep that in a log and show it only when the run fails.
     log="$dir/fuzz-artifacts/$target.log"
-    if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+    if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$dir/fuzz-artifacts/$target-" "$scratch/$target" >"$log" 2>&1; then
         tail -n 80 "$log"
         echo "fuzz: $target failed (log: $log)"

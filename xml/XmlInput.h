@@ -1,0 +1,44 @@
+#pragma once
+
+/**
+    Turns XML from outside the running plug-in (a host's state block, a preset file, the settings file) into
+   the framework's XmlElement tree. The text is read by expat, a parser built for untrusted input that runs in
+   time linear in its size, and the tree is built from its events; the framework's own XML parser never sees
+   outside bytes. Everything that reads the tree (the state and preset readers, the settings reader) is
+   unaffected.
+
+    Refused, and read as "no tree" (which every reader treats as unreadable): text that is not well-formed XML
+    or not valid UTF-8, document type definitions (whose entities could expand a short text into a huge tree),
+    elements nested deeper than maxNestingDepth and elements with more than maxAttributesPerElement
+   attributes.
+
+    Documents that the framework writes read back exactly, including the characters below U+0020 and
+   U+FFFE/U+FFFF that its writer puts out as numeric references that XML (and expat) otherwise refuse.
+*/
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace XmlInput
+{
+/** Deepest element nesting accepted; our files use five levels. */
+constexpr int maxNestingDepth = 64;
+
+/** Most attributes accepted on one element; ours carry a few dozen at most. The framework appends an
+   attribute after comparing it with each one already there, so this also bounds that cost. */
+constexpr int maxAttributesPerElement = 256;
+
+/** The framework's host wrapping (tag 0x21324356, text length, UTF-8 text) read back; nullptr when the block
+    is not such a block or its text is refused as above. Any thread; no shared state. */
+std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInBytes);
+
+/** A file's bytes (UTF-8 with or without a byte-order mark, or UTF-16 with one) parsed; nullptr as above. */
+std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes);
+
+/** The number at the start of outside text, read as the framework's String::getDoubleValue reads it, but safe
+    from an exponent too long for that conversion (cut to nine digits: the result is still infinite or zero).
+ */
+double readDouble(const juce::String& text);
+} // namespace XmlInput
