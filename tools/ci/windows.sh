@@ -216,7 +216,8 @@ film_strips=("pedal 226x529+131+62" "foot-switch 61x112+446+502" "wet-knob 44x44
     "dry-knob 44x44+443+197" "pitch-start-knob 32x29+382+123" "pitch-end-knob 32x29+448+123")
 differing() { # geometry: pixels of the area that differ by more than 2% of the range
     local count
-    count="$(compare -metric AE -fuzz 2% "$scratch/windows-650.png[$1]" "$scratch/linux-650.png[$1]" null: 2>&1)" || true
+    count="$(compare -metric AE -fuzz 2% "$scratch/windows-650.png[$1]" "$scratch/linux-650.png[$1]" \
+        null: 2>&1)" || true
     [[ "$count" =~ ^[0-9]+$ ]] || { echo "windows: cannot compare the snapshots: $count" >&2; exit 1; }
     echo "$count"
 }
