@@ -10,8 +10,8 @@
     request, release and current value, and answers set-value requests with
     UpdateParameterNormalizedValue, as a host does: on the host's own thread as soon as it gets to them,
     or held until answerPendingRequests().
-    HostView is a view container of type 3 around a native window (X11, or Win32 on Windows), or of type 0
-   with a null handle when no display is available.
+    HostView is a view container of type 3 around a native window (X11, or Win32 on Windows), or of
+    type 0 with a null handle when no display is available.
 
     Threads: the host objects are safe to call from several threads. What the plug-in posts through the
     automation delegate goes into a lock-free queue (so a post from its audio thread neither locks nor
@@ -104,10 +104,10 @@ private:
     static inline std::atomic<int> live_{0};
 };
 
-/** The host's window for an editor. Type 3 with a native window (an X11 window, or an HWND) when one can be
-   opened, else type 0 and a null handle (the plug-in must cope with both). The host owns it: references the
-    plug-in takes are counted but never delete it. A size the plug-in asks for (SetViewSize) is kept in
-    order and resizes the window. */
+/** The host's window for an editor. Type 3 with a native window (an X11 window, or an HWND) when one
+    can be opened, else type 0 and a null handle (the plug-in must cope with both). The host owns it:
+    references the plug-in takes are counted but never delete it. A size the plug-in asks for
+    (SetViewSize) is kept in order and resizes the window. */
 class HostView final : public AAX_IACFViewContainer_V2
 {
 public:
@@ -374,8 +374,7 @@ public:
     /** Applies the chunks with SetChunk, in order; the first failing result, else 0. */
     AAX_Result restoreChunks(const std::vector<SavedChunk>& chunks);
 
-    /** Opens a GUI object (with a native window view when `withView` and a display exist); 0 or the failing
-     * code. */
+    /** Opens a GUI object (with a window view when `withView` and a display exist); 0 or the failing code. */
     AAX_Result openGUI(bool withView);
     void closeGUI();
     AAX_IACFEffectGUI* gui() const noexcept { return gui_; }

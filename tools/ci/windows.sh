@@ -5,8 +5,8 @@
 #   - the stand-in host's describe and validate on TonvaleGlidra.aaxdll;
 #   - a render of the same input by the Windows and the Linux builds, compared sample for sample;
 #   - glidra-host.exe gui in wine's virtual desktop, driven with real pointer events (xdotool): the foot
-#     switch, the close button, the settings file, a host resize, the saved scale, and a snapshot against
-#     the Linux build's;
+#     switch, the close button, the settings file, a host resize, the saved scale, the corner resizer, and a
+#     snapshot against the Linux build's;
 #   - every test suite of the Windows tree (ctest runs them through wine).
 # The Linux tree build/ (which CI has built already) supplies the input signal and the Linux render.
 # Sanitizer, fuzz and ThreadSanitizer checks stay Linux-only (mingw GCC has no sanitizers).
@@ -199,6 +199,18 @@ wait_line '^view-size '
 first_size="$(gui_lines | grep -m 1 '^view-size ')"
 [ "$first_size" = "view-size 1000x1000" ] || gui_failed "a window opened from the saved state asked for '$first_size'"
 find_frame 1000
+# The editor's corner resizer (its bottom-right 18 pixels) dragged inwards: the editor tells the host its new
+# size, and the host's window follows.
+xdotool mousemove --window "$gui_window" $((view_left + 992)) $((view_top + 992)) mousedown 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove --window "$gui_window" $((view_left + 992 - 40 * step)) $((view_top + 992 - 40 * step))
+    sleep 0.05 # a hand's pace between the moves; what follows waits for the sizes themselves
+done
+xdotool mouseup 1
+# The corner moved 200 pixels up and left from where it was taken: the editor ends 200 pixels smaller.
+wait_line '^view-size 800x800$'
+wait_line '^host-view 800x800$'
+find_frame 800
 press_close_button
 finish_gui
 HOME="$scratch/linux-home" xvfb-run -a "$linux/host/glidra-host" gui "$linux/adapter/TonvaleGlidra.aaxdll" \
@@ -206,7 +218,8 @@ HOME="$scratch/linux-home" xvfb-run -a "$linux/host/glidra-host" gui "$linux/ada
 linux_first="$(grep -m 1 '^view-size ' "$scratch/linux-restored.out" || true)"
 [ "$linux_first" = "view-size 1000x1000" ] ||
     { echo "windows: the Linux build opened the Windows state at '$linux_first'" >&2; exit 1; }
-echo "host resize: view-size 1000x1000; uiScale round trip through --state-out/--state-in (Windows, Linux): 1000"
+echo "host resize: view-size 1000x1000; uiScale round trip through --state-out/--state-in (Windows, Linux): 1000;" \
+    "corner resizer: view-size and host window 800x800"
 
 # 3. The snapshot at 650 against the Linux build's of the same state (the effect switched off, read from the
 # Windows build's saved state). The film strips (pedal, foot switch, knobs) are the same images drawn the same
@@ -216,7 +229,8 @@ film_strips=("pedal 226x529+131+62" "foot-switch 61x112+446+502" "wet-knob 44x44
     "dry-knob 44x44+443+197" "pitch-start-knob 32x29+382+123" "pitch-end-knob 32x29+448+123")
 differing() { # geometry: pixels of the area that differ by more than 2% of the range
     local count
-    count="$(compare -metric AE -fuzz 2% "$scratch/windows-650.png[$1]" "$scratch/linux-650.png[$1]" null: 2>&1)" || true
+    count="$(compare -metric AE -fuzz 2% "$scratch/windows-650.png[$1]" "$scratch/linux-650.png[$1]" \
+        null: 2>&1)" || true
     [[ "$count" =~ ^[0-9]+$ ]] || { echo "windows: cannot compare the snapshots: $count" >&2; exit 1; }
     echo "$count"
 }
