@@ -280,11 +280,14 @@ public:
     /** Whether the keyboard focus is in the window `frame` or anywhere below it. */
     bool hasFocus(const std::string& frame) const
     {
+        // xdotool names the focused window in decimal; nothing (or no number) when it cannot tell.
         const auto focused = xdotoolOutput({"getwindowfocus"});
-        if (focused.empty())
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(focused.c_str(), &end, 10);
+        if (focused.empty() || end == focused.c_str() || id == 0)
             return false;
         char hex[32];
-        std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(focused));
+        std::snprintf(hex, sizeof hex, "0x%lx", id);
         if (frame == hex)
             return true;
         Child tree({"xwininfo", "-id", frame, "-tree"}, {{"DISPLAY", display}}, true);
