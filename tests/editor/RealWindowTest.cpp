@@ -61,8 +61,9 @@ struct Placement
 class Child
 {
 public:
+    /** Standard error goes to `errorFile`, or nowhere when it is empty. */
     Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          bool captureOutput)
+          bool captureOutput, const std::string& errorFile = {})
     {
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
@@ -93,7 +94,9 @@ public:
         }
         else
             posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                         errorFile.empty() ? "/dev/null" : errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -114,6 +117,15 @@ public:
     }
 
     bool started() const noexcept { return pid > 0; }
+    /** Whether the process is still running (reaps it when it has ended). */
+    bool running()
+    {
+        if (pid <= 0 || exited)
+            return false;
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            exited = true;
+        return !exited;
+    }
     pid_t id() const noexcept { return pid; }
 
     /** Waits for a line that starts with `prefix`; the whole line, or nullopt after the timeout. */
@@ -298,8 +310,24 @@ public:
         return false;
     }
 
-    /** Whether openbox manages the screen (it started before any window of a test). */
-    bool windowManagerReady() const noexcept { return wmReady; }
+    /** Waits until openbox manages the screen, so that no window of a test opens before it; starts it
+        again if it ended. Whether it does, and if not, what openbox said. */
+    bool windowManagerReady(std::string& problem)
+    {
+        for (int start = 0; start < 3; ++start)
+        {
+            if (windowManager == nullptr || !windowManager->running())
+                windowManager =
+                    std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                            std::map<std::string, std::string>{{"DISPLAY", display}}, false,
+                                            wmLog.getFullPathName().toStdString());
+            if (eventually([this] { return managed() || !windowManager->running(); }, 120s) && managed())
+                return true;
+        }
+        problem = "openbox " + std::string(windowManager->running() ? "runs" : "ended") +
+                  "; it said: " + wmLog.loadFileAsString().toStdString();
+        return false;
+    }
 
     /** A window's width and height in pixels ({0, 0} when xdotool cannot tell). */
     std::pair<int, int> windowSize(const std::string& window) const
@@ -346,15 +374,12 @@ private:
         ::close(fds[0]);
         if (display.empty())
             return;
-        windowManager =
-            std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                    std::map<std::string, std::string>{{"DISPLAY", display}}, false);
-        // openbox names itself on the root window once it manages the screen: no window opens before.
-        wmReady = eventually([this] { return managed(); }, 60s);
+        // openbox names itself on the root window once it manages the screen (windowManagerReady).
     }
 
     std::string display;
-    bool wmReady = false;
+    juce::TemporaryFile wmLogHolder{".log"};
+    juce::File wmLog = wmLogHolder.getFile();
     std::unique_ptr<Child> server;
     std::unique_ptr<Child> windowManager;
 };
@@ -368,7 +393,9 @@ struct RealWindow : ::testing::Test
         if (desktop == nullptr)
             GTEST_SKIP()
                 << "needs Xvfb, openbox, xdotool, xprop, xwd and convert (tools/setup.sh installs them)";
-        ASSERT_TRUE(desktop->windowManagerReady()) << "openbox did not start on the test's X server";
+        std::string problem;
+        ASSERT_TRUE(desktop->windowManagerReady(problem))
+            << "no window manager on the test's X server: " << problem;
         home = juce::File::createTempFile("glidra-home");
         home.createDirectory();
         stateFile = home.getChildFile("state.bin");
