@@ -49,6 +49,8 @@ template <typename T> acfResult answerRequired(T* out, std::type_identity_t<T> v
 
 /** Set while this thread runs the plug-in's algorithm callback (PluginInstance::process). */
 thread_local bool insideAlgorithmCallback = false;
+/** The host object whose posts this thread is answering, if any. */
+thread_local const InstanceHostObject* answeringFor = nullptr;
 
 void appendU32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -183,24 +185,59 @@ InstanceHostObject::~InstanceHostObject()
 
 void InstanceHostObject::answerPosts()
 {
-    answerThreadId_ = std::this_thread::get_id();
-    QueuedPost item;
     for (;;)
     {
         const int seen = wake_.load();
-        bool handledAny = false;
-        while (queue_.pop(item))
-        {
-            handle(item);
-            handled_.fetch_add(1);
-            wakeAll(handled_);
-            handledAny = true;
-        }
+        const bool handledAny = answerQueuedPosts();
         if (stopping_)
             return;
         if (!handledAny)
             waitWhileEqual(wake_, seen);
     }
+}
+
+bool InstanceHostObject::answerQueuedPosts()
+{
+    const std::lock_guard<std::mutex> guard(answerLock_);
+    QueuedPost item;
+    if (held_.load())
+    {
+        // Keep the queue empty during a hold so a post never waits for it.
+        while (queue_.pop(item))
+            heldPosts_.push_back(item);
+        return false;
+    }
+    answeringFor = this;
+    bool handledAny = false;
+    for (;;)
+    {
+        if (!heldPosts_.empty())
+        {
+            item = heldPosts_.front();
+            heldPosts_.pop_front();
+        }
+        else if (!queue_.pop(item))
+            break;
+        handle(item);
+        handled_.fetch_add(1);
+        wakeAll(handled_);
+        handledAny = true;
+    }
+    answeringFor = nullptr;
+    return handledAny;
+}
+
+void InstanceHostObject::holdAnswers()
+{
+    held_.store(true);
+    // An answer under way finishes first.
+    const std::lock_guard<std::mutex> guard(answerLock_);
+}
+
+void InstanceHostObject::releaseAnswers()
+{
+    held_.store(false);
+    answerQueuedPosts();
 }
 
 acfResult InstanceHostObject::post(AutomationRequest::Kind kind, const char* parameterId, double value)
@@ -213,7 +250,7 @@ acfResult InstanceHostObject::post(AutomationRequest::Kind kind, const char* par
     item.setIdentifier(parameterId);
     // What the host's own thread causes while it answers (the parameter reporting its new value) is part
     // of that answer: handled in place, in order.
-    if (onAnswerThread())
+    if (answeringFor == this)
     {
         handle(item);
         return 0;
@@ -256,7 +293,7 @@ void InstanceHostObject::handle(const QueuedPost& item)
 
 void InstanceHostObject::waitForAnswers() const
 {
-    if (onAnswerThread())
+    if (answeringFor == this)
         return;
     const uint64_t target = posted_.load();
     for (uint64_t handled = handled_.load(); handled < target; handled = handled_.load())
@@ -702,6 +739,9 @@ void PluginInstance::process(const float* const* inputs, float* const* outputs, 
 {
     if (effect_ == nullptr || procs_.process == nullptr)
         return;
+    // No answer lands while a block is under way: its coefficients and its processing see one set of
+    // parameter values.
+    host_->holdAnswers();
     effect_->GenerateCoefficients();
 
     bufferLength_ = length;
@@ -721,6 +761,10 @@ void PluginInstance::process(const float* const* inputs, float* const* outputs, 
     insideAlgorithmCallback = true;
     procs_.process(contexts, contexts + 1);
     insideAlgorithmCallback = false;
+    // This host runs offline, so it may answer between blocks: what this block posted is answered now, on
+    // this thread, before the next block's automation, never at a time that depends on the machine's load.
+    host_->releaseAnswers();
+    host_->waitForAnswers();
     int64_t position = 0;
     host_->GetSamplePosition(&position);
     host_->setSamplePosition(position + std::max(length, 0));

@@ -18,7 +18,9 @@
     allocates nor runs the host's answer there); the instance host's own thread records each post in
     order and answers it. The record and the touch state are read after waiting for that thread to catch
     up with every post made so far (waitForAnswers). PluginInstance::process must be called from one
-    thread at a time; parameter updates may come from another thread meanwhile.
+    thread at a time; parameter updates may come from another thread meanwhile. No answer lands while
+    process runs a block: the answers are held, and what the block posted is answered on process's own
+    thread once the block is done, so a render answers at the same point every time.
 */
 
 #include "adapter/GlidraHostConventions.h"
@@ -29,6 +31,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -248,6 +251,13 @@ public:
     /** Returns once the host's thread has recorded (and, answering immediately, answered) every post made
         before the call. Not on the plug-in's audio thread. */
     void waitForAnswers() const;
+    /** Holds the host's answers while the calling thread processes a block: an answer under way finishes
+        first, and what is posted meanwhile is recorded and answered once the hold ends, in order. Posts
+        never wait for the hold (the plug-in's audio thread posts during it). */
+    void holdAnswers();
+    /** Ends the hold and answers, on the calling thread, every post made so far that the host's thread has
+        not answered yet (an offline host answers between blocks). */
+    void releaseAnswers();
     /** Set-value requests answered while the calling thread was inside the algorithm callback: a host
         never does that, so this stays 0. */
     int answersInsideProcessing() const noexcept { return answersInsideProcessing_.load(); }
@@ -275,7 +285,9 @@ private:
     void handle(const QueuedPost& item);
     /** The host's thread: handles posts as they arrive until the object goes. */
     void answerPosts();
-    bool onAnswerThread() const noexcept { return std::this_thread::get_id() == answerThreadId_.load(); }
+    /** Records and answers every queued post, unless answers are held; whether it handled any. On the
+        host's thread, or the processing thread between blocks (one at a time). */
+    bool answerQueuedPosts();
 
     std::atomic<acfUInt32> refCount_{0};
     float sampleRate_;
@@ -305,8 +317,13 @@ private:
     /** Raised after every queued post; the host's thread sleeps on it. */
     std::atomic<int> wake_{0};
     std::atomic<bool> stopping_{false};
+    /** Set while answers are held. */
+    std::atomic<bool> held_{false};
+    /** Held by whichever thread takes posts from the queue and answers them. */
+    std::mutex answerLock_;
+    /** Posts taken from the queue during a hold, answered once it ends (under answerLock_). */
+    std::deque<QueuedPost> heldPosts_;
     std::atomic<int> answersInsideProcessing_{0};
-    std::atomic<std::thread::id> answerThreadId_{};
     std::thread answerThread_;
 };
 

@@ -27,6 +27,9 @@ struct Automation
 /** The processor's default state with pedalPos learnt to controller 11 on MIDI channel 1. */
 std::vector<uint8_t> stateWithPedalOnController11()
 {
+    // A processor made in this process, as one inside a host, runs with the framework initialised (the
+    // plug-in's own objects initialise it for theirs, and only while they live).
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<juce::AudioProcessor> processor(createPluginFilter());
     juce::MemoryBlock block;
     processor->getStateInformation(block);
@@ -115,6 +118,7 @@ Channels renderInProcess(const Channels& input, int block, const std::vector<uin
 {
     const int channels = static_cast<int>(input.size());
     const auto frames = static_cast<int64_t>(input[0].size());
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     std::unique_ptr<juce::AudioProcessor> processor(createPluginFilter());
     auto layout = processor->getBusesLayout();
     layout.inputBuses.getReference(0) = juce::AudioChannelSet::canonicalChannelSet(channels);

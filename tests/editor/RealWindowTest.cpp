@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <optional>
@@ -33,13 +34,36 @@ namespace
 {
 using namespace std::chrono_literals;
 
+/** Polls `condition` until it holds; false only when `limit` passes first. The limit guards against a hang
+    and is generous, for a busy machine: no step relies on a time, only on the state it waits for. */
+template <typename Condition> bool eventually(Condition&& condition, std::chrono::milliseconds limit = 30s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;)
+    {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+/** Where a window is on the screen, as the X server has it now. */
+struct Placement
+{
+    bool viewable = false;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 /** A child process of the test's own, with its standard output as lines. Killed (by its id) if still running
     when the object goes. */
 class Child
 {
 public:
+    /** Standard error goes to `errorFile`, or nowhere when it is empty. */
     Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          bool captureOutput)
+          bool captureOutput, const std::string& errorFile = {})
     {
         std::vector<std::string> environment;
         for (char** e = environ; *e != nullptr; ++e)
@@ -70,7 +94,9 @@ public:
         }
         else
             posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO,
+                                         errorFile.empty() ? "/dev/null" : errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -91,6 +117,15 @@ public:
     }
 
     bool started() const noexcept { return pid > 0; }
+    /** Whether the process is still running (reaps it when it has ended). */
+    bool running()
+    {
+        if (pid <= 0 || exited)
+            return false;
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            exited = true;
+        return !exited;
+    }
     pid_t id() const noexcept { return pid; }
 
     /** Waits for a line that starts with `prefix`; the whole line, or nullopt after the timeout. */
@@ -115,7 +150,7 @@ public:
     void rewind() noexcept { scanned = 0; }
 
     /** Asks the child to stop (SIGTERM) and waits for it; its exit code, or -1. */
-    int stop(std::chrono::milliseconds timeout = 10s)
+    int stop(std::chrono::milliseconds timeout = 60s)
     {
         if (pid <= 0)
             return -1;
@@ -219,16 +254,79 @@ public:
     /** The framework's open popup menu window (a preset list is one too), or empty. */
     std::string menuWindow() const { return xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}); }
 
-    /** Waits up to `tries` x 50 ms for a menu window to show; its id, or empty. */
-    std::string waitForMenuWindow(int tries) const
+    /** Waits up to `limit` for a menu window to show; its id, or empty. */
+    std::string waitForMenuWindow(std::chrono::milliseconds limit) const
     {
         std::string menu;
-        for (int i = 0; i < tries && menu.empty(); ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            menu = menuWindow();
-        }
+        eventually([&] { return !(menu = menuWindow()).empty(); }, limit);
         return menu;
+    }
+
+    /** The window's map state and absolute place (xwininfo), or nullopt when it is gone. */
+    std::optional<Placement> placement(const std::string& window) const
+    {
+        Child info({"xwininfo", "-id", window}, {{"DISPLAY", display}}, true);
+        if (info.wait() != 0)
+            return std::nullopt;
+        Placement p;
+        bool known = false;
+        for (const auto& line : info.output())
+        {
+            const auto value = [&line](const char* key, int& out)
+            {
+                const auto at = line.find(key);
+                if (at != std::string::npos)
+                    out = std::atoi(line.c_str() + at + std::strlen(key));
+                return at != std::string::npos;
+            };
+            known = value("Absolute upper-left X:", p.x) || known;
+            value("Absolute upper-left Y:", p.y);
+            value("  Width:", p.width);
+            value("  Height:", p.height);
+            if (line.find("Map State: IsViewable") != std::string::npos)
+                p.viewable = true;
+        }
+        return known ? std::optional<Placement>(p) : std::nullopt;
+    }
+
+    /** Whether the keyboard focus is in the window `frame` or anywhere below it. */
+    bool hasFocus(const std::string& frame) const
+    {
+        // xdotool names the focused window in decimal; nothing (or no number) when it cannot tell.
+        const auto focused = xdotoolOutput({"getwindowfocus"});
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(focused.c_str(), &end, 10);
+        if (focused.empty() || end == focused.c_str() || id == 0)
+            return false;
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", id);
+        if (frame == hex)
+            return true;
+        Child tree({"xwininfo", "-id", frame, "-tree"}, {{"DISPLAY", display}}, true);
+        tree.wait();
+        for (const auto& line : tree.output())
+            if (line.find(std::string(hex) + " ") != std::string::npos)
+                return true;
+        return false;
+    }
+
+    /** Waits until openbox manages the screen, so that no window of a test opens before it; starts it
+        again if it ended. Whether it does, and if not, what openbox said. */
+    bool windowManagerReady(std::string& problem)
+    {
+        for (int start = 0; start < 3; ++start)
+        {
+            if (windowManager == nullptr || !windowManager->running())
+                windowManager =
+                    std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                            std::map<std::string, std::string>{{"DISPLAY", display}}, false,
+                                            wmLog.getFullPathName().toStdString());
+            if (eventually([this] { return managed() || !windowManager->running(); }, 120s) && managed())
+                return true;
+        }
+        problem = "openbox " + std::string(windowManager->running() ? "runs" : "ended") +
+                  "; it said: " + wmLog.loadFileAsString().toStdString();
+        return false;
     }
 
     /** A window's width and height in pixels ({0, 0} when xdotool cannot tell). */
@@ -276,15 +374,12 @@ private:
         ::close(fds[0]);
         if (display.empty())
             return;
-        windowManager =
-            std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                    std::map<std::string, std::string>{{"DISPLAY", display}}, false);
-        // openbox names itself on the root window once it manages the screen.
-        for (int i = 0; i < 100 && !managed(); ++i)
-            std::this_thread::sleep_for(50ms);
+        // openbox names itself on the root window once it manages the screen (windowManagerReady).
     }
 
     std::string display;
+    juce::TemporaryFile wmLogHolder{".log"};
+    juce::File wmLog = wmLogHolder.getFile();
     std::unique_ptr<Child> server;
     std::unique_ptr<Child> windowManager;
 };
@@ -298,6 +393,9 @@ struct RealWindow : ::testing::Test
         if (desktop == nullptr)
             GTEST_SKIP()
                 << "needs Xvfb, openbox, xdotool, xprop, xwd and convert (tools/setup.sh installs them)";
+        std::string problem;
+        ASSERT_TRUE(desktop->windowManagerReady(problem))
+            << "no window manager on the test's X server: " << problem;
         home = juce::File::createTempFile("glidra-home");
         home.createDirectory();
         stateFile = home.getChildFile("state.bin");
@@ -327,17 +425,42 @@ struct RealWindow : ::testing::Test
             std::map<std::string, std::string>{{"DISPLAY", desktop->name()},
                                                {"HOME", home.getFullPathName().toStdString()}},
             true);
-        const auto line = host->waitForLine("window=", 30s);
+        const auto line = host->waitForLine("window=", 60s);
         if (!line)
+        {
+            ADD_FAILURE() << "the host named no window";
             return {};
+        }
         window = line->substr(7);
-        // Ready once the face shows: a screenshot of the window (xwd, read by ImageMagick) is no longer
-        // black.
-        for (int i = 0; i < 100 && meanBrightness() < 0.05; ++i)
-            std::this_thread::sleep_for(100ms);
-        // Then the window manager's focus settles.
-        std::this_thread::sleep_for(300ms);
+        // Ready for a person once it is shown where the window manager placed it (openbox places a window
+        // before it maps it), its face is drawn (a screenshot, xwd read by ImageMagick, is no longer
+        // black) and it has the keyboard focus.
+        if (!eventually([this] { return desktop->placement(window).value_or(Placement{}).viewable; }, 60s))
+        {
+            ADD_FAILURE() << "the window was never mapped";
+            return {};
+        }
+        if (!eventually([this] { return meanBrightness() >= 0.05; }, 60s))
+        {
+            ADD_FAILURE() << "the window's face was never drawn";
+            return {};
+        }
+        if (!focus())
+        {
+            ADD_FAILURE() << "the window never got the keyboard focus";
+            return {};
+        }
         return window;
+    }
+
+    /** Gives the plug-in's window the keyboard focus, as a person does when the window manager has not: a
+        click on the face where no control is. Whether it has the focus in the end. */
+    bool focus()
+    {
+        if (eventually([this] { return desktop->hasFocus(window); }, 5s))
+            return true;
+        return click(60 * size / 650, 200 * size / 650) &&
+               eventually([this] { return desktop->hasFocus(window); }, 30s);
     }
 
     /** Mean brightness (0..1) of the host window as a screenshot shows it; 0 when it cannot be taken. */
@@ -381,7 +504,40 @@ struct RealWindow : ::testing::Test
     juce::File stateFile;
     std::unique_ptr<Child> host;
     std::string window;
+    /** The editor's width in pixels, as far as the test has made it. */
+    int size = 650;
 };
+
+/** A shown menu window other than `except`, waiting up to 15 s; "" if none. */
+std::string shownMenu(const Desktop& desktop, const std::string& except = {})
+{
+    std::string found;
+    eventually(
+        [&]
+        {
+            Child search({"xdotool", "search", "--onlyvisible", "--name", "^menu$"},
+                         {{"DISPLAY", desktop.name()}}, true);
+            search.wait();
+            for (const auto& id : search.output())
+                if (id != except)
+                    found = id;
+            return !found.empty();
+        },
+        15s);
+    return found;
+}
+
+/** Moves the pointer onto (x, y) of a menu window and lets it rest there, as a person does, so the menu
+    highlights the row (and opens a sub-menu). The rest only makes a first click likely to count: what the
+    click did is checked, and a click the menu ignored is repeated. */
+bool restOn(const Desktop& desktop, const std::string& menu, int x, int y)
+{
+    const bool moved =
+        desktop.xdotool({"mousemove", "--window", menu, std::to_string(x - 10), std::to_string(y - 2)}) &&
+        desktop.xdotool({"mousemove", "--window", menu, std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(600ms);
+    return moved;
+}
 
 // Centres of the controls in a 650-pixel window (their design-space bounds halved).
 constexpr int footSwitchX = 477, footSwitchY = 558;
@@ -408,17 +564,15 @@ TEST_F(RealWindow, DraggingThePedalUpMovesPedalPos)
     ASSERT_FALSE(open().empty());
     ASSERT_TRUE(desktop->xdotool({"mousemove", "--window", window, std::to_string(pedalX),
                                   std::to_string(pedalY + 60), "mousedown", "1"}));
+    // The pointer's moves reach the window in order, however fast they come.
     for (int step = 1; step <= 6; ++step)
-    {
-        desktop->xdotool({"mousemove", "--window", window, std::to_string(pedalX),
-                          std::to_string(pedalY + 60 - 20 * step)});
-        std::this_thread::sleep_for(30ms);
-    }
+        ASSERT_TRUE(desktop->xdotool({"mousemove", "--window", window, std::to_string(pedalX),
+                                      std::to_string(pedalY + 60 - 20 * step)}));
     ASSERT_TRUE(desktop->xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(host->waitForLine("touch pedalPos", 15s).has_value());
+    EXPECT_TRUE(host->waitForLine("touch pedalPos", 30s).has_value());
+    EXPECT_TRUE(host->waitForLine("release pedalPos", 30s).has_value()) << "the drag ended";
 
     // The last value the host was sent is well above 0.
-    std::this_thread::sleep_for(300ms);
     auto state = closeAndReadState();
     double last = 0.0;
     for (const auto& line : host->output())
@@ -431,37 +585,28 @@ TEST_F(RealWindow, DraggingThePedalUpMovesPedalPos)
 TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearItemClearsTheMapping)
 {
     ASSERT_FALSE(open().empty());
-    // A menu stays open only while the plug-in's window has the focus: as a person would, click on the face
-    // first (on no control), then right-click the foot switch, and once more if the first came too early.
-    ASSERT_TRUE(click(60, 200));
+    // A menu stays open only while the plug-in's window has the focus (open() waits for it). A right-click
+    // that opened nothing came before the window could see it: a person clicks again.
     std::string menu;
     for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt)
     {
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(focus());
         ASSERT_TRUE(click(footSwitchX, footSwitchY, 3));
-        menu = desktop->waitForMenuWindow(30);
+        menu = desktop->waitForMenuWindow(15s);
     }
     ASSERT_FALSE(menu.empty()) << "no menu window appeared";
     // The menu holds "Learn", a separator and "Clear Controllers": the last row is the bottom of the window.
     const auto [w, h] = desktop->windowSize(menu);
     ASSERT_GT(h, 24);
     // As a person does: the pointer moves onto the item and rests there (the menu highlights it), then
-    // clicks; on a slow machine a menu can still be settling, so a click that changed nothing is repeated.
+    // clicks. A menu ignores a click that comes while it is still settling; a click that left it open
+    // changed nothing and is repeated, while one that closed it is judged by the mapping it left.
     bool closed = false;
     for (int attempt = 0; attempt < 4 && !closed; ++attempt)
     {
-        ASSERT_TRUE(desktop->xdotool(
-            {"mousemove", "--window", menu, std::to_string(w / 2 - 10), std::to_string(h - 14)}));
-        std::this_thread::sleep_for(150ms);
-        ASSERT_TRUE(
-            desktop->xdotool({"mousemove", "--window", menu, std::to_string(w / 2), std::to_string(h - 12)}));
-        std::this_thread::sleep_for(400ms);
+        ASSERT_TRUE(restOn(*desktop, menu, w / 2, h - 12));
         ASSERT_TRUE(desktop->xdotool({"click", "1"}));
-        for (int i = 0; i < 20 && !closed; ++i)
-        {
-            std::this_thread::sleep_for(50ms);
-            closed = desktop->menuWindow().empty();
-        }
+        closed = eventually([&] { return desktop->menuWindow().empty(); }, 10s);
     }
     EXPECT_TRUE(closed) << "choosing an item closes the menu";
 
@@ -504,13 +649,10 @@ TEST_F(RealWindow, DraggingTheCornerResizerTellsTheHostTheNewSize)
     // The corner resizer's 18-pixel square sits at the bottom right.
     ASSERT_TRUE(desktop->xdotool({"mousemove", "--window", window, "642", "642", "mousedown", "1"}));
     for (int step = 1; step <= 5; ++step)
-    {
-        desktop->xdotool({"mousemove", "--window", window, std::to_string(642 + 40 * step),
-                          std::to_string(642 + 40 * step)});
-        std::this_thread::sleep_for(40ms);
-    }
+        ASSERT_TRUE(desktop->xdotool({"mousemove", "--window", window, std::to_string(642 + 40 * step),
+                                      std::to_string(642 + 40 * step)}));
     ASSERT_TRUE(desktop->xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(host->waitForLine("view-size 8", 15s).has_value())
+    EXPECT_TRUE(host->waitForLine("view-size 8", 30s).has_value())
         << "the host hears the size the editor took";
     closeAndReadState();
 }
@@ -559,41 +701,45 @@ TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
     writeUserPreset(home, "Bravo", 0.75f);
     ASSERT_FALSE(open().empty());
 
-    // Channel B, then Bravo from the list: row 2 of a two-row list.
+    // Channel B, then Bravo from the list: row 2 of a two-row list. The window takes the clicks in order.
+    // A click on the box that opened no list came before the window could see it: a person clicks again.
     ASSERT_TRUE(click(channelBX, topBarY));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(click(presetBoxX, topBarY));
-    std::string list = desktop->waitForMenuWindow(50);
+    std::string list;
+    for (int attempt = 0; attempt < 3 && list.empty(); ++attempt)
+    {
+        ASSERT_TRUE(click(presetBoxX, topBarY));
+        list = desktop->waitForMenuWindow(15s);
+    }
     ASSERT_FALSE(list.empty()) << "the preset list did not open";
     const auto [w, h] = desktop->windowSize(list);
     ASSERT_GT(h, 20);
-    ASSERT_TRUE(
-        desktop->xdotool({"mousemove", "--window", list, std::to_string(w / 2), std::to_string(h * 3 / 4)}));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(desktop->xdotool({"click", "1"}));
-    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 5s).has_value()) << "the host hears Bravo's pedal";
-    // A click while the list's window is still going would be taken by it, as on a desktop: wait until it is.
-    for (int i = 0; i < 100 && !list.empty(); ++i)
+    // A click the list ignored while settling leaves it open and is repeated.
+    bool chosen = false;
+    for (int attempt = 0; attempt < 4 && !chosen; ++attempt)
     {
-        std::this_thread::sleep_for(50ms);
-        list = desktop->menuWindow();
+        ASSERT_TRUE(restOn(*desktop, list, w / 2, h * 3 / 4));
+        ASSERT_TRUE(desktop->xdotool({"click", "1"}));
+        chosen = eventually([&] { return desktop->menuWindow().empty(); }, 10s);
     }
-    ASSERT_TRUE(list.empty()) << "the preset list stayed open";
+    ASSERT_TRUE(chosen) << "the preset list stayed open";
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 30s).has_value())
+        << "the host hears Bravo's pedal";
 
-    // A, then B again: each click applies that channel's values (A still has the default pedal 0).
-    std::this_thread::sleep_for(300ms);
-    size_t mark = host->output().size();
+    // A, then B again: each click applies that channel's values (A still has the default pedal 0). The
+    // lines of one click all come before those of the next.
+    ASSERT_TRUE(focus());
+    const size_t markA = host->output().size();
     ASSERT_TRUE(click(channelAX, topBarY));
-    EXPECT_TRUE(host->waitForLine("set pedalPos 0.000000", 5s).has_value()) << "channel A";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_DOUBLE_EQ(lastSet(host->output(), "pedalPos", mark), 0.0);
-    mark = host->output().size();
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.000000", 30s).has_value()) << "channel A";
+    const size_t markB = host->output().size();
     ASSERT_TRUE(click(channelBX, topBarY));
-    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 5s).has_value()) << "channel B";
-    std::this_thread::sleep_for(300ms);
-    EXPECT_DOUBLE_EQ(lastSet(host->output(), "pedalPos", mark), 0.75);
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 30s).has_value()) << "channel B";
 
     auto state = closeAndReadState();
+    EXPECT_DOUBLE_EQ(lastSet(std::vector<std::string>(host->output().begin(), host->output().begin() + markB),
+                             "pedalPos", markA),
+                     0.0);
+    EXPECT_DOUBLE_EQ(lastSet(host->output(), "pedalPos", markB), 0.75);
     ASSERT_NE(state, nullptr);
     const auto* program = state->getChildByName("Properties")->getChildByAttribute("preset", "0");
     ASSERT_NE(program, nullptr);
@@ -617,7 +763,9 @@ struct ScreenWindow
 };
 
 /** The About box's window, if one is shown: the top-level window of its size for an editor of
-    `editorSize` pixels (460 x 350 at the editor's scale, and a one-pixel border). */
+    `editorSize` pixels (460 x 350 at the editor's scale, and a one-pixel border), mapped, with its place
+    on the screen as it is now. A window of that size that is not mapped yet is not shown: the window
+    manager may still hold it at +0+0 before it places and maps it, and a click there is not on the box. */
 std::optional<ScreenWindow> aboutBox(const Desktop& desktop, int editorSize)
 {
     const double scale = editorSize / 650.0;
@@ -628,87 +776,18 @@ std::optional<ScreenWindow> aboutBox(const Desktop& desktop, int editorSize)
     for (const auto& text : list.output())
     {
         std::smatch m;
-        if (std::regex_search(text, m, line) && std::stoi(m[2]) == width && std::stoi(m[3]) == height)
-            return ScreenWindow{m[1], width, height, std::stoi(m[4]), std::stoi(m[5])};
+        if (!std::regex_search(text, m, line) || std::stoi(m[2]) != width || std::stoi(m[3]) != height)
+            continue;
+        if (const auto place = desktop.placement(m[1]); place && place->viewable)
+            return ScreenWindow{m[1], width, height, place->x, place->y};
     }
     return std::nullopt;
 }
 
-/** Waits up to ten seconds for the box to be shown (or, with `shown` false, to be gone). */
+/** Waits for the box to be shown (or, with `shown` false, to be gone). */
 bool waitForAboutBox(const Desktop& desktop, int editorSize, bool shown)
 {
-    for (int i = 0; i < 200; ++i)
-    {
-        if (aboutBox(desktop, editorSize).has_value() == shown)
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
-
-/** Whether the keyboard focus is in the top-level window `frame` (the window manager's frame or what it
-    holds). */
-bool hasFocus(const Desktop& desktop, const std::string& frame)
-{
-    const auto focused = desktop.xdotoolOutput({"getwindowfocus"});
-    if (focused.empty())
-        return false;
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(focused));
-    if (frame == hex)
-        return true;
-    Child tree({"xwininfo", "-id", frame, "-children"}, {{"DISPLAY", desktop.name()}}, true);
-    tree.wait();
-    for (const auto& line : tree.output())
-        if (line.find(std::string(hex) + " ") != std::string::npos)
-            return true;
-    return false;
-}
-
-/** Clicks the top bar's logo of a window of `editorSize` pixels and waits for the box to open with the
-    focus. A click can be lost while a slow machine (a sanitizer build) is still settling the window, so the
-    logo is clicked again, as a person would, up to three times. */
-std::optional<ScreenWindow> openAboutBox(RealWindow& w, int editorSize)
-{
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        if (!w.click(logoX * editorSize / 650, topBarY * editorSize / 650))
-            return std::nullopt;
-        for (int i = 0; i < 100; ++i)
-        {
-            if (const auto box = aboutBox(*w.desktop, editorSize); box && hasFocus(*w.desktop, box->id))
-                return box;
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-    return std::nullopt;
-}
-
-/** A shown menu window other than `except`, waiting up to 5 s; "" if none. */
-std::string shownMenu(const Desktop& desktop, const std::string& except = {})
-{
-    for (int i = 0; i < 100; ++i)
-    {
-        Child search({"xdotool", "search", "--onlyvisible", "--name", "^menu$"},
-                     {{"DISPLAY", desktop.name()}}, true);
-        search.wait();
-        for (const auto& id : search.output())
-            if (id != except)
-                return id;
-        std::this_thread::sleep_for(50ms);
-    }
-    return {};
-}
-
-/** Moves the pointer onto (x, y) of a menu window and lets it rest there, as a person does, so the menu
-    highlights the row (and opens a sub-menu). */
-bool restOn(const Desktop& desktop, const std::string& menu, int x, int y)
-{
-    const bool moved =
-        desktop.xdotool({"mousemove", "--window", menu, std::to_string(x - 10), std::to_string(y - 2)}) &&
-        desktop.xdotool({"mousemove", "--window", menu, std::to_string(x), std::to_string(y)});
-    std::this_thread::sleep_for(600ms);
-    return moved;
+    return eventually([&] { return aboutBox(desktop, editorSize).has_value() == shown; });
 }
 
 /** A picture of one window, taken from the screen. */
@@ -720,41 +799,100 @@ juce::Image capture(const Desktop& desktop, const std::string& window, const juc
     return juce::ImageFileFormat::loadFrom(file);
 }
 
+/** The accent colour of the box's frame. */
+const juce::Colour accent(0xffed562b);
+
+/** Whether the box shows drawn: the accent frame (4 pixels wide, 10 inside the content at scale 1, which
+    sits inside a one-pixel border), black outside it, at the box's scale. */
+bool aboutBoxDrawn(const Desktop& desktop, const ScreenWindow& box, const juce::File& file)
+{
+    const double scale = (box.width - 2) / 460.0;
+    const auto picture = capture(desktop, box.id, file);
+    return picture.isValid() && picture.getPixelAt(1 + (int)(12 * scale), box.height / 2) == accent &&
+           picture.getPixelAt(1 + (int)(5 * scale), box.height / 2) == juce::Colour(0xff000000);
+}
+
+/** Clicks the top bar's logo of a window of `editorSize` pixels and waits for the box to show, drawn and
+    with the focus. A click that opened nothing may have come before the window could see it: the logo is
+    clicked again, as a person would, up to three times. A box that shows and then goes, or never gets the
+    focus, is a failure. */
+std::optional<ScreenWindow> openAboutBox(RealWindow& w, int editorSize)
+{
+    std::optional<ScreenWindow> box;
+    for (int attempt = 0; attempt < 3 && !box; ++attempt)
+    {
+        if (!w.click(logoX * editorSize / 650, topBarY * editorSize / 650))
+            return std::nullopt;
+        eventually([&] { return (box = aboutBox(*w.desktop, editorSize)).has_value(); }, 15s);
+    }
+    if (!box)
+        return std::nullopt;
+    const auto file = w.home.getChildFile("about-check.png");
+    const bool ready = eventually(
+        [&]
+        {
+            box = aboutBox(*w.desktop, editorSize);
+            return box && w.desktop->hasFocus(box->id) && aboutBoxDrawn(*w.desktop, *box, file);
+        });
+    return ready ? box : std::nullopt;
+}
+
 TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideOrEscapeClosesIt)
 {
     TestSupport::RecordingXdgOpen xdgOpen;
     ASSERT_FALSE(open().empty());
     const auto opened = openAboutBox(*this, 650);
-    ASSERT_TRUE(opened.has_value()) << "the logo did not open the box (with the focus)";
+    ASSERT_TRUE(opened.has_value()) << "the logo did not open the box (drawn, with the focus)";
     const auto box = *opened;
-
-    // Drawn: the accent frame 10 pixels inside the content (which sits inside a one-pixel border).
-    std::this_thread::sleep_for(300ms);
-    const auto picture = capture(*desktop, box.id, home.getChildFile("about.png"));
-    ASSERT_TRUE(picture.isValid());
-    EXPECT_EQ(picture.getPixelAt(1 + 11, box.height / 2), juce::Colour(0xffed562b));
-    EXPECT_EQ(picture.getPixelAt(1 + 5, box.height / 2), juce::Colour(0xff000000));
+    EXPECT_TRUE(aboutBoxDrawn(*desktop, box, home.getChildFile("about.png")));
 
     // The animated logo in the box links to the maker's home page; the box stays (no browser took the focus).
     ASSERT_TRUE(desktop->xdotool(
         {"mousemove", std::to_string(box.x + 1 + 114), std::to_string(box.y + 1 + 99), "click", "1"}));
-    EXPECT_EQ(xdgOpen.waitForCalls(1), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(aboutBox(*desktop, 650).has_value());
+    EXPECT_EQ(xdgOpen.waitForCalls(1, 30000), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
+    const auto after = aboutBox(*desktop, 650);
+    ASSERT_TRUE(after.has_value()) << "the click on the logo closed the box";
+    EXPECT_TRUE(desktop->hasFocus(after->id)) << "the box kept the focus";
 
-    // A click on the editor outside the box takes the focus from it: it closes. (On a slow machine the
-    // first click can be lost while the window settles; a person clicks again.)
+    // A click on the editor outside the box ends it (the click reaches a window the box blocks, and takes
+    // the focus from it).
     ASSERT_TRUE(click(20, 400));
-    if (!waitForAboutBox(*desktop, 650, false))
-    {
-        ASSERT_TRUE(click(20, 400));
-    }
     EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "a click outside left the box open";
 
     ASSERT_TRUE(openAboutBox(*this, 650).has_value());
-    std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(desktop->xdotool({"key", "Escape"}));
     EXPECT_TRUE(waitForAboutBox(*desktop, 650, false)) << "Escape left the box open";
+    closeAndReadState();
+}
+
+TEST_F(RealWindow, ALogoClickAsSoonAsTheAboutBoxShowsOpensThePageAndLeavesTheBoxOpen)
+{
+    // A person who clicks the box's logo the moment the box appears, before it is drawn or has the focus,
+    // gets the page and keeps the box: repeated, since the moment differs from one opening to the next.
+    TestSupport::RecordingXdgOpen xdgOpen;
+    ASSERT_FALSE(open().empty());
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(focus());
+        std::optional<ScreenWindow> box;
+        for (int attempt = 0; attempt < 3 && !box; ++attempt)
+        {
+            ASSERT_TRUE(click(logoX, topBarY));
+            eventually([&] { return (box = aboutBox(*desktop, 650)).has_value(); }, 15s);
+        }
+        ASSERT_TRUE(box.has_value()) << "the logo did not open the box";
+        ASSERT_TRUE(desktop->xdotool(
+            {"mousemove", std::to_string(box->x + 1 + 114), std::to_string(box->y + 1 + 99), "click", "1"}));
+        EXPECT_EQ(xdgOpen.waitForCalls(round, 30000).size(), round) << "the page opened";
+        const auto after = aboutBox(*desktop, 650);
+        ASSERT_TRUE(after.has_value()) << "the box closed";
+        EXPECT_TRUE(eventually([&] { return desktop->hasFocus(after->id); })) << "the box has the focus";
+        ASSERT_TRUE(desktop->xdotool({"key", "Escape"}));
+        ASSERT_TRUE(waitForAboutBox(*desktop, 650, false)) << "Escape left the box open";
+    }
+    for (const auto& call : xdgOpen.calls())
+        EXPECT_EQ(call, Orvane::Tonvale::AppInfo::homePageUrl);
     closeAndReadState();
 }
 
@@ -773,8 +911,9 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
     {
         if (attempt > 0)
         {
-            click(60, 200);
-            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(click(60, 200));
+            ASSERT_TRUE(eventually([&] { return desktop->menuWindow().empty(); })) << "the menus stayed open";
+            ASSERT_TRUE(focus());
         }
         ASSERT_TRUE(click(optionsX, topBarY));
         const auto menu = shownMenu(*desktop);
@@ -783,8 +922,8 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
         const auto sizes = shownMenu(*desktop, menu);
         if (sizes.empty() || !restOn(*desktop, sizes, 60, 47))
             continue;
-        desktop->xdotool({"click", "1"});
-        resized = host->waitForLine("view-size 919x919", 5s).has_value();
+        ASSERT_TRUE(desktop->xdotool({"click", "1"}));
+        resized = host->waitForLine("view-size 919x919", 15s).has_value();
     }
     EXPECT_TRUE(resized) << "Resize to Large";
     EXPECT_FALSE(aboutBox(*desktop, 650).has_value());
@@ -792,12 +931,16 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
 
     // Open at 919 the box is drawn at that scale; the host's own resize of its window (to a size the window
     // has not had yet) closes it.
+    size = 919;
+    ASSERT_TRUE(focus());
     ASSERT_TRUE(openAboutBox(*this, 919).has_value()) << "no box of the 919-pixel window's scale";
     ASSERT_TRUE(desktop->xdotool({"windowsize", window, "700", "700"}));
-    EXPECT_TRUE(host->waitForLine("view-size 700x700", 15s).has_value());
+    EXPECT_TRUE(host->waitForLine("view-size 700x700", 30s).has_value());
     EXPECT_TRUE(waitForAboutBox(*desktop, 919, false)) << "the resize left the box open";
 
     // Left open, the box goes with the editor when the host closes the window: a clean close, nothing left.
+    size = 700;
+    ASSERT_TRUE(focus());
     ASSERT_TRUE(openAboutBox(*this, 700).has_value());
     closeAndReadState();
 }
@@ -833,8 +976,7 @@ TEST_F(RealWindow, AHostResizeEndsTheEditorsOpenMenuPresetListAndMidiLearnMenu)
 {
     writeUserPreset(home, "Alpha", 0.25f);
     ASSERT_FALSE(open().empty());
-    int size = 650;
-    const auto at = [&size](int x) { return x * size / 650; };
+    const auto at = [this](int x) { return x * size / 650; };
     struct Case
     {
         const char* what;
@@ -846,15 +988,14 @@ TEST_F(RealWindow, AHostResizeEndsTheEditorsOpenMenuPresetListAndMidiLearnMenu)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // A menu stays open only while the plug-in's window has the focus: as a person would, click on the
-        // face first (on no control), then open the menu, and once more if the first click came too early.
+        // A menu stays open only while the plug-in's window has the focus; a click that opened nothing came
+        // before the window could see it, and a person clicks again.
         std::string menu;
         for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt)
         {
-            ASSERT_TRUE(click(at(60), at(200)));
-            std::this_thread::sleep_for(300ms);
+            ASSERT_TRUE(focus());
             ASSERT_TRUE(click(at(c.x), at(c.y), c.button));
-            menu = desktop->waitForMenuWindow(40);
+            menu = desktop->waitForMenuWindow(15s);
         }
         ASSERT_FALSE(menu.empty()) << "the menu did not open";
 
@@ -862,14 +1003,8 @@ TEST_F(RealWindow, AHostResizeEndsTheEditorsOpenMenuPresetListAndMidiLearnMenu)
         const auto sizeText = std::to_string(size);
         ASSERT_TRUE(desktop->xdotool({"windowsize", window, sizeText, sizeText}));
         ASSERT_TRUE(host->waitForLine("view-size " + sizeText + "x" + sizeText, 15s).has_value());
-        bool closed = false;
-        for (int i = 0; i < 100 && !closed; ++i)
-        {
-            closed = desktop->menuWindow().empty();
-            if (!closed)
-                std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_TRUE(closed) << "the resize left the menu open";
+        EXPECT_TRUE(eventually([&] { return desktop->menuWindow().empty(); }))
+            << "the resize left the menu open";
     }
     auto state = closeAndReadState();
     ASSERT_NE(state, nullptr);

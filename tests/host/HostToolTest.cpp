@@ -1,5 +1,6 @@
 // The glidra-host tool itself: describe's exit code and JSON document for the built library, render's
-// step changes at a frame, and a state file whose processor chunk is text no XML reader may hang on.
+// step changes at a frame, renders that come out the same every time, and a state file whose processor chunk
+// is text no XML reader may hang on.
 
 #include "aax/AAX_SPlugInChunk.h"
 #include "host/lib/InstanceHost.h"
@@ -183,6 +184,93 @@ TEST(HostTool, RenderAppliesAStepChangeAtItsFrame)
          {" --set-at x MasterBypassID=1", " --set-at -5 onBypass=0", " --set-at 1.5 onBypass=0",
           " --set-at 100 onBypass", " --set-at 100 nothing=1", " --set-at 100"})
         EXPECT_EQ(runTool("render" + files + bad).exitCode, 2) << bad;
+}
+
+/** The saved state `defaults` (a state file of the tool) with the pedal learnt on controller 11 of
+    channel 1, written to `file`. */
+bool writeLearntState(const juce::File& defaults, const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    std::vector<Glidra::HostLib::SavedChunk> chunks;
+    if (!defaults.loadFileAsData(bytes) ||
+        !Glidra::HostLib::deserialiseChunks(
+            std::vector<uint8_t>(static_cast<const uint8_t*>(bytes.getData()),
+                                 static_cast<const uint8_t*>(bytes.getData()) + bytes.getSize()),
+            chunks))
+        return false;
+    for (auto& chunk : chunks)
+    {
+        auto xml =
+            juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        auto* midi = xml != nullptr ? xml->getChildByName("MidiProperties") : nullptr;
+        auto* pedal = midi != nullptr ? midi->getChildElement(1) : nullptr;
+        if (pedal == nullptr)
+            continue;
+        pedal->setAttribute(pedal->getAttributeName(1), "false");
+        pedal->setAttribute(pedal->getAttributeName(2), 1);
+        pedal->setAttribute(pedal->getAttributeName(3), 11);
+        juce::MemoryBlock out;
+        juce::AudioProcessor::copyXmlToBinary(*xml, out);
+        chunk.data.assign(static_cast<const uint8_t*>(out.getData()),
+                          static_cast<const uint8_t*>(out.getData()) + out.getSize());
+        const auto record = Glidra::HostLib::serialiseChunks(chunks);
+        return file.replaceWithData(record.data(), record.size());
+    }
+    return false;
+}
+
+TEST(HostTool, RendersWithLearntMidiAreTheSameEveryTime)
+{
+    // The pedal follows both the host's automation (every block) and controller 11 (a message every 1000
+    // frames, so most blocks of 4096 carry some): what the MIDI asks for reaches the host as set requests,
+    // and their answers must land at the same point of the render every time, however busy the machine.
+    const juce::TemporaryFile folderHolder;
+    const juce::File folder = folderHolder.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    juce::AudioBuffer<float> input;
+    const juce::File in = writeTone(folder, 96000, input);
+    ASSERT_TRUE(in.existsAsFile());
+
+    // A file timed in milliseconds (25 frames of 40 ticks a second).
+    juce::MidiMessageSequence ramp;
+    for (int frame = 100, step = 0; frame < 96000; frame += 150, ++step)
+        ramp.addEvent(juce::MidiMessage::controllerEvent(1, 11, (step * 37) % 128), frame / 48.0);
+    juce::MidiFile midiFile;
+    midiFile.setSmpteTimeFormat(25, 40);
+    midiFile.addTrack(ramp);
+    const juce::File midi = folder.getChildFile("ramp.mid");
+    {
+        juce::FileOutputStream stream(midi);
+        ASSERT_TRUE(stream.openedOk());
+        ASSERT_TRUE(midiFile.writeTo(stream));
+    }
+
+    const auto quoted = [](const juce::File& file)
+    { return " \"" + file.getFullPathName().toStdString() + "\""; };
+    const std::string library = std::string(" \"") + GLIDRA_PLUGIN_LIBRARY + "\"";
+    const juce::File defaults = folder.getChildFile("defaults.glhc");
+    const juce::File learnt = folder.getChildFile("learnt.glhc");
+    const ToolRun save = runTool("render" + library + quoted(in) + quoted(folder.getChildFile("plain.wav")) +
+                                 " --state-out" + quoted(defaults));
+    ASSERT_EQ(save.exitCode, 0) << save.output;
+    ASSERT_TRUE(writeLearntState(defaults, learnt));
+
+    const std::string common = " --block 64 --automate TGPS_000100:0:1 --state-in" + quoted(learnt);
+    std::vector<juce::MemoryBlock> renders;
+    for (const char* name : {"first.wav", "second.wav", "none.wav"})
+    {
+        const bool withMidi = std::string(name) != "none.wav";
+        const juce::File out = folder.getChildFile(name);
+        const ToolRun run = runTool("render" + library + quoted(in) + quoted(out) + common +
+                                    (withMidi ? " --midi" + quoted(midi) : ""));
+        ASSERT_EQ(run.exitCode, 0) << name << "\n" << run.output;
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(out.loadFileAsData(bytes)) << name;
+        renders.push_back(bytes);
+    }
+    EXPECT_NE(renders[0], renders[2]) << "the learnt controller moves the pedal";
+    ASSERT_EQ(renders[0].getSize(), renders[1].getSize());
+    EXPECT_TRUE(renders[0] == renders[1]) << "two renders of the same input are identical, byte for byte";
 }
 
 TEST(HostTool, RenderWithAStateThatHungTheFrameworkParserFallsBack)

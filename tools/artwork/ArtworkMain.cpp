@@ -7,6 +7,9 @@
 
 int main(int argc, char* argv[])
 {
+    // The framework's singletons that drawing text makes (the typeface cache) are deleted at the end, as
+    // in any program of the framework: no leak report, no assertion.
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     if (argc != 2)
     {
         std::cerr << "usage: glidra_artwork OUTPUT_DIR\n";

@@ -19,6 +19,10 @@ cmake --build "$dir" --target "${tests[@]}" TonvaleGlidra glidra-host -j "$(npro
 HOME="$(mktemp -d)"
 export HOME
 trap 'rm -rf "$HOME"' EXIT
+# These checks run without a desktop. With no DISPLAY at all the framework falls back to ":0", which on a
+# shared machine can be another program's X server that goes away mid-run (a fatal X error): name a display
+# that never exists instead.
+export DISPLAY=":65535"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4"
 "$dir/tests/processor/processor_thread_tests"
 "$dir/tests/processor/processor_tests"

@@ -11,4 +11,8 @@ cmake --build "$here/build" --target glidra-host TonvaleGlidra -j "$(nproc)"
 HOME="$(mktemp -d)"
 export HOME
 trap 'rm -rf "$HOME"' EXIT
+# These checks run without a desktop. With no DISPLAY at all the framework falls back to ":0", which on a
+# shared machine can be another program's X server that goes away mid-run (a fatal X error): name a display
+# that never exists instead.
+export DISPLAY=":65535"
 "$here/build/host/glidra-host" validate "$here/build/adapter/TonvaleGlidra.aaxdll"
