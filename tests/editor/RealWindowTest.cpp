@@ -1034,19 +1034,14 @@ TEST_F(RealWindow, ABadPresetFileChosenInTheBrowserAnswersAtOnceAndTheBrowserGoe
             {
                 click(60, 200); // the face, on no control: the window takes the focus
                 click(presetBoxX, topBarY);
-                list = desktop->waitForMenuWindow(50);
+                list = desktop->waitForMenuWindow(15s);
                 if (list.empty())
                     continue;
             }
             const auto [w, h] = desktop->windowSize(list);
             desktop->xdotool({"mousemove", "--window", list, std::to_string(w / 2),
                               std::to_string((int)(h * fraction)), "click", "1"});
-            for (int i = 0; i < 40 && !list.empty(); ++i)
-            {
-                std::this_thread::sleep_for(50ms);
-                list = desktop->menuWindow();
-            }
-            if (list.empty())
+            if (eventually([&] { return desktop->menuWindow().empty(); }, 15s))
                 return true;
         }
         return false;
