@@ -57,20 +57,35 @@ void TonvaleGlidraAudioProcessorEditor::EffectContainer::paint(juce::Graphics& g
 juce::Image TonvaleGlidraAudioProcessorEditor::embeddedImage(const char* data, int size)
 {
     // The framework's image cache decodes each picture once and hands every open editor the same pixels;
-    // it lets them go a few seconds after the last editor has closed.
+    // it lets them go a few seconds after the last editor has closed. Message thread only: the cache starts
+    // and stops its timer from whichever thread files a picture.
     return juce::ImageCache::getFromMemory(data, size);
+}
+
+juce::int64 TonvaleGlidraAudioProcessorEditor::embeddedImageKey(const char* data)
+{
+    // What ImageCache::getFromMemory files a picture under (its data's address), so that a picture decoded
+    // elsewhere and filed here is the one it finds.
+    return (juce::int64)(juce::pointer_sized_int)data;
 }
 
 TonvaleGlidraAudioProcessorEditor::TonvaleGlidraAudioProcessorEditor(TonvaleGlidraAudioProcessor& p)
     : juce::AudioProcessorEditor(p), processor(p)
 {
-    // The pedal strip is by far the largest picture (452 x 34914): it is decoded on a thread of its own while
-    // the rest of the window is built, and handed to the pedal last.
-    auto pedalStrip = std::async(std::launch::async,
-                                 [] {
-                                     return embeddedImage(GlidraResources::expression_pedal_png,
-                                                          GlidraResources::expression_pedal_pngSize);
-                                 });
+    // The pedal strip is by far the largest picture (452 x 34914): unless an editor has it decoded already,
+    // it is decoded on a thread of its own while the rest of the window is built, and handed to the pedal
+    // last. That thread only decodes; the cache is looked up and filed here, on the message thread.
+    const auto pedalStripKey = embeddedImageKey(GlidraResources::expression_pedal_png);
+    auto pedalStrip = juce::ImageCache::getFromHashCode(pedalStripKey);
+    std::future<juce::Image> decodingStrip;
+    if (pedalStrip.isNull())
+        decodingStrip = std::async(std::launch::async,
+                                   []
+                                   {
+                                       return juce::ImageFileFormat::loadFrom(
+                                           GlidraResources::expression_pedal_png,
+                                           (size_t)GlidraResources::expression_pedal_pngSize);
+                                   });
 
     juce::LookAndFeel::setDefaultLookAndFeel(&editorLookAndFeel);
     setLookAndFeel(&editorLookAndFeel);
@@ -83,7 +98,12 @@ TonvaleGlidraAudioProcessorEditor::TonvaleGlidraAudioProcessorEditor(TonvaleGlid
         embeddedImage(GlidraResources::pedal_face_png, GlidraResources::pedal_face_pngSize));
     addAndMakeVisible(*effectContainer_);
     createPedalControls();
-    pedalPosKnob_->setImage(pedalStrip.get(), pedalFrames, false);
+    if (decodingStrip.valid())
+    {
+        pedalStrip = decodingStrip.get();
+        juce::ImageCache::addImageToCache(pedalStrip, pedalStripKey);
+    }
+    pedalPosKnob_->setImage(pedalStrip, pedalFrames, false);
 
     createPanels();
 

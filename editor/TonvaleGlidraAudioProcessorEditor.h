@@ -108,6 +108,8 @@ private:
     bool ownsModalComponent(juce::Component& modal) const;
     /** The file images, decoded once and shared by every editor while one of them is open. */
     static juce::Image embeddedImage(const char* data, int size);
+    /** The image cache's key of a file image (the one embeddedImage files it under). */
+    static juce::int64 embeddedImageKey(const char* data);
 
     Orvane::LookAndFeel editorLookAndFeel;
     LNFBottomPopupDisplayFont2x popupLookAndFeel;
