@@ -2,8 +2,11 @@
 // the image cache outlives each editor, lets its pictures go a while after the last editor closed, and the
 // next editor decodes them again while the message thread builds the rest of the window. Built and run under
 // ThreadSanitizer by tools/ci/tsan.sh, where the pedal strip's decoding thread and the message thread both
-// touching the framework's image cache (and its timer) fails the run; in every build it checks that the strip
-// is decoded once and shared through the cache under the key the framework's own loader files it under.
+// touching the framework's image cache (and its timer) fails the run. The sanitizer only sees that when the
+// decoding thread gets to the cache without having synchronised with the message thread since it filed a
+// picture (the framework's PNG decoder takes a global lock on both threads), so a quiet machine can let such
+// a fault through now and then; a loaded one shows it within a few runs. In every build it checks that the
+// strip is decoded once and shared through the cache under the key the framework's own loader files it under.
 
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 #include "processor/ProcessorTestSupport.h"
