@@ -24,8 +24,10 @@ class RecordingXdgOpen
 {
 public:
     RecordingXdgOpen()
+        // A name of its own: test programs run side by side, and two that picked the first free name at
+        // the same moment would share (and delete) one folder.
         : dir(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getNonexistentChildFile("glidra-xdg-open", "", false)),
+                  .getChildFile("glidra-xdg-open-" + juce::Uuid().toString())),
           oldPath(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "")
     {
         dir.createDirectory();
