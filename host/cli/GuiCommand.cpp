@@ -293,10 +293,11 @@ int runGui(const std::vector<std::string>& arguments)
 }
 } // namespace
 
-GLIDRA_HOST_COMMAND({"gui",
-                     "<library> [--size N] [--seconds T] [--snapshot FILE.png] [--state-in FILE] "
-                     "[--state-out FILE]",
-                     "opens the plug-in's editor in a window of the host's (X11; Win32 on Windows) as a host "
-                     "does and prints the host events it "
-                     "receives (--size: the host resizes its window to N x N once shown)",
-                     runGui});
+GLIDRA_HOST_COMMAND(
+    {"gui",
+     "<library> [--size N] [--seconds T] [--snapshot FILE.png] [--state-in FILE] "
+     "[--state-out FILE]",
+     "opens the plug-in's editor in a window of the host's (X11; Win32 on Windows) as a host "
+     "does and prints the host events it receives (--size: the host resizes its window to N x N "
+     "once shown)",
+     runGui});

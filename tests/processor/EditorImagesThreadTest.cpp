@@ -10,11 +10,10 @@
 
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 #include "processor/ProcessorTestSupport.h"
+#include "support/PumpMessagesUntil.h"
 #include "support/TemporaryUserFolders.h"
 
 #include "GlidraResources.h"
-
-#include <functional>
 
 namespace
 {
@@ -32,19 +31,6 @@ juce::Image cachedStrip()
 juce::Image cachedFace()
 {
     return juce::ImageCache::getFromHashCode(memoryImageKey(GlidraResources::pedal_face_png));
-}
-
-/** Runs the message loop until `done` holds; the deadline only stops a test that would hang. */
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 30000.0;
-    while (!done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return done();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
 }
 
 /** Lets the cache drop unused pictures at its next tick instead of seconds later, for the test's length. */
@@ -78,7 +64,8 @@ TEST(EditorImageThreads, EditorsShareThePedalStripAndDecodeItAgainAfterTheCacheL
     second.reset();
     first.reset();
     strip = {};
-    ASSERT_TRUE(pumpUntil([] { return cachedStrip().isNull() && cachedFace().isNull(); }));
+    ASSERT_TRUE(
+        TestSupport::pumpMessagesUntil([] { return cachedStrip().isNull() && cachedFace().isNull(); }));
 
     // The next editor decodes the strip on its own thread again while the message thread decodes the other
     // pictures into the same cache.
