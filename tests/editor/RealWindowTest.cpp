@@ -149,7 +149,8 @@ public:
     /** Starts reading again from the first line. */
     void rewind() noexcept { scanned = 0; }
 
-    /** Asks the child to stop (SIGTERM) and waits for it; its exit code, or -1. */
+    /** Asks the child to stop (SIGTERM) and waits for it; its exit code (128 + the signal that ended it), or
+        -1 when it did not end in time. */
     int stop(std::chrono::milliseconds timeout = 60s)
     {
         if (pid <= 0)
@@ -176,7 +177,8 @@ public:
                 // A last line without its line end still counts.
                 if (!pending.empty())
                     lines.push_back(std::exchange(pending, {}));
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                // Ended by a signal: 128 + the signal, as a shell says it.
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             std::this_thread::sleep_for(10ms);
         }
@@ -364,7 +366,12 @@ private:
             return;
         server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd",
                                                                   std::to_string(fds[1]), "-screen", "0",
-                                                                  "1600x1400x24", "-nolisten", "tcp"},
+                                                                  "1600x1400x24", "-nolisten", "tcp",
+                                                                  // A server that resets when its last
+                                                                  // client leaves drops whoever connects
+                                                                  // meanwhile (a probe ending as openbox
+                                                                  // or the host starts).
+                                                                  "-noreset"},
                                          std::map<std::string, std::string>{}, false);
         ::close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
@@ -399,6 +406,7 @@ struct RealWindow : ::testing::Test
         home = juce::File::createTempFile("glidra-home");
         home.createDirectory();
         stateFile = home.getChildFile("state.bin");
+        hostErrors = home.getChildFile("host-errors.txt");
     }
 
     void TearDown() override
@@ -424,11 +432,13 @@ struct RealWindow : ::testing::Test
             argv,
             std::map<std::string, std::string>{{"DISPLAY", desktop->name()},
                                                {"HOME", home.getFullPathName().toStdString()}},
-            true);
+            true, hostErrors.getFullPathName().toStdString());
         const auto line = host->waitForLine("window=", 60s);
         if (!line)
         {
-            ADD_FAILURE() << "the host named no window";
+            const int code = host->wait(5s);
+            ADD_FAILURE() << "the host named no window; it ended with " << code
+                          << " and said: " << hostErrors.loadFileAsString();
             return {};
         }
         window = line->substr(7);
@@ -502,6 +512,7 @@ struct RealWindow : ::testing::Test
     Desktop* desktop = nullptr;
     juce::File home;
     juce::File stateFile;
+    juce::File hostErrors;
     std::unique_ptr<Child> host;
     std::string window;
     /** The editor's width in pixels, as far as the test has made it. */
@@ -1023,25 +1034,26 @@ TEST_F(RealWindow, ABadPresetFileChosenInTheBrowserAnswersAtOnceAndTheBrowserGoe
     ASSERT_TRUE(folder.getChildFile("Alpha.tgmp").replaceWithText("<->&<!--<;<?\?>?"));
     ASSERT_FALSE(open().empty());
 
-    // Opens the preset list and clicks the row at `fraction` of its height until the list has closed (a click
-    // that comes before the list takes clicks is repeated); true once it has.
+    // Opens the preset list and chooses the row at `fraction` of its height, as the browser test does: the
+    // pointer rests on the row before the click (a list ignores a click while it settles, and such a click
+    // is repeated); true once the list has closed.
     const auto choose = [this](double fraction)
     {
-        for (int attempt = 0; attempt < 5; ++attempt)
+        std::string list;
+        for (int attempt = 0; attempt < 3 && list.empty(); ++attempt)
         {
-            std::string list = desktop->menuWindow();
-            if (list.empty())
-            {
-                click(60, 200); // the face, on no control: the window takes the focus
-                click(presetBoxX, topBarY);
-                list = desktop->waitForMenuWindow(15s);
-                if (list.empty())
-                    continue;
-            }
-            const auto [w, h] = desktop->windowSize(list);
-            desktop->xdotool({"mousemove", "--window", list, std::to_string(w / 2),
-                              std::to_string((int)(h * fraction)), "click", "1"});
-            if (eventually([&] { return desktop->menuWindow().empty(); }, 15s))
+            click(60, 200); // the face, on no control: the window takes the focus
+            click(presetBoxX, topBarY);
+            list = desktop->waitForMenuWindow(15s);
+        }
+        if (list.empty())
+            return false;
+        const auto [w, h] = desktop->windowSize(list);
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            if (!restOn(*desktop, list, w / 2, (int)(h * fraction)) || !desktop->xdotool({"click", "1"}))
+                return false;
+            if (eventually([&] { return desktop->menuWindow().empty(); }, 10s))
                 return true;
         }
         return false;
