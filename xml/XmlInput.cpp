@@ -3,8 +3,11 @@
 #include <expat.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace XmlInput
@@ -16,35 +19,33 @@ constexpr juce::uint32 hostBlockTag = 0x21324356; // the framework's tag for XML
 //======================================================================================================================
 // Characters the framework writes but XML refuses.
 //
-// The framework's writer puts every character it does not print as a decimal reference, including
-// U+0001..U+001F and U+FFFE/U+FFFF, which are no XML characters: expat refuses "&#1;". Before parsing, such
-// references become references to stand-ins at the very end of the last private-use plane (U+10FF00 + the
-// control code, U+10FFFE, U+10FFFF), and the tree builder turns the stand-ins back. A document that itself
-// holds any character of that range is left as it is (its control references then refuse it), so no character
-// is ever mistaken for another.
+// The framework's writer puts every character it does not print as a decimal reference "&#N;", whatever N is:
+// U+0001..U+001F, U+FFFE/U+FFFF, lone surrogates (a file name holding the bytes ED A0 80 gives "&#55296;") and,
+// since its UTF-8 decoder takes any lead byte up to FF, values up to U+3FFFFF. XML (and expat) refuses all of
+// those. Before parsing, each such reference becomes an escape: the grave accent followed by six hex digits of
+// the value. The grave accent is a legal XML character that no name may hold, and every grave accent already
+// in the text, raw or as a reference, is doubled; so the tree builder, which undoes both in every text and
+// attribute value, can never mistake a character of the document for an escape. Inside comments, CDATA
+// sections and processing instructions references are plain text and stay as they are (a raw grave accent is
+// still doubled there, and undone in CDATA text).
 
-constexpr juce::uint32 standInBase = 0x10ff00;
+constexpr char escapeMark = '`';
+constexpr int escapeDigits = 6;
+/** The largest value the framework's UTF-8 decoder yields (a lead byte of FF and three continuations). */
+constexpr juce::uint32 largestWrittenCharacter = 0x3fffff;
 
-bool isWrittenNonCharacter(juce::uint32 c)
+bool isXmlCharacter(juce::uint32 c)
 {
-    return (c >= 1 && c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xfffe || c == 0xffff;
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
+           (c >= 0x10000 && c <= 0x10ffff);
 }
 
-juce::uint32 standInFor(juce::uint32 c)
-{
-    return c < 0x20 ? standInBase + c : standInBase + (c & 0xff);
-}
-
-bool isStandIn(juce::uint32 c)
-{
-    return c >= standInBase && c <= 0x10ffff;
-}
-
-/** Reads the numeric reference at p ("&#...;"), with its end; the value saturates above U+10FFFF. */
+/** Reads the numeric reference at p ("&#...;" or "&#x...;"), with its end; the value saturates above the
+    largest written character. */
 bool readReference(const char* p, const char* end, juce::uint32& value, const char*& after)
 {
     const char* q = p + 2;
-    const bool hex = q < end && (*q == 'x' || *q == 'X');
+    const bool hex = q < end && *q == 'x';
     if (hex)
         ++q;
     const char* digits = q;
@@ -55,7 +56,7 @@ bool readReference(const char* p, const char* end, juce::uint32& value, const ch
                           : (*q >= '0' && *q <= '9' ? *q - '0' : -1);
         if (d < 0)
             return false;
-        v = juce::jmin<juce::uint64>(v * (hex ? 16u : 10u) + (juce::uint64)d, 0x110000);
+        v = juce::jmin<juce::uint64>(v * (hex ? 16u : 10u) + (juce::uint64)d, largestWrittenCharacter + 1);
     }
     if (q == digits || q >= end)
         return false;
@@ -73,101 +74,155 @@ const char* skipPast(const char* from, const char* end, const char* pattern)
     return end;
 }
 
-/** The text with the framework's non-character references replaced by stand-ins; empty (and `rewritten`
-   false) when there is none to replace or the text holds a stand-in of its own. */
-std::string withStandIns(const char* text, size_t numBytes, bool& rewritten)
+bool startsWith(const char* p, const char* end, const char* pattern)
 {
-    rewritten = false;
-    const char* end = text + numBytes;
-    std::vector<std::pair<size_t, size_t>> replaced; // offset and length of each reference to replace
+    const auto length = std::strlen(pattern);
+    return (size_t)(end - p) >= length && std::memcmp(p, pattern, length) == 0;
+}
+
+/** A surrogate code point at p as the framework encodes one (ED A0..BF 80..BF), else 0. Only text converted
+    from UTF-16 holds these (a lone surrogate unit); in UTF-8 input they are invalid and expat refuses them. */
+juce::uint32 encodedSurrogateAt(const char* p, const char* end)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    if (end - p < 3 || b[0] != 0xed || b[1] < 0xa0 || b[1] > 0xbf || (b[2] & 0xc0) != 0x80)
+        return 0;
+    return 0xd000u | ((b[1] & 0x3fu) << 6) | (b[2] & 0x3fu);
+}
+
+void appendEscape(std::string& out, juce::uint32 c)
+{
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    out += escapeMark;
+    for (int shift = 4 * (escapeDigits - 1); shift >= 0; shift -= 4)
+        out += hexDigits[(c >> shift) & 0xf];
+}
+
+/** The text with the escapes above put in; false (and `out` untouched) when there is nothing to change.
+    `withSurrogates`: the text was converted from UTF-16 and may hold encoded lone surrogates, which are
+    escaped wherever they stand (a name holding one is then refused, as the escape is no name character). */
+bool withEscapes(const char* text, size_t numBytes, bool withSurrogates, std::string& out)
+{
+    const char* const end = text + numBytes;
+    const char* copied = text;
+    bool changed = false;
+    const auto replace = [&](const char* from, const char* to, juce::uint32 c)
+    {
+        if (!changed)
+            out.reserve(numBytes + numBytes / 4 + 16);
+        changed = true;
+        out.append(copied, from);
+        if (c == (juce::uint32)escapeMark)
+            out.append(2, escapeMark);
+        else
+            appendEscape(out, c);
+        copied = to;
+    };
+
+    // The end of the comment, CDATA section or processing instruction being crossed: references in it are
+    // plain text. As in expat, each ends at the first terminator.
+    const char* literalEnd = text;
     for (const char* p = text; p < end;)
     {
-        // A raw stand-in, U+10FF00..U+10FFFF: F4 8F BC..BF xx.
-        if ((unsigned char)*p == 0xf4 && end - p >= 3 && (unsigned char)p[1] == 0x8f &&
-            (unsigned char)p[2] >= 0xbc && (unsigned char)p[2] <= 0xbf)
-            return {};
-        if (*p == '<' && end - p >= 4 && std::memcmp(p, "<!--", 4) == 0)
+        if (p >= literalEnd && *p == '<')
         {
-            p = skipPast(p + 4, end, "-->");
+            if (startsWith(p, end, "<!--"))
+            {
+                literalEnd = skipPast(p + 4, end, "-->");
+                p += 4;
+                continue;
+            }
+            if (startsWith(p, end, "<![CDATA["))
+            {
+                literalEnd = skipPast(p + 9, end, "]]>");
+                p += 9;
+                continue;
+            }
+            if (startsWith(p, end, "<?"))
+            {
+                literalEnd = skipPast(p + 2, end, "?>");
+                p += 2;
+                continue;
+            }
+        }
+        if (*p == escapeMark)
+        {
+            replace(p, p + 1, (juce::uint32)escapeMark);
+            ++p;
             continue;
         }
-        if (*p == '<' && end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0)
+        if (withSurrogates)
         {
-            // Character data: references in it are plain text, but a raw stand-in still counts.
-            const char* close = skipPast(p + 9, end, "]]>");
-            for (const char* c = p + 9; c + 2 < close; ++c)
-                if ((unsigned char)c[0] == 0xf4 && (unsigned char)c[1] == 0x8f &&
-                    (unsigned char)c[2] >= 0xbc && (unsigned char)c[2] <= 0xbf)
-                    return {};
-            p = close;
-            continue;
-        }
-        if (*p == '<' && end - p >= 2 && p[1] == '?')
-        {
-            p = skipPast(p + 2, end, "?>");
-            continue;
+            if (const auto surrogate = encodedSurrogateAt(p, end))
+            {
+                replace(p, p + 3, surrogate);
+                p += 3;
+                continue;
+            }
         }
         juce::uint32 value = 0;
         const char* after = nullptr;
-        if (*p == '&' && end - p >= 2 && p[1] == '#' && readReference(p, end, value, after))
+        if (p >= literalEnd && *p == '&' && end - p >= 2 && p[1] == '#' && readReference(p, end, value, after))
         {
-            if (isStandIn(value))
-                return {};
-            if (isWrittenNonCharacter(value))
-                replaced.emplace_back((size_t)(p - text), (size_t)(after - p));
+            // A reference to nothing (&#0;) or to more than the framework can write stays, and is refused.
+            if (value == (juce::uint32)escapeMark ||
+                (value >= 1 && value <= largestWrittenCharacter && !isXmlCharacter(value)))
+                replace(p, after, value);
             p = after;
             continue;
         }
         ++p;
     }
-    if (replaced.empty())
-        return {};
-
-    std::string out;
-    out.reserve(numBytes + replaced.size() * 12);
-    size_t copied = 0;
-    for (const auto& [offset, length] : replaced)
-    {
-        out.append(text + copied, offset - copied);
-        juce::uint32 value = 0;
-        const char* after = nullptr;
-        readReference(text + offset, end, value, after);
-        out += "&#x" + juce::String::toHexString((int)standInFor(value)).toStdString() + ";";
-        copied = offset + length;
-    }
-    out.append(text + copied, numBytes - copied);
-    rewritten = true;
-    return out;
+    if (changed)
+        out.append(copied, end);
+    return changed;
 }
 
-/** Turns stand-ins in expat's UTF-8 output back into the characters they stand for. */
-void restoreStandIns(std::string& s)
+/** A text or attribute value from expat with the escapes undone, as the framework's string; false when it
+    holds an escape that the escape pass cannot have written. */
+bool unescape(const char* s, size_t length, juce::String& result)
 {
-    size_t write = 0;
-    for (size_t read = 0; read < s.size();)
+    if (std::memchr(s, escapeMark, length) == nullptr)
     {
-        const auto b = [&](size_t k) { return (unsigned char)s[read + k]; };
-        if (b(0) == 0xf4 && read + 3 < s.size() && b(1) == 0x8f)
-        {
-            const juce::uint32 c = 0x100000u | (0x0fu << 12) | ((b(2) & 0x3fu) << 6) | (b(3) & 0x3fu);
-            if (c >= standInBase && c < standInBase + 0x20)
-            {
-                s[write++] = (char)(c - standInBase);
-                read += 4;
-                continue;
-            }
-            if (c == 0x10fffe || c == 0x10ffff)
-            {
-                s[write++] = (char)0xef;
-                s[write++] = (char)0xbf;
-                s[write++] = (char)(c == 0x10fffe ? 0xbe : 0xbf);
-                read += 4;
-                continue;
-            }
-        }
-        s[write++] = s[read++];
+        result = juce::String(juce::CharPointer_UTF8(s), juce::CharPointer_UTF8(s + length));
+        return true;
     }
-    s.resize(write);
+    std::string out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (s[i] != escapeMark)
+        {
+            out += s[i];
+            continue;
+        }
+        if (i + 1 < length && s[i + 1] == escapeMark)
+        {
+            out += escapeMark;
+            ++i;
+            continue;
+        }
+        if (length - i <= (size_t)escapeDigits)
+            return false;
+        juce::uint32 c = 0;
+        for (int k = 1; k <= escapeDigits; ++k)
+        {
+            const int d = juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char)s[i + k]);
+            if (d < 0)
+                return false;
+            c = (c << 4) | (juce::uint32)d;
+        }
+        if (c == 0 || c > largestWrittenCharacter)
+            return false;
+        // Encoded as the framework encodes it (its own strings hold these values the same way).
+        char encoded[8] = {};
+        juce::CharPointer_UTF8 writer(encoded);
+        writer.write((juce::juce_wchar)c);
+        out.append(encoded, (size_t)(writer.getAddress() - encoded));
+        i += escapeDigits;
+    }
+    result = juce::String(juce::CharPointer_UTF8(out.data()), juce::CharPointer_UTF8(out.data() + out.size()));
+    return true;
 }
 
 //======================================================================================================================
@@ -186,25 +241,49 @@ struct Builder
     };
 
     XML_Parser parser = nullptr;
-    bool restore = false;
     std::vector<Open> open;
     std::unique_ptr<juce::XmlElement> root;
     std::string text;
+    // Each distinct name enters the framework's global string pool once, through the identifier kept here;
+    // elements and attributes are then made from identifiers, which the pool does not look up again.
+    std::map<std::string, juce::Identifier, std::less<>> names;
+    int numNodes = 0;
+    int numAttributes = 0;
     // Once refused, expat may still report the end of the current tag; nothing is built after that.
     bool refused = false;
-
-    std::string decoded(const XML_Char* s, size_t length) const
-    {
-        std::string out(s, length);
-        if (restore)
-            restoreStandIns(out);
-        return out;
-    }
 
     void refuse()
     {
         refused = true;
         XML_StopParser(parser, XML_FALSE);
+    }
+
+    /** The identifier for a name from expat; nullptr (and the document refused) when it would be one distinct
+        name too many: checked before the name reaches the pool. */
+    const juce::Identifier* identifierFor(const XML_Char* name)
+    {
+        const std::string_view key(name);
+        if (const auto found = names.find(key); found != names.end())
+            return &found->second;
+        if ((int)names.size() >= maxDistinctNames)
+        {
+            refuse();
+            return nullptr;
+        }
+        const juce::Identifier identifier(
+            juce::String(juce::CharPointer_UTF8(name), juce::CharPointer_UTF8(name + key.size())));
+        return &names.emplace(std::string(key), identifier).first->second;
+    }
+
+    /** Counts one more node of the tree; false (and the document refused) past the bound. */
+    bool countNode()
+    {
+        if (++numNodes > maxElements)
+        {
+            refuse();
+            return false;
+        }
+        return true;
     }
 
     void addChild(std::unique_ptr<juce::XmlElement> child)
@@ -213,14 +292,20 @@ struct Builder
             open.back().children.push_back(std::move(child));
     }
 
+    void addText(bool keepWhitespace)
+    {
+        juce::String s;
+        if (!unescape(text.data(), text.size(), s))
+            return refuse();
+        text.clear();
+        if ((keepWhitespace || s.containsNonWhitespaceChars()) && countNode())
+            addChild(std::unique_ptr<juce::XmlElement>(juce::XmlElement::createTextElement(s)));
+    }
+
     void flushText()
     {
-        if (text.empty())
-            return;
-        auto s = juce::String::fromUTF8(text.data(), (int)text.size());
-        text.clear();
-        if (s.containsNonWhitespaceChars())
-            addChild(std::unique_ptr<juce::XmlElement>(juce::XmlElement::createTextElement(s)));
+        if (!refused && !text.empty())
+            addText(false);
     }
 
     static void XMLCALL start(void* user, const XML_Char* name, const XML_Char** attributes)
@@ -233,15 +318,25 @@ struct Builder
         int count = 0;
         for (auto** a = attributes; *a != nullptr; a += 2)
             ++count;
-        if (count > maxAttributesPerElement)
+        if (count > maxAttributesPerElement || count > maxAttributes - b.numAttributes)
             return b.refuse();
+        b.numAttributes += count;
         b.flushText();
-        auto element = std::make_unique<juce::XmlElement>(juce::String::fromUTF8(name));
+        if (b.refused || !b.countNode())
+            return;
+        const auto* tag = b.identifierFor(name);
+        if (tag == nullptr)
+            return;
+        auto element = std::make_unique<juce::XmlElement>(*tag);
         for (auto** a = attributes; *a != nullptr; a += 2)
         {
-            const auto value = b.decoded(a[1], std::strlen(a[1]));
-            element->setAttribute(juce::String::fromUTF8(a[0]),
-                                  juce::String::fromUTF8(value.data(), (int)value.size()));
+            const auto* attributeName = b.identifierFor(a[0]);
+            juce::String value;
+            if (attributeName == nullptr)
+                return;
+            if (!unescape(a[1], std::strlen(a[1]), value))
+                return b.refuse();
+            element->setAttribute(*attributeName, value);
         }
         b.open.push_back({std::move(element), {}});
     }
@@ -249,9 +344,9 @@ struct Builder
     static void XMLCALL end(void* user, const XML_Char*)
     {
         auto& b = *static_cast<Builder*>(user);
+        b.flushText();
         if (b.refused || b.open.empty())
             return;
-        b.flushText();
         auto closing = std::move(b.open.back());
         b.open.pop_back();
         for (auto it = closing.children.rbegin(); it != closing.children.rend(); ++it)
@@ -264,23 +359,22 @@ struct Builder
 
     static void XMLCALL characters(void* user, const XML_Char* s, int length)
     {
+        // Kept as it comes: an escape is undone once the run is whole.
         auto& b = *static_cast<Builder*>(user);
         if (!b.refused && !b.open.empty())
-            b.text += b.decoded(s, (size_t)length);
+            b.text.append(s, (size_t)length);
     }
 
     static void XMLCALL startCdata(void* user)
     {
-        auto& b = *static_cast<Builder*>(user);
-        b.flushText();
+        static_cast<Builder*>(user)->flushText();
     }
 
     static void XMLCALL endCdata(void* user)
     {
         auto& b = *static_cast<Builder*>(user);
-        b.addChild(std::unique_ptr<juce::XmlElement>(
-            juce::XmlElement::createTextElement(juce::String::fromUTF8(b.text.data(), (int)b.text.size()))));
-        b.text.clear();
+        if (!b.refused)
+            b.addText(true);
     }
 
     static void XMLCALL instruction(void* user, const XML_Char*, const XML_Char*)
@@ -301,7 +395,8 @@ struct Builder
     }
 };
 
-std::unique_ptr<juce::XmlElement> parseUtf8(const char* text, size_t numBytes)
+/** `withSurrogates`: the text was converted from UTF-16 (see withEscapes). */
+std::unique_ptr<juce::XmlElement> parseUtf8(const char* text, size_t numBytes, bool withSurrogates)
 {
     // The text ends at the first NUL, as the framework's string would.
     if (const void* nul = std::memchr(text, 0, numBytes))
@@ -315,14 +410,13 @@ std::unique_ptr<juce::XmlElement> parseUtf8(const char* text, size_t numBytes)
     if (numBytes == 0 || numBytes > (size_t)std::numeric_limits<int>::max())
         return nullptr;
 
-    bool rewritten = false;
-    const auto prepared = withStandIns(text, numBytes, rewritten);
-    if (rewritten)
+    std::string escaped;
+    if (withEscapes(text, numBytes, withSurrogates, escaped))
     {
-        if (prepared.size() > (size_t)std::numeric_limits<int>::max())
+        if (escaped.size() > (size_t)std::numeric_limits<int>::max())
             return nullptr;
-        text = prepared.data();
-        numBytes = prepared.size();
+        text = escaped.data();
+        numBytes = escaped.size();
     }
 
     // The encoding is fixed: the bytes are UTF-8 whatever the declaration says (a UTF-16 file has been
@@ -332,7 +426,6 @@ std::unique_ptr<juce::XmlElement> parseUtf8(const char* text, size_t numBytes)
         return nullptr;
     Builder builder;
     builder.parser = parser;
-    builder.restore = rewritten;
     XML_SetUserData(parser, &builder);
     XML_SetElementHandler(parser, Builder::start, Builder::end);
     XML_SetCharacterDataHandler(parser, Builder::characters);
@@ -346,6 +439,41 @@ std::unique_ptr<juce::XmlElement> parseUtf8(const char* text, size_t numBytes)
         return nullptr;
     return std::move(builder.root);
 }
+
+/** UTF-16 text after its byte-order mark as UTF-8, converted by code point: a surrogate pair becomes the
+    character it encodes, and a lone surrogate unit stays the code point it is, as the framework takes one
+    from the system on Windows (and writes it as "&#55296;"); it is encoded as the framework encodes it, for
+    the escape pass to carry through. Ends at the first NUL unit; an odd last byte is ignored. */
+std::string utf16ToUtf8(const juce::uint8* units, size_t numUnits, bool bigEndian)
+{
+    const auto unitAt = [&](size_t i) -> juce::uint32
+    {
+        const auto* u = units + 2 * i;
+        return bigEndian ? ((juce::uint32)u[0] << 8) | u[1] : ((juce::uint32)u[1] << 8) | u[0];
+    };
+    std::string out;
+    out.reserve(numUnits * 3);
+    for (size_t i = 0; i < numUnits; ++i)
+    {
+        juce::uint32 c = unitAt(i);
+        if (c == 0)
+            break;
+        if (c >= 0xd800 && c <= 0xdbff && i + 1 < numUnits)
+        {
+            const auto low = unitAt(i + 1);
+            if (low >= 0xdc00 && low <= 0xdfff)
+            {
+                c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                ++i;
+            }
+        }
+        char encoded[8] = {};
+        juce::CharPointer_UTF8 writer(encoded);
+        writer.write((juce::juce_wchar)c);
+        out.append(encoded, (size_t)(writer.getAddress() - encoded));
+    }
+    return out;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInBytes)
@@ -358,7 +486,7 @@ std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInByt
     const auto stringLength = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
     if (stringLength <= 0)
         return nullptr;
-    return parseUtf8(bytes + 8, (size_t)juce::jmin(sizeInBytes - 8, stringLength));
+    return parseUtf8(bytes + 8, (size_t)juce::jmin(sizeInBytes - 8, stringLength), false);
 }
 
 std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes)
@@ -366,21 +494,17 @@ std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeIn
     if (data == nullptr || sizeInBytes == 0)
         return nullptr;
     const auto* bytes = static_cast<const juce::uint8*>(data);
-    const bool utf16 = sizeInBytes >= 2 &&
-                       ((bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0xff && bytes[1] == 0xfe));
-    if (utf16)
+    const bool bigEndian16 = sizeInBytes >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
+    const bool littleEndian16 = sizeInBytes >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
+    if (bigEndian16 || littleEndian16)
     {
-        if (sizeInBytes > (size_t)std::numeric_limits<int>::max())
-            return nullptr;
-        // Converted by the framework into its own UTF-8 string first.
-        const auto text = juce::String::createStringFromData(data, (int)sizeInBytes);
-        const auto* utf8 = text.toRawUTF8();
-        return parseUtf8(utf8, std::strlen(utf8));
+        const auto utf8 = utf16ToUtf8(bytes + 2, (sizeInBytes - 2) / 2, bigEndian16);
+        return parseUtf8(utf8.data(), utf8.size(), true);
     }
     size_t start = 0;
     if (sizeInBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
         start = 3; // UTF-8 byte-order mark
-    return parseUtf8(static_cast<const char*>(data) + start, sizeInBytes - start);
+    return parseUtf8(static_cast<const char*>(data) + start, sizeInBytes - start, false);
 }
 
 double readDouble(const juce::String& text)

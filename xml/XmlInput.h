@@ -9,11 +9,13 @@
 
     Refused, and read as "no tree" (which every reader treats as unreadable): text that is not well-formed XML
     or not valid UTF-8, document type definitions (whose entities could expand a short text into a huge tree),
-    elements nested deeper than maxNestingDepth and elements with more than maxAttributesPerElement
-   attributes.
+    elements nested deeper than maxNestingDepth, elements with more than maxAttributesPerElement attributes,
+    and documents with more distinct names, elements or attributes than the bounds below (each refused as
+    soon as it is passed).
 
-    Documents that the framework writes read back exactly, including the characters below U+0020 and
-   U+FFFE/U+FFFF that its writer puts out as numeric references that XML (and expat) otherwise refuse.
+    Documents that the framework writes read back exactly, including every character its writer puts out as a
+   numeric reference that XML (and expat) otherwise refuses: U+0001..U+001F, U+FFFE/U+FFFF, lone surrogates
+   and the values above U+10FFFF its strings can hold. UTF-16 files are read by code point.
 */
 
 #include <juce_core/juce_core.h>
@@ -29,6 +31,21 @@ constexpr int maxNestingDepth = 64;
 /** Most attributes accepted on one element; ours carry a few dozen at most. The framework appends an
    attribute after comparing it with each one already there, so this also bounds that cost. */
 constexpr int maxAttributesPerElement = 256;
+
+// The bounds for a whole document, from what the largest document the product writes holds: the whole state
+// (twelve programs of two channels of nine values, the MIDI mappings, the display settings) has 25 distinct
+// names, 260 elements and 217 text elements, and 521 attributes; preset and settings files hold fewer.
+
+/** Most distinct element and attribute names, together, in one document: about forty times the state's 25.
+    Each new name enters the framework's global string pool, a sorted array that shifts on every insert. */
+constexpr int maxDistinctNames = 1024;
+
+/** Most elements, text elements included (each is a node of the framework's tree), in one document: about
+    seventy times the state's 477. */
+constexpr int maxElements = 32768;
+
+/** Most attributes in one document: about sixty times the state's 521. */
+constexpr int maxAttributes = 32768;
 
 /** The framework's host wrapping (tag 0x21324356, text length, UTF-8 text) read back; nullptr when the block
     is not such a block or its text is refused as above. Any thread; no shared state. */

@@ -3,8 +3,10 @@
 // the framework writes reads back exactly.
 
 #include "processor/ProcessorTestSupport.h"
+#include "support/WrittenCharacters.h"
 #include "xml/XmlInput.h"
 
+#include <random>
 #include <string>
 
 namespace
@@ -64,8 +66,9 @@ TEST(XmlInput, TextMustBeWellFormedUtf8Xml)
         {"<a>\xc0\xaf</a>", false},             // overlong '/'
         {"<a>\xed\xa0\x80</a>", false},         // a UTF-16 surrogate
         {"<a>&#0;</a>", false},
-        {"<a>&#xd800;</a>", false},
-        {"<a>&#1114112;</a>", false},
+        {"<a>&#4194304;</a>", false}, // more than the framework's writer can put out
+        {"<a>&#X1;</a>", false},      // XML writes hex references with a small x only
+        {"<a>&#1</a>", false},
         {"<a>&undefined;</a>", false},
         {"<a><b></a>", false},
         {"<a/>junk", false},
@@ -115,6 +118,63 @@ TEST(XmlInput, NestingAttributesAndDefinitionsAreBounded)
     {
         SCOPED_TRACE(c.text.substr(0, 60));
         EXPECT_EQ(parseText(c.text) != nullptr, c.accepted);
+    }
+}
+
+TEST(XmlInput, NamesElementsAndAttributesInAllAreBounded)
+{
+    // Each distinct name enters the framework's global string pool, a sorted array: names that sort first
+    // shift it on every insert. Distinct names in descending order are the worst case; at the bound they are
+    // read, one past it the document is refused before the name reaches the pool.
+    const auto distinctNames = [](int count, int attributesOnRoot)
+    {
+        std::string s = "<r";
+        for (int i = 0; i < attributesOnRoot; ++i)
+            s += " a" + std::to_string(i) + "=\"\"";
+        s += ">";
+        for (int i = count - 1 - attributesOnRoot; i >= 1; --i)
+            s += "<n" + std::to_string(100000 + i) + "/>";
+        return s + "</r>";
+    };
+    const auto repeated = [](const std::string& piece, int count)
+    {
+        std::string s = "<r>";
+        for (int i = 0; i < count; ++i)
+            s += piece;
+        return s + "</r>";
+    };
+    std::string attributes;
+    for (int i = 0; i < XmlInput::maxAttributesPerElement; ++i)
+        attributes += " n" + std::to_string(i) + "=\"\"";
+    const std::string fullElement = "<e" + attributes + "/>";
+    constexpr int fullElements = XmlInput::maxAttributes / XmlInput::maxAttributesPerElement;
+    static_assert(fullElements * XmlInput::maxAttributesPerElement == XmlInput::maxAttributes);
+
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"distinct element names at the bound", distinctNames(XmlInput::maxDistinctNames, 0), true},
+        {"one distinct element name more", distinctNames(XmlInput::maxDistinctNames + 1, 0), false},
+        {"attribute names count with element names", distinctNames(XmlInput::maxDistinctNames, 200), true},
+        {"one distinct attribute name more", distinctNames(XmlInput::maxDistinctNames + 1, 200), false},
+        {"elements at the bound", repeated("<e/>", XmlInput::maxElements - 1), true},
+        {"one element more", repeated("<e/>", XmlInput::maxElements), false},
+        {"elements and text elements just below the bound", repeated("<e/>x", XmlInput::maxElements / 2 - 1),
+         true},
+        {"one text element past the bound", repeated("<e/>x", XmlInput::maxElements / 2), false},
+        {"CDATA sections are text elements", repeated("<![CDATA[]]>", XmlInput::maxElements), false},
+        {"attributes at the bound", repeated(fullElement, fullElements), true},
+        {"one attribute more", repeated(fullElement, fullElements).insert(2, " x=\"\""), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseText(c.text) != nullptr, c.accepted);
+        EXPECT_EQ(XmlInput::parseFileBytes(c.text.data(), c.text.size()) != nullptr, c.accepted);
     }
 }
 
@@ -182,18 +242,195 @@ TEST(XmlInput, ControlCharactersTheFrameworkWritesReadBack)
     EXPECT_EQ(back->getChildByName("Properties")->getStringAttribute("activePreset"), "name " + odd);
     EXPECT_EQ(back->getChildByName("DeviceName")->getAllSubText(), "text " + odd.replace("\r", "\n"));
 
-    // Text that holds a character of the range used to carry them through keeps it; with control references
-    // beside it, it is refused rather than read wrongly.
-    const std::string own = "<a b=\"\xf4\x8f\xbc\x81\">&#x10FF02;</a>";
-    const auto ownBack = parseText(own);
-    ASSERT_NE(ownBack, nullptr);
-    EXPECT_EQ(ownBack->getStringAttribute("b"), juce::String::charToString(0x10ff01));
-    EXPECT_EQ(ownBack->getAllSubText(), juce::String::charToString(0x10ff02));
-    EXPECT_EQ(parseText("<a b=\"\xf4\x8f\xbc\x81\">&#1;</a>"), nullptr);
     // Inside CDATA a reference is plain text.
     const auto cdata = parseText("<a><![CDATA[&#1;]]>&#2;</a>");
     ASSERT_NE(cdata, nullptr);
     EXPECT_EQ(cdata->getAllSubText(), "&#1;" + juce::String::charToString(2));
+}
+
+TEST(XmlInput, EveryTextTheWriterEscapesReadsBackFromStatesAndPresets)
+{
+    using glidra::test::makeProcessor;
+    const auto table = glidra::test::textsTheWriterEscapes();
+    const juce::TemporaryFile presetFile("tgmp");
+    for (const auto& entry : table)
+    {
+        SCOPED_TRACE(entry.what);
+        // The whole state, as a host stores it: a preset path is free text.
+        auto out = makeProcessor(false);
+        out->programs[5].presetPath[1] = entry.text;
+        juce::MemoryBlock state;
+        out->getStateInformation(state);
+        auto in = makeProcessor(false);
+        in->setStateInformation(state.getData(), (int)state.getSize());
+        EXPECT_NE(in->lastStateXml, nullptr);
+        EXPECT_EQ(in->programs[5].presetPath[1], entry.text);
+
+        // A preset file in the product's text format, the text in an attribute and in a text element.
+        auto preset = out->createPatchXml(true);
+        preset->getChildByName("Properties")->setAttribute("note", entry.text);
+        auto* device = preset->getChildByName("DeviceName");
+        device->deleteAllTextElements();
+        device->addTextElement(entry.text);
+        ASSERT_TRUE(presetFile.getFile().replaceWithText(TonvaleGlidraAudioProcessor::presetXmlToText(*preset)));
+        EXPECT_EQ(in->readPresetFile(presetFile.getFile()), TonvaleGlidraAudioProcessor::presetLoaded);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(presetFile.getFile().loadFileAsData(bytes));
+        const auto back = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->getChildByName("Properties")->getStringAttribute("note"), entry.text);
+        // The writer leaves line ends in text raw, and XML reads them as line feeds (as the framework's own
+        // reader always did).
+        EXPECT_EQ(back->getChildByName("DeviceName")->getAllSubText(),
+                  entry.text.replace("\r\n", "\n").replace("\r", "\n"));
+    }
+}
+
+TEST(XmlInput, RandomTextsOfAnyCodePointReadBackFromTheState)
+{
+    // Any code point the framework's strings can hold (its UTF-8 decoder yields up to U+3FFFFF), weighted
+    // towards the ones XML refuses and the reader's own escape character.
+    std::mt19937 random(20261213);
+    const auto anyCharacter = [&]() -> juce::juce_wchar
+    {
+        switch (random() % 8)
+        {
+        case 0:
+            return (juce::juce_wchar)(1 + random() % 0x7f);
+        case 1:
+            return (juce::juce_wchar)(1 + random() % 0x1f);
+        case 2:
+            return (juce::juce_wchar)(0xd800 + random() % 0x800);
+        case 3:
+            return (juce::juce_wchar)(0xfff0 + random() % 0x10);
+        case 4:
+            return (juce::juce_wchar)(0x10ff00 + random() % 0x100);
+        case 5:
+            return (juce::juce_wchar)(0x110000 + random() % (0x400000 - 0x110000));
+        case 6:
+            return (juce::juce_wchar)"`&<>\"'#;"[random() % 9];
+        default:
+            return (juce::juce_wchar)(1 + random() % 0x10ffff);
+        }
+    };
+    constexpr int numTexts = 4800;
+    constexpr int perState = TonvaleGlidraAudioProcessor::numPrograms * 2;
+    for (int first = 0; first < numTexts; first += perState)
+    {
+        auto out = glidra::test::makeProcessor(false);
+        for (int i = 0; i < perState; ++i)
+        {
+            juce::String text;
+            for (int length = (int)(random() % 24); --length >= 0;)
+                text += juce::String::charToString(anyCharacter());
+            out->programs[(size_t)(i / 2)].presetPath[i % 2] = text;
+        }
+        juce::MemoryBlock state;
+        out->getStateInformation(state);
+        auto in = glidra::test::makeProcessor(false);
+        in->setStateInformation(state.getData(), (int)state.getSize());
+        ASSERT_NE(in->lastStateXml, nullptr) << "state " << first / perState;
+        for (int i = 0; i < perState; ++i)
+            ASSERT_EQ(in->programs[(size_t)(i / 2)].presetPath[i % 2],
+                      out->programs[(size_t)(i / 2)].presetPath[i % 2])
+                << "text " << first + i;
+    }
+}
+
+TEST(XmlInput, TextFromOutsideCannotPassForAnEscape)
+{
+    using glidra::test::codePoints;
+    struct Case
+    {
+        std::string text;
+        juce::String attribute; // of the root's attribute b
+        juce::String content;   // all text inside the root
+    };
+    const Case cases[] = {
+        // Grave accents, raw and as references, with what could look like escape digits after them.
+        {"<a b=\"`000001\">``0010ff</a>", "`000001", "``0010ff"},
+        {"<a b=\"&#96;&#x60;&#0096;\">&#96;00d800</a>", "```", "`00d800"},
+        {"<a b=\"`&#1;\">&#1;`</a>", codePoints({'`', 1}), codePoints({1, '`'})},
+        // A U+10FFxx character, raw or as a reference, keeps its value beside a control character.
+        {"<a b=\"\xf4\x8f\xbc\x81&#1;\">&#x10FF02;&#2;</a>", codePoints({0x10ff01, 1}),
+         codePoints({0x10ff02, 2})},
+        // CDATA: references are text, grave accents are kept as they are.
+        {"<a b=\"\"><![CDATA[`&#1;``&#96;]]>&#55296;</a>", "", codePoints({'`', '&', '#', '1', ';', '`', '`', '&', '#',
+                                                                      '9', '6', ';', 0xd800})},
+        // Comments and instructions are dropped, whatever references they hold.
+        {"<a b=\"x\"><!-- &#1; ` --><?pi &#1; `?>&#x3fffff;</a>", "x", codePoints({0x3fffff})},
+        // Hex and decimal, leading zeros, the largest value the writer writes.
+        {"<a b=\"&#x0000D800;&#56320;&#x10FFFF;&#4194303;\"/>", codePoints({0xd800, 0xdc00, 0x10ffff, 0x3fffff}),
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto xml = parseText(c.text);
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(xml->getStringAttribute("b"), c.attribute);
+        EXPECT_EQ(xml->getAllSubText(), c.content);
+    }
+
+    // What XML and the writer never hold stays refused: escapes in names, a reference to nothing or past
+    // what the writer can put out.
+    for (const char* refused : {"<a&#1;/>", "<a `=\"1\"/>", "<a&#96;/>", "<a>&#0;</a>", "<a>&#x400000;</a>",
+                                "<a/>&#1;", "&#1;<a/>", "<a b=\"&#X1;\"/>"})
+    {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(parseText(refused), nullptr);
+    }
+}
+
+TEST(XmlInput, Utf16PresetsWithCharactersBeyondTheBasicPlaneRead)
+{
+    // As a text editor saves a preset in UTF-16 with a byte-order mark: an emoji in a comment and in an
+    // attribute (written raw, as a surrogate pair), and lone surrogate units, which read as the code points
+    // a string of the framework takes them as (and a state then writes as "&#55296;").
+    auto p = glidra::test::makeProcessor(false);
+    p->wetLevel->setValueNotifyingHost(0.25f);
+    auto xml = p->createPatchXml(true);
+    xml->getChildByName("Properties")->setAttribute("note", "NOTE");
+    const auto raw = juce::String::fromUTF8("\xf0\x9f\x8e\xb8\xf0\x9d\x84\x9e") +
+                     glidra::test::codePoints({0xd800, 'x', 0xdc00, 0xdbff});
+    const auto text = TonvaleGlidraAudioProcessor::presetXmlToText(*xml)
+                          .replace("UTF-8", "UTF-16")
+                          .replace("?>", juce::String("?>\r\n<!-- ") + juce::String::fromUTF8("\xf0\x9f\x8e\xb8") +
+                                             " -->")
+                          .replace("NOTE", raw);
+    p->wetLevel->setValueNotifyingHost(0.75f);
+
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        juce::MemoryOutputStream bytes;
+        const auto unit = [&](juce::uint32 u)
+        {
+            bytes.writeByte((char)(bigEndian ? u >> 8 : u & 0xff));
+            bytes.writeByte((char)(bigEndian ? u & 0xff : u >> 8));
+        };
+        unit(0xfeff);
+        for (auto t = text.getCharPointer(); !t.isEmpty();)
+        {
+            const auto c = (juce::uint32)t.getAndAdvance();
+            if (c < 0x10000)
+            {
+                unit(c);
+                continue;
+            }
+            unit(0xd800 + ((c - 0x10000) >> 10));
+            unit(0xdc00 + ((c - 0x10000) & 0x3ff));
+        }
+        const auto back = XmlInput::parseFileBytes(bytes.getData(), bytes.getDataSize());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->getChildByName("Properties")->getStringAttribute("note"), raw);
+
+        const juce::TemporaryFile file("tgmp");
+        ASSERT_TRUE(file.getFile().replaceWithData(bytes.getData(), bytes.getDataSize()));
+        p->wetLevel->setValueNotifyingHost(0.75f);
+        EXPECT_EQ(p->readPresetFile(file.getFile()), TonvaleGlidraAudioProcessor::presetLoaded);
+        EXPECT_NEAR(glidra::test::parameterValue(*p, 4), 0.25f, 0.0001f);
+    }
 }
 
 TEST(XmlInput, OverlongExponentsAreCutBeforeConversion)
