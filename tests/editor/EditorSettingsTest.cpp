@@ -2,6 +2,9 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorSettings.h"
+#include "editor/SafeFileWriter.h"
+#include "support/WrittenCharacters.h"
+#include "xml/XmlInput.h"
 
 #if !defined(_WIN32)
 #include <csignal>
@@ -74,6 +77,70 @@ TEST(EditorSettingsFile, ReadsValuesAndFallsBackOnBadFiles)
         EXPECT_EQ(values.defaultHeight, c.expected.defaultHeight);
         EXPECT_EQ(values.v100Copied, c.expected.v100Copied);
         EXPECT_EQ(values.v101Copied, c.expected.v101Copied);
+    }
+}
+
+TEST(EditorSettingsFile, EveryTextTheWriterEscapesReadsBack)
+{
+    // The settings document as the editor writes it, with an attribute of free text beside the values: the
+    // framework's writer puts characters XML refuses out as references, and the file must still read.
+    EditorTest::ScopedHome home;
+    const auto file = Settings::settingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const Settings::Values stored{919, 700, true, false};
+    for (const auto& entry : glidra::test::textsTheWriterEscapes())
+    {
+        SCOPED_TRACE(entry.what);
+        auto xml = Settings::toXml(stored);
+        xml->getChildByName("PluginProperties")->setAttribute("note", entry.text);
+        ASSERT_TRUE(Orvane::Tonvale::replaceFileSafely(file, xml->toString()));
+        EXPECT_EQ(Settings::read(file), stored);
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(file.loadFileAsData(bytes));
+        const auto back = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->getChildByName("PluginProperties")->getStringAttribute("note"), entry.text);
+    }
+}
+
+TEST(EditorSettingsFile, Utf16FilesWithCharactersBeyondTheBasicPlaneRead)
+{
+    // The settings file saved in UTF-16 with a byte-order mark by a text editor, an emoji in a comment and
+    // in an attribute: read, not taken for the defaults (which would then be written over it).
+    EditorTest::ScopedHome home;
+    const auto file = Settings::settingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const Settings::Values stored{919, 700, true, true};
+    const auto emoji = juce::String::fromUTF8("\xf0\x9f\x8e\xb8");
+    auto xml = Settings::toXml(stored);
+    xml->getChildByName("PresetProperties")->setAttribute("note", "NOTE");
+    const auto text = xml->toString()
+                          .replace("UTF-8", "UTF-16")
+                          .replace("?>", "?>\r\n<!-- " + emoji + " -->")
+                          .replace("NOTE", emoji);
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        juce::MemoryOutputStream bytes;
+        const auto unit = [&](juce::uint32 u)
+        {
+            bytes.writeByte((char)(bigEndian ? u >> 8 : u & 0xff));
+            bytes.writeByte((char)(bigEndian ? u & 0xff : u >> 8));
+        };
+        unit(0xfeff);
+        for (auto t = text.getCharPointer(); !t.isEmpty();)
+        {
+            const auto c = (juce::uint32)t.getAndAdvance();
+            if (c < 0x10000)
+            {
+                unit(c);
+                continue;
+            }
+            unit(0xd800 + ((c - 0x10000) >> 10));
+            unit(0xdc00 + ((c - 0x10000) & 0x3ff));
+        }
+        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getDataSize()));
+        EXPECT_EQ(Settings::read(file), stored);
     }
 }
 
