@@ -1,6 +1,6 @@
 // The glidra-host tool itself: describe's exit code and JSON document for the built library, render's
-// step changes at a frame, renders that come out the same every time, and a state file whose processor chunk
-// is text no XML reader may hang on.
+// step changes at a frame, renders that come out the same every time, a state file whose processor chunk
+// is text no XML reader may hang on, and a state naming a preset whose file name is no valid UTF-8.
 
 #include "aax/AAX_SPlugInChunk.h"
 #include "host/lib/InstanceHost.h"
@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -333,5 +334,120 @@ TEST(HostTool, RenderWithAStateThatHungTheFrameworkParserFallsBack)
             processorChunk =
                 juce::AudioProcessor::getXmlFromBinary(c.data.data(), (int)c.data.size()) != nullptr;
     EXPECT_TRUE(processorChunk);
+}
+
+/** The processor chunk of a state file of the tool as a tree (read by the framework's own parser), or
+    nullptr. */
+std::unique_ptr<juce::XmlElement> processorTree(const juce::File& stateFile)
+{
+    juce::MemoryBlock bytes;
+    std::vector<Glidra::HostLib::SavedChunk> chunks;
+    if (!stateFile.loadFileAsData(bytes) ||
+        !Glidra::HostLib::deserialiseChunks(
+            std::vector<uint8_t>(static_cast<const uint8_t*>(bytes.getData()),
+                                 static_cast<const uint8_t*>(bytes.getData()) + bytes.getSize()),
+            chunks))
+        return nullptr;
+    for (const auto& chunk : chunks)
+        if (chunk.id == AAX_FourCharCode("juce"))
+            return juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+    return nullptr;
+}
+
+TEST(HostTool, AStateNamingAPresetWhoseFileNameIsNoUtf8ReadsBackWhole)
+{
+    // A preset file named with the bytes ED A0 80 (the encoding of a lone UTF-16 surrogate, which a Linux
+    // file name may hold), chosen in the browser: its path, as the framework lists the folder, goes into the
+    // state, and the writer puts the odd character out as "&#55296;". State in, state out: every program, the
+    // A/B channels, the MIDI learn and the strip's visibility come back.
+    const juce::TemporaryFile folderHolder;
+    const juce::File folder = folderHolder.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    juce::AudioBuffer<float> input;
+    const juce::File in = writeTone(folder, 4800, input);
+    ASSERT_TRUE(in.existsAsFile());
+    const juce::File presets = folder.getChildFile("Presets");
+    ASSERT_TRUE(presets.createDirectory());
+    {
+        std::ofstream preset(presets.getFullPathName().toStdString() + "/Lead \xed\xa0\x80.tgmp");
+        preset << "<orvanePatch/>";
+        ASSERT_TRUE(preset.good());
+    }
+    const auto listed = presets.findChildFiles(juce::File::findFiles, false, "*.tgmp");
+    ASSERT_EQ(listed.size(), 1);
+    const juce::String chosenPath = listed[0].getFullPathName();
+    ASSERT_TRUE(chosenPath.containsChar(0xd800));
+
+    const auto quoted = [](const juce::File& file)
+    { return " \"" + file.getFullPathName().toStdString() + "\""; };
+    const std::string render = std::string("render \"") + GLIDRA_PLUGIN_LIBRARY + "\"" + quoted(in) +
+                               quoted(folder.getChildFile("out.wav"));
+    const juce::File defaults = folder.getChildFile("defaults.glhc");
+    const ToolRun save = runTool(render + " --state-out" + quoted(defaults));
+    ASSERT_EQ(save.exitCode, 0) << save.output;
+
+    // The session: program 8 current on channel B, which holds the chosen preset; values changed in other
+    // programs; the pedal learnt on controller 11; the settings strip shown.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(defaults.loadFileAsData(bytes));
+    std::vector<Glidra::HostLib::SavedChunk> chunks;
+    ASSERT_TRUE(Glidra::HostLib::deserialiseChunks(
+        std::vector<uint8_t>(static_cast<const uint8_t*>(bytes.getData()),
+                             static_cast<const uint8_t*>(bytes.getData()) + bytes.getSize()),
+        chunks));
+    std::unique_ptr<juce::XmlElement> session;
+    for (auto& chunk : chunks)
+    {
+        if (chunk.id != AAX_FourCharCode("juce"))
+            continue;
+        session = juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        ASSERT_NE(session, nullptr);
+        auto* properties = session->getChildByName("Properties");
+        ASSERT_NE(properties, nullptr);
+        properties->setAttribute("activePreset", 7);
+        auto* program = properties->getChildElement(7);
+        ASSERT_NE(program, nullptr);
+        program->setAttribute("activeChannel", 1);
+        program->getChildElement(1)->setAttribute("presetPath", chosenPath);
+        auto* other = properties->getChildElement(2)->getChildElement(0);
+        other->setAttribute("presetPath", "Glidra\\03. Down.tgmp");
+        for (int v = 1; v < 6; ++v)
+        {
+            auto* value = other->getChildElement(v);
+            value->deleteAllTextElements();
+            value->addTextElement(v == 2 || v == 3 ? juce::String(v * 7) : juce::String(v / 8.0, 5));
+        }
+        properties->getChildElement(11)->setAttribute("activeChannel", 1);
+        auto* pedal = session->getChildByName("MidiProperties")->getChildElement(1);
+        pedal->setAttribute("midiChannel", 1);
+        pedal->setAttribute("midiNumber", 11);
+        session->getChildByAttribute("id", "VIEW")->setAttribute("value", 1);
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(*session, block);
+        ASSERT_NE(std::string(static_cast<const char*>(block.getData()), block.getSize()).find("&#55296;"),
+                  std::string::npos);
+        chunk.data.assign(static_cast<const uint8_t*>(block.getData()),
+                          static_cast<const uint8_t*>(block.getData()) + block.getSize());
+    }
+    ASSERT_NE(session, nullptr);
+    const juce::File chosen = folder.getChildFile("chosen.glhc");
+    const auto record = Glidra::HostLib::serialiseChunks(chunks);
+    ASSERT_TRUE(chosen.replaceWithData(record.data(), record.size()));
+
+    const juce::File back = folder.getChildFile("back.glhc");
+    const ToolRun run = runTool(render + " --state-in" + quoted(chosen) + " --state-out" + quoted(back));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto restored = processorTree(back);
+    ASSERT_NE(restored, nullptr);
+    const auto* properties = restored->getChildByName("Properties");
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->getIntAttribute("activePreset"), 7);
+    EXPECT_EQ(properties->getChildElement(7)->getIntAttribute("activeChannel"), 1);
+    EXPECT_EQ(properties->getChildElement(7)->getChildElement(1)->getStringAttribute("presetPath"), chosenPath);
+    EXPECT_EQ(restored->getChildByName("MidiProperties")->getChildElement(1)->getIntAttribute("midiNumber"), 11);
+    EXPECT_EQ(restored->getChildByAttribute("id", "VIEW")->getIntAttribute("value"), 1);
+    EXPECT_TRUE(restored->isEquivalentTo(session.get(), false))
+        << "in:\n" << session->toString().toStdString() << "\nout:\n" << restored->toString().toStdString();
 }
 } // namespace
