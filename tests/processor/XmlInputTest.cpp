@@ -7,6 +7,7 @@
 #include "xml/XmlInput.h"
 
 #include <random>
+#include <set>
 #include <string>
 
 namespace
@@ -176,6 +177,36 @@ TEST(XmlInput, NamesElementsAndAttributesInAllAreBounded)
         EXPECT_EQ(parseText(c.text) != nullptr, c.accepted);
         EXPECT_EQ(XmlInput::parseFileBytes(c.text.data(), c.text.size()) != nullptr, c.accepted);
     }
+
+    // The bounds stand many times above what the largest document the product writes holds, the whole state
+    // with every program's preset path set (the figures they are derived from).
+    auto p = glidra::test::makeProcessor(false);
+    for (auto& program : p->programs)
+        program.presetPath[0] = program.presetPath[1] = "User\\A preset.tgmp";
+    const auto state = p->createPatchXml(false);
+    std::set<juce::String> names;
+    int nodes = 0, numAttributes = 0;
+    std::vector<const juce::XmlElement*> pending{state.get()};
+    while (!pending.empty())
+    {
+        const auto* e = pending.back();
+        pending.pop_back();
+        ++nodes;
+        if (e->isTextElement())
+            continue;
+        names.insert(e->getTagName());
+        for (int a = 0; a < e->getNumAttributes(); ++a)
+            names.insert(e->getAttributeName(a));
+        numAttributes += e->getNumAttributes();
+        for (auto* child : e->getChildIterator())
+            pending.push_back(child);
+    }
+    EXPECT_EQ((int)names.size(), 25);
+    EXPECT_EQ(nodes, 260 + 217);
+    EXPECT_EQ(numAttributes, 521);
+    EXPECT_LE((int)names.size() * 32, XmlInput::maxDistinctNames);
+    EXPECT_LE(nodes * 32, XmlInput::maxElements);
+    EXPECT_LE(numAttributes * 32, XmlInput::maxAttributes);
 }
 
 TEST(XmlInput, TreesMatchTheFrameworkReaderOnWellFormedText)
