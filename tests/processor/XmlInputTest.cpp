@@ -127,14 +127,18 @@ TEST(XmlInput, NamesElementsAndAttributesInAllAreBounded)
     // Each distinct name enters the framework's global string pool, a sorted array: names that sort first
     // shift it on every insert. Distinct names in descending order are the worst case; at the bound they are
     // read, one past it the document is refused before the name reaches the pool.
-    const auto distinctNames = [](int count, int attributesOnRoot)
+    // `count` distinct names: the root's, then elements' in descending order, the last of them carrying
+    // `attributesOnLast` attributes of distinct names, which are the last names to come.
+    const auto distinctNames = [](int count, int attributesOnLast)
     {
-        std::string s = "<r";
-        for (int i = 0; i < attributesOnRoot; ++i)
-            s += " a" + std::to_string(i) + "=\"\"";
-        s += ">";
-        for (int i = count - 1 - attributesOnRoot; i >= 1; --i)
-            s += "<n" + std::to_string(100000 + i) + "/>";
+        std::string s = "<r>";
+        for (int i = count - 1 - attributesOnLast; i >= 1; --i)
+        {
+            s += "<n" + std::to_string(100000 + i);
+            for (int a = 0; i == 1 && a < attributesOnLast; ++a)
+                s += " a" + std::to_string(a) + "=\"\"";
+            s += "/>";
+        }
         return s + "</r>";
     };
     const auto repeated = [](const std::string& piece, int count)
