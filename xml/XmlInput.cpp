@@ -20,14 +20,14 @@ constexpr juce::uint32 hostBlockTag = 0x21324356; // the framework's tag for XML
 // Characters the framework writes but XML refuses.
 //
 // The framework's writer puts every character it does not print as a decimal reference "&#N;", whatever N is:
-// U+0001..U+001F, U+FFFE/U+FFFF, lone surrogates (a file name holding the bytes ED A0 80 gives "&#55296;") and,
-// since its UTF-8 decoder takes any lead byte up to FF, values up to U+3FFFFF. XML (and expat) refuses all of
-// those. Before parsing, each such reference becomes an escape: the grave accent followed by six hex digits of
-// the value. The grave accent is a legal XML character that no name may hold, and every grave accent already
-// in the text, raw or as a reference, is doubled; so the tree builder, which undoes both in every text and
-// attribute value, can never mistake a character of the document for an escape. Inside comments, CDATA
-// sections and processing instructions references are plain text and stay as they are (a raw grave accent is
-// still doubled there, and undone in CDATA text).
+// U+0001..U+001F, U+FFFE/U+FFFF, lone surrogates (a file name holding the bytes ED A0 80 gives "&#55296;")
+// and, since its UTF-8 decoder takes any lead byte up to FF, values up to U+3FFFFF. XML (and expat) refuses
+// all of those. Before parsing, each such reference becomes an escape: the grave accent followed by six hex
+// digits of the value. The grave accent is a legal XML character that no name may hold, and every grave
+// accent already in the text, raw or as a reference, is doubled; so the tree builder, which undoes both in
+// every text and attribute value, can never mistake a character of the document for an escape. Inside
+// comments, CDATA sections and processing instructions references are plain text and stay as they are (a raw
+// grave accent is still doubled there, and undone in CDATA text).
 
 constexpr char escapeMark = '`';
 constexpr int escapeDigits = 6;
@@ -36,8 +36,8 @@ constexpr juce::uint32 largestWrittenCharacter = 0x3fffff;
 
 bool isXmlCharacter(juce::uint32 c)
 {
-    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
-           (c >= 0x10000 && c <= 0x10ffff);
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xd7ff) ||
+           (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
 }
 
 /** Reads the numeric reference at p ("&#...;" or "&#x...;"), with its end; the value saturates above the
@@ -81,7 +81,8 @@ bool startsWith(const char* p, const char* end, const char* pattern)
 }
 
 /** A surrogate code point at p as the framework encodes one (ED A0..BF 80..BF), else 0. Only text converted
-    from UTF-16 holds these (a lone surrogate unit); in UTF-8 input they are invalid and expat refuses them. */
+    from UTF-16 holds these (a lone surrogate unit); in UTF-8 input they are invalid and expat refuses them.
+ */
 juce::uint32 encodedSurrogateAt(const char* p, const char* end)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
@@ -162,7 +163,8 @@ bool withEscapes(const char* text, size_t numBytes, bool withSurrogates, std::st
         }
         juce::uint32 value = 0;
         const char* after = nullptr;
-        if (p >= literalEnd && *p == '&' && end - p >= 2 && p[1] == '#' && readReference(p, end, value, after))
+        if (p >= literalEnd && *p == '&' && end - p >= 2 && p[1] == '#' &&
+            readReference(p, end, value, after))
         {
             // A reference to nothing (&#0;) or to more than the framework can write stays, and is refused.
             if (value == (juce::uint32)escapeMark ||
@@ -207,7 +209,8 @@ bool unescape(const char* s, size_t length, juce::String& result)
         juce::uint32 c = 0;
         for (int k = 1; k <= escapeDigits; ++k)
         {
-            const int d = juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char)s[i + k]);
+            const int d =
+                juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char)s[i + k]);
             if (d < 0)
                 return false;
             c = (c << 4) | (juce::uint32)d;
@@ -221,7 +224,8 @@ bool unescape(const char* s, size_t length, juce::String& result)
         out.append(encoded, (size_t)(writer.getAddress() - encoded));
         i += escapeDigits;
     }
-    result = juce::String(juce::CharPointer_UTF8(out.data()), juce::CharPointer_UTF8(out.data() + out.size()));
+    result =
+        juce::String(juce::CharPointer_UTF8(out.data()), juce::CharPointer_UTF8(out.data() + out.size()));
     return true;
 }
 
@@ -365,10 +369,7 @@ struct Builder
             b.text.append(s, (size_t)length);
     }
 
-    static void XMLCALL startCdata(void* user)
-    {
-        static_cast<Builder*>(user)->flushText();
-    }
+    static void XMLCALL startCdata(void* user) { static_cast<Builder*>(user)->flushText(); }
 
     static void XMLCALL endCdata(void* user)
     {

@@ -41,7 +41,8 @@ enum Shape
 
 const char* shapeName(int shape)
 {
-    static const char* names[] = {"deep", "wide", "text", "comments", "preset", "names ascending", "names descending"};
+    static const char* names[] = {
+        "deep", "wide", "text", "comments", "preset", "names ascending", "names descending"};
     return names[shape];
 }
 
@@ -218,9 +219,13 @@ void sizes(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> sha
 } // namespace
 
 BENCHMARK(parse)->Apply([](auto* b) { sizes(b, {deep, wide, text, comments, preset}); });
-BENCHMARK(parse)->Name("parse_names")->UseManualTime()->Apply([](auto* b) {
-    sizes(b, {namesAscending, namesDescending});
-});
+BENCHMARK(parse)
+    ->Name("parse_names")
+    ->UseManualTime()
+    ->Apply(
+        [](auto* b) {
+            sizes(b, {namesAscending, namesDescending});
+        });
 BENCHMARK(refuseNamesDescending)->Name("refuse_names_descending")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -350,7 +350,8 @@ std::unique_ptr<juce::XmlElement> processorTree(const juce::File& stateFile)
         return nullptr;
     for (const auto& chunk : chunks)
         if (chunk.id == AAX_FourCharCode("juce"))
-            return juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+            return juce::AudioProcessor::getXmlFromBinary(chunk.data.data(),
+                                                          static_cast<int>(chunk.data.size()));
     return nullptr;
 }
 
@@ -400,7 +401,8 @@ TEST(HostTool, AStateNamingAPresetWhoseFileNameIsNoUtf8ReadsBackWhole)
     {
         if (chunk.id != AAX_FourCharCode("juce"))
             continue;
-        session = juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        session =
+            juce::AudioProcessor::getXmlFromBinary(chunk.data.data(), static_cast<int>(chunk.data.size()));
         ASSERT_NE(session, nullptr);
         auto* properties = session->getChildByName("Properties");
         ASSERT_NE(properties, nullptr);
@@ -444,10 +446,14 @@ TEST(HostTool, AStateNamingAPresetWhoseFileNameIsNoUtf8ReadsBackWhole)
     ASSERT_NE(properties, nullptr);
     EXPECT_EQ(properties->getIntAttribute("activePreset"), 7);
     EXPECT_EQ(properties->getChildElement(7)->getIntAttribute("activeChannel"), 1);
-    EXPECT_EQ(properties->getChildElement(7)->getChildElement(1)->getStringAttribute("presetPath"), chosenPath);
-    EXPECT_EQ(restored->getChildByName("MidiProperties")->getChildElement(1)->getIntAttribute("midiNumber"), 11);
+    EXPECT_EQ(properties->getChildElement(7)->getChildElement(1)->getStringAttribute("presetPath"),
+              chosenPath);
+    EXPECT_EQ(restored->getChildByName("MidiProperties")->getChildElement(1)->getIntAttribute("midiNumber"),
+              11);
     EXPECT_EQ(restored->getChildByAttribute("id", "VIEW")->getIntAttribute("value"), 1);
     EXPECT_TRUE(restored->isEquivalentTo(session.get(), false))
-        << "in:\n" << session->toString().toStdString() << "\nout:\n" << restored->toString().toStdString();
+        << "in:\n"
+        << session->toString().toStdString() << "\nout:\n"
+        << restored->toString().toStdString();
 }
 } // namespace

@@ -307,7 +307,8 @@ TEST(XmlInput, EveryTextTheWriterEscapesReadsBackFromStatesAndPresets)
         auto* device = preset->getChildByName("DeviceName");
         device->deleteAllTextElements();
         device->addTextElement(entry.text);
-        ASSERT_TRUE(presetFile.getFile().replaceWithText(TonvaleGlidraAudioProcessor::presetXmlToText(*preset)));
+        ASSERT_TRUE(
+            presetFile.getFile().replaceWithText(TonvaleGlidraAudioProcessor::presetXmlToText(*preset)));
         EXPECT_EQ(in->readPresetFile(presetFile.getFile()), TonvaleGlidraAudioProcessor::presetLoaded);
         juce::MemoryBlock bytes;
         ASSERT_TRUE(presetFile.getFile().loadFileAsData(bytes));
@@ -343,7 +344,7 @@ TEST(XmlInput, RandomTextsOfAnyCodePointReadBackFromTheState)
         case 5:
             return (juce::juce_wchar)(0x110000 + random() % (0x400000 - 0x110000));
         case 6:
-            return (juce::juce_wchar)"`&<>\"'#;"[random() % 9];
+            return (juce::juce_wchar) "`&<>\"'#;"[random() % 9];
         default:
             return (juce::juce_wchar)(1 + random() % 0x10ffff);
         }
@@ -390,13 +391,13 @@ TEST(XmlInput, TextFromOutsideCannotPassForAnEscape)
         {"<a b=\"\xf4\x8f\xbc\x81&#1;\">&#x10FF02;&#2;</a>", codePoints({0x10ff01, 1}),
          codePoints({0x10ff02, 2})},
         // CDATA: references are text, grave accents are kept as they are.
-        {"<a b=\"\"><![CDATA[`&#1;``&#96;]]>&#55296;</a>", "", codePoints({'`', '&', '#', '1', ';', '`', '`', '&', '#',
-                                                                      '9', '6', ';', 0xd800})},
+        {"<a b=\"\"><![CDATA[`&#1;``&#96;]]>&#55296;</a>", "",
+         codePoints({'`', '&', '#', '1', ';', '`', '`', '&', '#', '9', '6', ';', 0xd800})},
         // Comments and instructions are dropped, whatever references they hold.
         {"<a b=\"x\"><!-- &#1; ` --><?pi &#1; `?>&#x3fffff;</a>", "x", codePoints({0x3fffff})},
         // Hex and decimal, leading zeros, the largest value the writer writes.
-        {"<a b=\"&#x0000D800;&#56320;&#x10FFFF;&#4194303;\"/>", codePoints({0xd800, 0xdc00, 0x10ffff, 0x3fffff}),
-         ""},
+        {"<a b=\"&#x0000D800;&#56320;&#x10FFFF;&#4194303;\"/>",
+         codePoints({0xd800, 0xdc00, 0x10ffff, 0x3fffff}), ""},
     };
     for (const auto& c : cases)
     {
@@ -428,11 +429,11 @@ TEST(XmlInput, Utf16PresetsWithCharactersBeyondTheBasicPlaneRead)
     xml->getChildByName("Properties")->setAttribute("note", "NOTE");
     const auto raw = juce::String::fromUTF8("\xf0\x9f\x8e\xb8\xf0\x9d\x84\x9e") +
                      glidra::test::codePoints({0xd800, 'x', 0xdc00, 0xdbff});
-    const auto text = TonvaleGlidraAudioProcessor::presetXmlToText(*xml)
-                          .replace("UTF-8", "UTF-16")
-                          .replace("?>", juce::String("?>\r\n<!-- ") + juce::String::fromUTF8("\xf0\x9f\x8e\xb8") +
-                                             " -->")
-                          .replace("NOTE", raw);
+    const auto text =
+        TonvaleGlidraAudioProcessor::presetXmlToText(*xml)
+            .replace("UTF-8", "UTF-16")
+            .replace("?>", juce::String("?>\r\n<!-- ") + juce::String::fromUTF8("\xf0\x9f\x8e\xb8") + " -->")
+            .replace("NOTE", raw);
     p->wetLevel->setValueNotifyingHost(0.75f);
 
     for (const bool bigEndian : {false, true})

@@ -41,7 +41,8 @@ inline juce::String fromRawBytes(const char* bytes)
 inline std::vector<WrittenText> textsTheWriterEscapes()
 {
     return {
-        {"ordinary text", juce::String::fromUTF8("Lead 01 \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8 <&>\"' /\\ ~ end")},
+        {"ordinary text",
+         juce::String::fromUTF8("Lead 01 \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8 <&>\"' /\\ ~ end")},
         {"empty", {}},
         {"every control character", codePointRange(1, 0x1f)},
         {"tab, line feed, carriage return", codePoints({'a', '\t', 'b', '\n', 'c', '\r', 'd', '\r', '\n'})},
@@ -55,7 +56,8 @@ inline std::vector<WrittenText> textsTheWriterEscapes()
         {"beyond U+10FFFF, as the framework decodes lead bytes F4..FF",
          codePoints({0x110000, 0x1fffff, 0x200000, 0x3fffff})},
         {"grave accents", juce::String("` `` ```")},
-        {"text that looks like an escape", codePoints({'`', '0', '0', '0', '0', '0', '1', 1, '`', '`', 0xd800})},
+        {"text that looks like an escape",
+         codePoints({'`', '0', '0', '0', '0', '0', '1', 1, '`', '`', 0xd800})},
         {"a reference as text", juce::String("&#1; &#55296; &#x60;")},
         {"everything at once", codePoints({1, 0xd800, 0x10ffff, '`', 0xffff, 0x3fffff, 0x1f, 0xdfff, 'z'})},
     };
