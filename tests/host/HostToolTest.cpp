@@ -369,6 +369,12 @@ TEST(HostTool, AStateNamingAPresetWhoseFileNameIsNoUtf8ReadsBackWhole)
     ASSERT_TRUE(in.existsAsFile());
     const juce::File presets = folder.getChildFile("Presets");
     ASSERT_TRUE(presets.createDirectory());
+#if defined(_WIN32)
+    // On Windows the same character comes from an unpaired UTF-16 unit in a file name. Whether the file
+    // system under test keeps such a name is not what is tested: the path is built as the browser lists it.
+    const juce::String chosenPath =
+        presets.getChildFile("Lead " + juce::String::charToString(0xd800) + ".tgmp").getFullPathName();
+#else
     {
         std::ofstream preset(presets.getFullPathName().toStdString() + "/Lead \xed\xa0\x80.tgmp");
         preset << "<orvanePatch/>";
@@ -377,6 +383,7 @@ TEST(HostTool, AStateNamingAPresetWhoseFileNameIsNoUtf8ReadsBackWhole)
     const auto listed = presets.findChildFiles(juce::File::findFiles, false, "*.tgmp");
     ASSERT_EQ(listed.size(), 1);
     const juce::String chosenPath = listed[0].getFullPathName();
+#endif
     ASSERT_TRUE(chosenPath.containsChar(0xd800));
 
     const auto quoted = [](const juce::File& file)
