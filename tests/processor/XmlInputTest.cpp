@@ -1,6 +1,7 @@
 // Bytes from hosts and files are read by expat into the framework's tree: text that is not well-formed UTF-8
-// XML, deep nesting, too many attributes and document type definitions are refused as unreadable; everything
-// the framework writes reads back exactly.
+// XML, deep nesting, too many attributes, names or elements and document type definitions are refused as
+// unreadable; everything the framework writes reads back exactly, whatever characters it had to write as
+// references, and UTF-16 files read by code point.
 
 #include "processor/ProcessorTestSupport.h"
 #include "support/WrittenCharacters.h"
