@@ -65,7 +65,7 @@ bool valueOfText(const juce::RangedAudioParameter& parameter, const juce::String
         if (index < 0 && startsWithNumber(text) && text.containsOnly("+-0123456789"))
             for (int i = 0; i < choice->choices.size() && index < 0; ++i)
                 if (startsWithNumber(choice->choices[i]) &&
-                    choice->choices[i].getIntValue() == text.getIntValue())
+                    NumberText::readInt(choice->choices[i]) == NumberText::readInt(text))
                     index = i;
         if (index < 0)
             return false;
