@@ -23,10 +23,12 @@ TEST(BoundedFile, ReadsFilesUpToTheBoundAndNothingLarger)
         bytes.replaceAll("junk", 4);
         const bool loaded = BoundedFile::load(file, 100, bytes);
         EXPECT_EQ(loaded, size <= 100);
-        if (loaded)
+        EXPECT_EQ(bytes.getSize(), loaded ? content.getSize() : 0u);
+        // (The framework's comparison of two empty blocks hands memcmp a null pointer.)
+        if (loaded && size > 0)
+        {
             EXPECT_EQ(bytes, content);
-        else
-            EXPECT_EQ(bytes.getSize(), 0u);
+        }
     }
     EXPECT_FALSE(BoundedFile::load(file.getParentDirectory(), 100, bytes)) << "a folder";
     EXPECT_FALSE(BoundedFile::load(file, -1, bytes));
