@@ -801,8 +801,6 @@ AAX_Result PluginInstance::saveChunks(std::vector<SavedChunk>& chunks)
         uint32_t size = 0;
         if (const AAX_Result result = effect_->GetChunkSize(chunk.id, &size); result != 0)
             return result;
-        if (size > maxStateFileBytes)
-            return -20008; // no record is made for a size past the host's bound
         std::vector<uint8_t> record = makeChunkRecord(chunk.id, std::vector<uint8_t>(size, 0));
         if (const AAX_Result result = effect_->GetChunk(chunk.id, asChunk(record)); result != 0)
             return result;
