@@ -13,9 +13,10 @@
 namespace InputLimits
 {
 /** A host state block (whole state or current program), 1 MiB. The whole state the product writes is
-    14,637 bytes with no preset chosen; each of its 24 channels also stores the chosen preset's path, at
-    most 4,096 bytes on Linux, 5 bytes a character where every character is written as a numeric reference:
-    about 0.5 MB at the very worst. The bound is twice that, 70 times a usual state. */
+    14,637 bytes with every channel on its default preset. Each of its 24 channels stores its preset's path,
+    at most 4,096 bytes on Linux, and at most 5 bytes for each of them where every byte is a control character
+    written as a numeric reference: about 0.5 MB at the very worst. The bound is twice that, 70 times a usual
+    state. */
 constexpr juce::int64 maxStateBytes = 1 << 20;
 
 /** A preset file, 256 KiB: the product writes one channel's nine values in 813 bytes, and never a user's
