@@ -197,7 +197,9 @@ void AAX_CChunkDataParser::LoadChunk(const AAX_SPlugInChunk* chunk)
     mChunkVersion = chunk->fVersion;
     const int32_t size = chunk->fSize;
     const uint8_t* data = AAX_ChunkData(chunk);
-    if (size <= static_cast<int32_t>(sizeof kHeader) || std::memcmp(data, kHeader, sizeof kHeader) != 0)
+    // Past the bound the record is not read: each 4 bytes could make an entry.
+    if (size <= static_cast<int32_t>(sizeof kHeader) || size > kMaxChunkDataSize ||
+        std::memcmp(data, kHeader, sizeof kHeader) != 0)
         return;
 
     const auto end = static_cast<uint32_t>(size);

@@ -42,6 +42,12 @@ public:
         AAX_CString mString;
     };
 
+    /** The largest data the reader takes, 64 KiB; a larger record is read as no entries at all, so a record
+        never makes more than 16,383 entries (one per 4 bytes after the header, at most). A chunk of
+        this layout holds 24 bytes per parameter with names of the usual length (the product's nine take
+        220 bytes) and at most 268 with the longest name: the bound holds hundreds of parameters. */
+    static constexpr int32_t kMaxChunkDataSize = 64 * 1024;
+
     /** Longest name the reader takes, in bytes. */
     static constexpr uint32_t kMaxNameLength = 255;
 

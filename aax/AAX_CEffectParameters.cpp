@@ -549,6 +549,9 @@ acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugIn
 {
     if (chunkId != kAAX_ControlsChunkID)
         return AAX_ERROR_INVALID_CHUNK_ID;
+    // Larger than the parser reads: refused, so that the host can tell the user the setting did not load.
+    if (chunk != nullptr && chunk->fSize > AAX_CChunkDataParser::kMaxChunkDataSize)
+        return AAX_ERROR_MALFORMED_CHUNK;
     mChunkParser.LoadChunk(chunk);
     for (int32_t i = 0; i < mParameterManager.NumParameters(); ++i)
     {

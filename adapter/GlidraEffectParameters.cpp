@@ -2,6 +2,8 @@
 
 #include "aax/AAX_CParameter.h"
 #include "adapter/GlidraStemFormats.h"
+#include "outside/InputLimits.h"
+#include "outside/NumberText.h"
 #include "processor/TonvaleGlidraAudioProcessor.h"
 
 #include <algorithm>
@@ -63,7 +65,7 @@ bool valueOfText(const juce::RangedAudioParameter& parameter, const juce::String
         if (index < 0 && startsWithNumber(text) && text.containsOnly("+-0123456789"))
             for (int i = 0; i < choice->choices.size() && index < 0; ++i)
                 if (startsWithNumber(choice->choices[i]) &&
-                    choice->choices[i].getIntValue() == text.getIntValue())
+                    NumberText::readInt(choice->choices[i]) == NumberText::readInt(text))
                     index = i;
         if (index < 0)
             return false;
@@ -423,7 +425,8 @@ acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugI
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     if (processor == nullptr)
         return AAX_ERROR_NULL_OBJECT;
-    if (chunk->fSize == 0)
+    // Empty, or larger than any state the product writes: refused before a byte of it is read.
+    if (chunk->fSize == 0 || chunk->fSize > InputLimits::maxStateBytes)
         return AAX_ERROR_MALFORMED_CHUNK;
     processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
     // Data that is no state of this processor leaves its values as they were; the host hears that the

@@ -17,6 +17,8 @@ else()
 endif()
 
 if(GLIDRA_SANITIZE)
+    # Any undefined-behaviour report ends the program (by default UBSan prints and goes on), so a test that
+    # causes one fails.
     add_compile_options(-fsanitize=${GLIDRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=${GLIDRA_SANITIZE})
 endif()

@@ -2,6 +2,9 @@
 
 #include "editor/ApplicationInfo.h"
 #include "editor/SafeFileWriter.h"
+#include "outside/BoundedFile.h"
+#include "outside/InputLimits.h"
+#include "outside/NumberText.h"
 #include "xml/XmlInput.h"
 
 namespace Orvane::Tonvale::EditorSettings
@@ -32,7 +35,7 @@ int readSize(const juce::XmlElement& element, const juce::Identifier& name)
     if (negative)
         return minimumSize;
     // Seven digits already exceed the limit; anything longer is just as large.
-    const int value = digits.length() > 7 ? maximumSize : digits.getIntValue();
+    const int value = digits.length() > 7 ? maximumSize : NumberText::readInt(digits);
     return juce::jlimit(minimumSize, maximumSize, value);
 }
 } // namespace
@@ -54,11 +57,11 @@ juce::File factoryPresetFolder()
 
 Values read(const juce::File& file)
 {
+    // A missing or unreadable file, or one larger than any settings file (not read at all), gives the
+    // defaults.
     Values values;
-    if (!file.existsAsFile())
-        return values;
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
+    if (!BoundedFile::load(file, InputLimits::maxSettingsFileBytes, bytes))
         return values;
     const auto root = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
     if (root == nullptr)

@@ -1,5 +1,8 @@
 #include "editor/PresetList.h"
 
+#include "outside/BoundedFile.h"
+#include "outside/InputLimits.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -80,8 +83,11 @@ const juce::XmlElement* PresetFileCache::get(const juce::File& file)
     cachedSize = size;
     ++numReads;
 
+    // A file larger than any preset is not read: no tree, as for any file that is no preset.
     juce::MemoryBlock bytes;
-    xml = file.loadFileAsData(bytes) ? XmlInput::parseFileBytes(bytes.getData(), bytes.getSize()) : nullptr;
+    xml = BoundedFile::load(file, InputLimits::maxPresetFileBytes, bytes)
+              ? XmlInput::parseFileBytes(bytes.getData(), bytes.getSize())
+              : nullptr;
     return xml.get();
 }
 

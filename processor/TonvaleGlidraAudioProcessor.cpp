@@ -1,4 +1,5 @@
 #include "processor/TonvaleGlidraAudioProcessor.h"
+#include "outside/NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -25,6 +26,33 @@ juce::NormalisableRange<float> unitRange()
     // Steps of 0.00001, the resolution of the five-decimal values in state and preset files.
     return {0.0f, 1.0f, 0.00001f, 1.0f, false};
 }
+
+// Text a host or a user gives a parameter is read with the safe reader; the framework's own readings
+// (String::getFloatValue, getIntValue) are undefined for an overlong exponent or a number beyond the int
+// range. The texts shown stay the framework's.
+
+juce::AudioParameterFloatAttributes floatAttributes()
+{
+    return juce::AudioParameterFloatAttributes().withValueFromStringFunction(
+        [](const juce::String& text) { return NumberText::readFloat(text); });
+}
+
+juce::AudioParameterBoolAttributes boolAttributes()
+{
+    // The framework's words, then any number but 0 for on.
+    return juce::AudioParameterBoolAttributes().withValueFromStringFunction(
+        [](const juce::String& text)
+        {
+            static const juce::StringArray onWords{"on", "yes", "true"};
+            static const juce::StringArray offWords{"off", "no", "false"};
+            const auto lower = text.toLowerCase();
+            if (onWords.contains(lower))
+                return true;
+            if (offWords.contains(lower))
+                return false;
+            return NumberText::readInt(text) != 0;
+        });
+}
 } // namespace
 
 juce::AudioProcessor::BusesProperties TonvaleGlidraAudioProcessor::busesProperties()
@@ -48,15 +76,19 @@ TonvaleGlidraAudioProcessor::TonvaleGlidraAudioProcessor() : juce::AudioProcesso
         parameter->addListener(this);
     };
 
-    add(new juce::AudioParameterBool(parameterId(0), "onBypass", true), onBypass);
-    add(new juce::AudioParameterFloat(parameterId(1), "pedalPos", unitRange(), 0.0f), pedalPos);
+    add(new juce::AudioParameterBool(parameterId(0), "onBypass", true, boolAttributes()), onBypass);
+    add(new juce::AudioParameterFloat(parameterId(1), "pedalPos", unitRange(), 0.0f, floatAttributes()),
+        pedalPos);
     add(new juce::AudioParameterChoice(parameterId(2), "pitchStart", intervals, 25), pitchStart);
     add(new juce::AudioParameterChoice(parameterId(3), "pitchEnd", intervals, 37), pitchEnd);
-    add(new juce::AudioParameterFloat(parameterId(4), "wetLevel", unitRange(), 0.5f), wetLevel);
-    add(new juce::AudioParameterFloat(parameterId(5), "dryLevel", unitRange(), 0.0f), dryLevel);
-    add(new juce::AudioParameterBool(parameterId(6), "linkOn", true), linkOn);
-    add(new juce::AudioParameterBool(parameterId(7), "lowpassDryIn", false), lowpassDryIn);
-    add(new juce::AudioParameterFloat(parameterId(8), "lowpassFreq", unitRange(), 1.0f), lowpassFreq);
+    add(new juce::AudioParameterFloat(parameterId(4), "wetLevel", unitRange(), 0.5f, floatAttributes()),
+        wetLevel);
+    add(new juce::AudioParameterFloat(parameterId(5), "dryLevel", unitRange(), 0.0f, floatAttributes()),
+        dryLevel);
+    add(new juce::AudioParameterBool(parameterId(6), "linkOn", true, boolAttributes()), linkOn);
+    add(new juce::AudioParameterBool(parameterId(7), "lowpassDryIn", false, boolAttributes()), lowpassDryIn);
+    add(new juce::AudioParameterFloat(parameterId(8), "lowpassFreq", unitRange(), 1.0f, floatAttributes()),
+        lowpassFreq);
 
     for (int slot = 0; slot < 2; ++slot)
     {

@@ -6,6 +6,9 @@
 // channels 0 or 1, values finite and within 0..1.
 
 #include "processor/TonvaleGlidraAudioProcessor.h"
+#include "outside/BoundedFile.h"
+#include "outside/InputLimits.h"
+#include "outside/NumberText.h"
 #include "xml/XmlInput.h"
 
 #include <cmath>
@@ -23,28 +26,11 @@ juce::String attributeAt(const juce::XmlElement& element, int index)
     return index < element.getNumAttributes() ? element.getAttributeValue(index) : juce::String();
 }
 
-/** A decimal integer as files write it (leading blanks, optional minus, digits; anything else ends it, no
-    digits read as 0). Saturates at the int range instead of wrapping, so huge numbers from damaged files stay
-    well-defined. */
+/** A decimal integer as files write it (leading blanks, a sign, digits; anything else ends it, no digits read
+    as 0), saturated at the int range so that huge numbers from damaged files stay well-defined. */
 int readInt(const juce::String& text)
 {
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    constexpr juce::int64 limit = (juce::int64)std::numeric_limits<int>::max() + 1;
-    juce::int64 v = 0;
-    for (;;)
-    {
-        const auto c = p.getAndAdvance();
-        if (c < '0' || c > '9')
-            break;
-        v = std::min(v * 10 + (juce::int64)(c - '0'), limit);
-    }
-    if (negative)
-        v = -v;
-    return (int)juce::jlimit<juce::int64>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                                          v);
+    return NumberText::readInt(text);
 }
 
 bool isStateRoot(const juce::XmlElement* xml)
@@ -94,7 +80,7 @@ float TonvaleGlidraAudioProcessor::readValueText(const ParameterDescriptor& d, c
     if (isBool(d))
         return text.trim() == "true" ? 1.0f : 0.0f;
 
-    const float normalised = d.normalise((float)XmlInput::readDouble(text));
+    const float normalised = d.normalise((float)NumberText::readDouble(text));
     // NaN, infinities and numbers outside the parameter's range cannot be shown by a parameter; they read as
     // the nearest value it can hold (NaN as 0, like any text that is not a number).
     if (!std::isfinite(normalised))
@@ -230,6 +216,12 @@ void TonvaleGlidraAudioProcessor::getCurrentProgramStateInformation(juce::Memory
 
 void TonvaleGlidraAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    // Larger than any state the product writes: unreadable, and not even looked at.
+    if (sizeInBytes > InputLimits::maxStateBytes)
+    {
+        lastStateXml.reset();
+        return;
+    }
     lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes);
     if (lastStateXml != nullptr)
         readPatchXml(lastStateXml.get(), false);
@@ -237,6 +229,11 @@ void TonvaleGlidraAudioProcessor::setStateInformation(const void* data, int size
 
 void TonvaleGlidraAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
+    if (sizeInBytes > InputLimits::maxStateBytes)
+    {
+        lastStateXml.reset();
+        return;
+    }
     lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes);
     if (lastStateXml != nullptr)
         readCurrentProgramXml(lastStateXml.get());
@@ -319,7 +316,7 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
         applyValueElementsToParameters(*properties);
 
         const auto versionText = attributeAt(*properties, 2);
-        const double version = XmlInput::readDouble(versionText);
+        const double version = NumberText::readDouble(versionText);
         if (version < migrationThreshold)
         {
             if (versionText == "1.0")
@@ -377,7 +374,7 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
         settingsPanelVisible = view->getBoolAttribute("value");
     if (const auto* scale = xml->getChildByAttribute("id", "SCALE"))
     {
-        const auto value = (float)XmlInput::readDouble(scale->getStringAttribute("value"));
+        const auto value = (float)NumberText::readDouble(scale->getStringAttribute("value"));
         if (std::isfinite(value)) // the editor divides by it
             uiScale = value;
     }
@@ -468,8 +465,9 @@ bool TonvaleGlidraAudioProcessor::writePresetFile(const juce::File& file) const
 
 int TonvaleGlidraAudioProcessor::readPresetFile(const juce::File& file)
 {
+    // A file larger than any preset is not read at all.
     juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+    if (!BoundedFile::load(file, InputLimits::maxPresetFileBytes, bytes))
         return notAPreset;
     const auto xml = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
     return readPatchXml(xml.get(), true);

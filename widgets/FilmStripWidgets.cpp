@@ -1,5 +1,7 @@
 #include "widgets/FilmStripWidgets.h"
 
+#include "outside/NumberText.h"
+
 #include <cmath>
 
 void drawFilmStripFrame(juce::Graphics& g, const juce::Image& strip, int frame, int frameWidth,
@@ -68,7 +70,8 @@ double orvaneKnobNumberFromText(const juce::String& text, const juce::String& su
         t = t.dropLastCharacters(suffix.length());
     while (t.startsWith("+"))
         t = t.substring(1).trimStart();
-    return t.initialSectionContainingOnly("0123456789.,-").getDoubleValue();
+    // No exponent gets past the filter, but typed text is read with the one safe reader all the same.
+    return NumberText::readDouble(t.initialSectionContainingOnly("0123456789.,-"));
 }
 
 namespace

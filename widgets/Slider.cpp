@@ -1,5 +1,6 @@
 #include "widgets/Slider.h"
 
+#include "outside/NumberText.h"
 #include "widgets/SharedConstants.h"
 
 #include <cmath>
@@ -98,7 +99,9 @@ double decibelsToGain(double db)
     return db > -100.0 ? std::pow(10.0, db * 0.05) : 0.0;
 }
 
-/** Makes a value label editable on a single click, restricted to `maxLength` of `allowed` characters. */
+/** Makes a value label editable on a single click, restricted to `maxLength` of `allowed` characters. The
+    restrictions hold for typing only (an assistive technology sets the editor's whole text), so the labels'
+    texts are read with the safe number reader. */
 void makeValueLabelEditable(juce::Label& label, int maxLength, const juce::String& allowed)
 {
     label.setEditable(true, false, false);
@@ -151,8 +154,10 @@ Slider::Slider(int layoutIndex) : layout(layoutIndex)
         if (auto* l = label(1))
         {
             l->setJustificationType(juce::Justification::right);
-            l->onTextChange = [this, l]
-            { slider->setValue(decibelsToGain(l->getText().getDoubleValue()), juce::sendNotification); };
+            l->onTextChange = [this, l] {
+                slider->setValue(decibelsToGain(NumberText::readDouble(l->getText())),
+                                 juce::sendNotification);
+            };
         }
         slider->textFromValueFunction = [](double v) { return gainToDecibelText(v); };
         for (auto* l : labels)
@@ -174,8 +179,10 @@ Slider::Slider(int layoutIndex) : layout(layoutIndex)
         if (auto* l = label(1))
         {
             l->setJustificationType(juce::Justification::right);
-            l->onTextChange = [this, l]
-            { slider->setValue((l->getText().getDoubleValue() + 100.0) / 200.0, juce::sendNotification); };
+            l->onTextChange = [this, l] {
+                slider->setValue((NumberText::readDouble(l->getText()) + 100.0) / 200.0,
+                                 juce::sendNotification);
+            };
         }
         slider->textFromValueFunction = [](double v) -> juce::String
         {
@@ -204,10 +211,10 @@ Slider::Slider(int layoutIndex) : layout(layoutIndex)
         { return juce::String(juce::roundToInt(100.0 - 100.0 * v)) + "%"; };
         if (auto* l = label(3))
             l->onTextChange = [this, l]
-            { slider->setValue(1.0 - l->getText().getDoubleValue() / 100.0, juce::sendNotification); };
+            { slider->setValue(1.0 - NumberText::readDouble(l->getText()) / 100.0, juce::sendNotification); };
         if (auto* l = label(4))
             l->onTextChange = [this, l]
-            { slider->setValue(l->getText().getDoubleValue() / 100.0, juce::sendNotification); };
+            { slider->setValue(NumberText::readDouble(l->getText()) / 100.0, juce::sendNotification); };
     }
 
     // Added after the slider so that the labels lie above it.

@@ -1,5 +1,7 @@
 #include "xml/XmlInput.h"
 
+#include "outside/NumberText.h"
+
 #include <expat.h>
 
 #include <cstring>
@@ -510,40 +512,6 @@ std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeIn
 
 double readDouble(const juce::String& text)
 {
-    // The framework's conversion adds up the digits of an exponent in an int with no bound, which overflows
-    // (undefined behaviour) from ten digits on. An overlong exponent is cut to nine nines first: the value
-    // stays on the same side (infinite or zero) for any mantissa shorter than a billion digits.
-    constexpr size_t maxExponentDigits = 9;
-    std::string value = text.toStdString();
-
-    // The number the framework would read: whitespace, a sign, digits with at most one point, then 'e'.
-    const auto afterSpace = juce::CharPointer_UTF8(value.c_str()).findEndOfWhitespace();
-    size_t i = (size_t)(afterSpace.getAddress() - value.c_str());
-    if (i < value.size() && (value[i] == '-' || value[i] == '+'))
-        ++i;
-    bool digits = false, point = false;
-    for (; i < value.size(); ++i)
-    {
-        if (value[i] >= '0' && value[i] <= '9')
-            digits = true;
-        else if (value[i] == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digits || i >= value.size() || (value[i] != 'e' && value[i] != 'E'))
-        return text.getDoubleValue();
-    ++i;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+'))
-        ++i;
-    while (i < value.size() && value[i] == '0')
-        ++i;
-    size_t last = i;
-    while (last < value.size() && value[last] >= '0' && value[last] <= '9')
-        ++last;
-    if (last - i <= maxExponentDigits)
-        return text.getDoubleValue();
-    value.replace(i, last - i, std::string(maxExponentDigits, '9'));
-    return juce::String::fromUTF8(value.data(), (int)value.size()).getDoubleValue();
+    return NumberText::readDouble(text);
 }
 } // namespace XmlInput

@@ -1,6 +1,7 @@
 #include "host/cli/CommandSupport.h"
 
 #include "host/lib/InstanceHost.h"
+#include "outside/BoundedFile.h"
 
 #include <iostream>
 
@@ -11,11 +12,10 @@ juce::File argumentFile(const std::string& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes)
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes)
 {
     juce::MemoryBlock block;
-    const auto file = argumentFile(path);
-    if (!file.existsAsFile() || !file.loadFileAsData(block))
+    if (!BoundedFile::load(argumentFile(path), (juce::int64)maxBytes, block))
         return false;
     const auto* data = static_cast<const uint8_t*>(block.getData());
     bytes.assign(data, data + block.getSize());
@@ -45,7 +45,13 @@ bool restoreStateFile(HostLib::PluginInstance& instance, const std::string& path
 {
     std::vector<uint8_t> bytes;
     std::vector<HostLib::SavedChunk> chunks;
-    if (!readFile(path, bytes) || !HostLib::deserialiseChunks(bytes, chunks))
+    if (argumentFile(path).getSize() > (juce::int64)HostLib::maxStateFileBytes)
+    {
+        std::cerr << "glidra-host " << command << ": cannot read the state file '" << path
+                  << "': it is larger than " << HostLib::maxStateFileBytes << " bytes\n";
+        return false;
+    }
+    if (!readFile(path, bytes, HostLib::maxStateFileBytes) || !HostLib::deserialiseChunks(bytes, chunks))
     {
         std::cerr << "glidra-host " << command << ": cannot read the state file '" << path << "'\n";
         return false;

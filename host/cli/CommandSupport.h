@@ -20,8 +20,8 @@ namespace Glidra::HostCli
     directory (the framework's file object takes absolute paths only). */
 juce::File argumentFile(const std::string& path);
 
-/** Reads a whole file; false when it cannot be read. */
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes);
+/** Reads a whole file of at most maxBytes (a larger one is not read); false when it cannot be read. */
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes);
 
 /** Replaces a file with the bytes; false when it cannot be written completely. */
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
@@ -30,7 +30,8 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 bool parseNumber(const std::string& text, double& value);
 
 /** Restores the instance from a state file written by --state-out. False (told on standard error, prefixed
-    with the command's name) when the file cannot be read; a chunk the plug-in refuses is only a warning. */
+    with the command's name) when the file cannot be read or is larger than HostLib::maxStateFileBytes (then
+   it is not read at all); a chunk the plug-in refuses is only a warning. */
 bool restoreStateFile(HostLib::PluginInstance& instance, const std::string& path, const char* command);
 
 /** Writes the instance's chunks into a state file; false (told on standard error) when that fails. */

@@ -353,6 +353,11 @@ inline AAX_SPlugInChunk* asChunk(std::vector<uint8_t>& record)
     return reinterpret_cast<AAX_SPlugInChunk*>(record.data());
 }
 
+/** The largest state file the host reads, 16 MiB; a larger one is not read at all. The product's two chunks
+    come to about 15 kB and it reads no chunk over 1 MiB; the bound leaves room for a plug-in with far larger
+    states, and keeps a wrong file from costing the host its memory. */
+inline constexpr size_t maxStateFileBytes = size_t{16} << 20;
+
 /** The file the host writes an instance's chunks to: "GLHC", count, then per chunk its identifier,
     version, name length, name, data size and data (32-bit little-endian fields). */
 std::vector<uint8_t> serialiseChunks(const std::vector<SavedChunk>& chunks);

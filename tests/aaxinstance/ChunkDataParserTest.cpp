@@ -176,3 +176,36 @@ TEST(ChunkDataParser, NegativeSizeReadsNothing)
     EXPECT_TRUE(reader.GetEntries().empty());
 }
 } // namespace
+
+TEST(ChunkDataParser, RecordsPastTheSizeBoundAreNotRead)
+{
+    // A double entry, then zero bytes: each 4 of them reads as an entry of no type, the most a record can
+    // make. At the bound that is 16,383 entries in all; past it the record is not read at all.
+    AAX_CChunkDataParser writer;
+    writer.AddDouble("TGPS_000100", 0.25);
+    const auto entry = write(writer);
+    const auto bound = static_cast<size_t>(AAX_CChunkDataParser::kMaxChunkDataSize);
+    for (const size_t size : {bound, bound + 4})
+    {
+        SCOPED_TRACE(size);
+        auto data = entry;
+        data.resize(size, 0);
+        const auto bytes = record(data);
+        AAX_CChunkDataParser parser;
+        parser.LoadChunk(reinterpret_cast<const AAX_SPlugInChunk*>(bytes.data()));
+        double value = 0.0;
+        if (size <= bound)
+        {
+            EXPECT_EQ(parser.GetEntries().size(), 1u + (bound - entry.size()) / 4);
+            EXPECT_LE(parser.GetEntries().size(), 16383u);
+            EXPECT_TRUE(parser.FindDouble("TGPS_000100", &value));
+            EXPECT_EQ(value, 0.25);
+        }
+        else
+        {
+            EXPECT_TRUE(parser.GetEntries().empty());
+            EXPECT_FALSE(parser.FindDouble("TGPS_000100", &value));
+        }
+        EXPECT_EQ(parser.GetChunkVersion(), 7);
+    }
+}

@@ -11,6 +11,7 @@
 // and program 0 is selected again, which loads the parameters and resets the shifter: each input starts from
 // the same processor as it would in a new process.
 
+#include "outside/InputLimits.h"
 #include "processor/TonvaleGlidraAudioProcessor.h"
 
 #include <array>
@@ -150,6 +151,14 @@ inline juce::MemoryBlock asHostBlock(const uint8_t* data, size_t size)
     out.write(data, size);
     out.writeByte(0);
     return block;
+}
+
+/** A state block past the size bound is refused unread: the processor is exactly as fresh as before. */
+inline void checkBlockPastTheBoundChangedNothing(const TonvaleGlidraAudioProcessor& p, size_t blockSize)
+{
+    if (blockSize > (size_t)InputLimits::maxStateBytes &&
+        (p.lastStateXml != nullptr || !shared().fresh.isHeldBy(p)))
+        fail("a state block past the size bound was read");
 }
 
 inline void checkInvariants(TonvaleGlidraAudioProcessor& p)

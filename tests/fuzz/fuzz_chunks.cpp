@@ -4,10 +4,11 @@
 // fuzz targets of its own). Input: byte 0 picks the chunk identifier and
 // how the record's size field relates to the data, the rest is the chunk data.
 //
-// Invariants besides "no crash, no sanitizer report": SetChunk answers 0 for 'elck', -20026 for 'juce'
-// data that is no readable state (-20008 for a negative size) and -20007 for any other; every parameter stays
-// within 0..1; and after applying any 'elck' data, the chunk the object writes back compares equal to the
-// current state and reloads to the same entries.
+// Invariants besides "no crash, no sanitizer report": SetChunk answers 0 for 'elck' up to the parser's size
+// bound and -20026 past it (leaving every parameter as it was), -20026 for 'juce' data that is no readable
+// state (-20008 for a negative size) and -20007 for any other; every parameter stays within 0..1; and after
+// applying any 'elck' data, the chunk the object writes back compares equal to the current state and reloads
+// to the same entries.
 
 #include "adapter/GlidraEffectParameters.h"
 #include "aax/AAX_CChunkDataParser.h"
@@ -37,6 +38,19 @@ public:
             mParameterManager.AddParameter(
                 new AAX_CParameter<float>(id, AAX_CString(id), 0.5f, taper, display, true));
         ExcludeParameterFromChunk("MasterBypassID");
+    }
+
+    /** Every parameter's value, in order. */
+    std::vector<float> values()
+    {
+        std::vector<float> out;
+        for (int32_t i = 0; i < mParameterManager.NumParameters(); ++i)
+        {
+            float value = 0.0f;
+            mParameterManager.GetParameter(i)->GetValueAsFloat(&value);
+            out.push_back(value);
+        }
+        return out;
     }
 };
 
@@ -103,10 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
+    const auto before = controls->values();
     const AAX_Result result = controls->SetChunk(id, chunk);
     if (id != kAAX_ControlsChunkID)
     {
         check(result == AAX_ERROR_INVALID_CHUNK_ID);
+        return 0;
+    }
+    if (sizeField > AAX_CChunkDataParser::kMaxChunkDataSize)
+    {
+        check(result == AAX_ERROR_MALFORMED_CHUNK && controls->values() == before);
         return 0;
     }
     check(result == AAX_SUCCESS);

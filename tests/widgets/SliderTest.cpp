@@ -248,3 +248,43 @@ TEST(VectorSlider, LabelsFollowTheSlidersVisibility)
         EXPECT_TRUE(slider.getLabel(k)->isVisible()) << k;
 }
 } // namespace
+
+TEST(VectorSlider, TextBeyondTheInputRestrictionsReadsAsTheNumberItWrites)
+{
+    // The restrictions hold only for typing: an assistive technology sets the editor's whole text through
+    // its text interface. An exponent of ten digits and more overflows the framework's conversion (where it
+    // wraps, "50e4294967296" reads as 50); the numbers written here are infinite or zero.
+    struct Case
+    {
+        int layout, label;
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {0, 1, "1e99999999999", 1.0}, {0, 1, "-1e99999999999", 0.0}, {0, 1, "-6e-4294967296", 1.0},
+        {1, 1, "50e4294967296", 1.0}, {1, 1, "-50e4294967296", 0.0}, {1, 1, "50e-4294967297", 0.5},
+        {2, 3, "20e4294967296", 0.0}, {2, 4, "20e4294967296", 1.0},  {2, 4, "20e-99999999999", 0.0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String("layout ") + juce::String(c.layout) + " text " + c.text);
+        Orvane::Slider slider(c.layout);
+        slider.setBounds(0, 0, 200, 45);
+        slider.addToDesktop(0);
+        slider.setVisible(true);
+        slider.getSlider().setValue(0.42);
+        auto* label = slider.getLabel(c.label);
+        ASSERT_NE(label, nullptr);
+        label->showEditor();
+        auto* editor = label->getCurrentTextEditor();
+        ASSERT_NE(editor, nullptr);
+        auto* handler = editor->getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        ASSERT_NE(handler->getTextInterface(), nullptr);
+        handler->getTextInterface()->setText(c.text);
+        EXPECT_EQ(editor->getText(), c.text);
+        editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        TestSupport::deliverPostedMessages();
+        EXPECT_NEAR(slider.getSlider().getValue(), c.value, 1e-9);
+    }
+}

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzing: builds every tests/fuzz/fuzz_*.cpp as a libFuzzer target with clang (address and undefined
 # sanitizers, the whole tree instrumented for coverage) and runs each for about a minute on a scratch copy of
-# its seed corpus in tests/fuzz/corpus/<target>/, printing each target's inputs and executions per second. A
-# crash, sanitizer report, broken invariant or input that takes more than 2 s (a parser that is slow on some
-# input is a finding, not a pass) fails the check; the reproducer is kept in <build>/fuzz-artifacts/.
+# its seed corpus in tests/fuzz/corpus/<target>/ (small seeds, committed) plus large seeds up to the size
+# bounds that this script writes into the scratch copy, printing each target's inputs and executions per
+# second. A crash, sanitizer report, broken invariant or input that takes longer than the per-input timeout
+# below (a parser that is slow on some input is a finding, not a pass) fails the check; the reproducer is kept
+# in <build>/fuzz-artifacts/.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 dir="${GLIDRA_FUZZ_BUILD_DIR:-$here/build-fuzz}"
@@ -24,20 +26,99 @@ if [ "${#targets[@]}" -eq 0 ]; then
 fi
 cmake --build "$dir" --target "${targets[@]}" -j "$(nproc)"
 
+# The readers' size bounds (outside/InputLimits.h, aax/AAX_CChunkDataParser.h): a host state block 1 MiB, a
+# preset file 256 KiB, a controls chunk 64 KiB. Anything larger is refused before a byte of it is read, so
+# longer inputs would only repeat that refusal. Each target's -max_len is its reader's bound and a little more,
+# so that inputs on both sides of the bound are tried: the state targets (whose inputs are also wrapped as a
+# block, 9 bytes longer) and the chunk target (a selector byte, then the chunk: 'juce' up to the state bound,
+# 'elck' across its own) take 1 MiB + 64 bytes, the preset target 256 KiB + 64 bytes.
+state_bound=$((1 << 20))
+preset_bound=$((256 << 10))
+controls_bound=$((64 << 10))
+max_len_of() {
+    case "$1" in
+        fuzz_preset) echo $((preset_bound + 64)) ;;
+        *) echo $((state_bound + 64)) ;;
+    esac
+}
+
+# The per-input timeout. Every reader is to run in time linear in its input. The slowest inputs at max_len, the
+# large seeds below filled with value elements, take at most 0.36 s each in this instrumented build (measured on
+# an 8-core machine shared with other builds, load 4 to 9: fuzz_state 0.33 s and fuzz_program_state 0.36 s
+# at 1 MiB, fuzz_preset 0.11 s at 256 KiB, fuzz_chunks 0.02 s), about twelve times the uninstrumented build.
+# 10 s leaves them a margin of more than twenty-five, so no linear input fails because the machine is busy.
+# A hang still fails: an input that never returns, or a reading that is quadratic in some shape, which at these
+# sizes costs far more (a 1 MiB state of distinct element names in descending order, which the framework's
+# name pool inserts one by one at the front, took 71 s here).
+timeout_seconds=10
+
+# Large seeds, made here so that megabytes are not committed: documents filled to the bound and just past it.
+# fill FILE SIZE HEAD ITEM TAIL: HEAD, as many whole lines of ITEM as fit, spaces, then TAIL; exactly SIZE bytes.
+fill() {
+    local file="$1" size="$2" head="$3" item="$4" tail="$5"
+    local room=$((size - ${#head} - ${#tail}))
+    local count=$((room / (${#item} + 1)))
+    {
+        printf '%s' "$head"
+        (yes "$item" || true) | head -n "$count"
+        head -c $((room - count * (${#item} + 1))) /dev/zero | tr '\0' ' '
+        printf '%s' "$tail"
+    } >"$file"
+}
+# pad FILE SIZE SOURCE BYTE: SOURCE, then BYTE (a tr character: '\0', ' ', '\n') up to exactly SIZE bytes.
+pad() {
+    local file="$1" size="$2" source="$3" byte="$4"
+    { cat "$source"; head -c $((size - $(wc -c <"$source"))) /dev/zero | tr '\0' "$byte"; } >"$file"
+}
+large_seeds() {
+    local target="$1" out="$2" corpus="$here/tests/fuzz/corpus/$1"
+    local value='<Value property="pedalPos" type="number">0.50000</Value>'
+    local patch='<orvanePatch version="1.0"><DeviceName>Tonvale Glidra</DeviceName>'
+    local properties='<Properties deviceProductID="com.orvane.TonvaleGlidra" deviceVersion="1.0.4" presetVersion="1.2"'
+    case "$target" in
+        fuzz_state | fuzz_program_state)
+            # Raw text, and wrapped as a block 9 bytes longer: at the bound, and one byte past it.
+            local head="$patch$properties activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"\">"
+            local tail='</Channel></Preset></Properties></orvanePatch>'
+            fill "$out/large-values-at-bound.xml" $((state_bound - 9)) "$head" "$value" "$tail"
+            fill "$out/large-values-past-bound.xml" $((state_bound - 8)) "$head" "$value" "$tail"
+            local sample="$corpus/whole-default.xml"
+            if [ "$target" = fuzz_program_state ]; then
+                sample="$corpus/current-default.xml"
+            fi
+            pad "$out/large-padded-at-bound.xml" $((state_bound - 9)) "$sample" ' '
+            ;;
+        fuzz_preset)
+            fill "$out/large-values-at-bound.tgmp" "$preset_bound" "$patch$properties>" "$value" '</Properties></orvanePatch>'
+            pad "$out/large-padded-at-bound.tgmp" "$preset_bound" "$corpus/default.tgmp" '\n'
+            ;;
+        fuzz_chunks)
+            # The selector byte, then the data: 'elck' (selector 1) filled with zero bytes to its bound and
+            # one value past it, and a 'juce' chunk (selector 0) one byte past the state bound.
+            pad "$out/large-controls-at-bound" $((controls_bound + 1)) "$corpus/controls-nine-doubles" '\0'
+            pad "$out/large-controls-past-bound" $((controls_bound + 5)) "$corpus/controls-nine-doubles" '\0'
+            pad "$out/large-processor-past-bound" $((state_bound + 2)) "$corpus/processor-state" ' '
+            ;;
+    esac
+}
+
 mkdir -p "$dir/fuzz-artifacts"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 for target in "${targets[@]}"; do
-    echo "--- $target (${seconds}s)"
+    max_len="$(max_len_of "$target")"
+    echo "--- $target (${seconds}s, inputs up to $max_len bytes)"
     mkdir -p "$scratch/$target"
     if [ -d "$here/tests/fuzz/corpus/$target" ]; then
         cp -R "$here/tests/fuzz/corpus/$target/." "$scratch/$target/"
     fi
+    large_seeds "$target" "$scratch/$target"
     # libFuzzer prints a line per corpus change; keep that in a log and show it only when the run fails.
     log="$dir/fuzz-artifacts/$target.log"
-    if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=4096 -print_final_stats=1 \
+    if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout_seconds" \
+        -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$dir/fuzz-artifacts/$target-" "$scratch/$target" >"$log" 2>&1; then
         tail -n 80 "$log"
         echo "fuzz: $target failed (log: $log)"
