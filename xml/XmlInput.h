@@ -54,8 +54,6 @@ std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInByt
 /** A file's bytes (UTF-8 with or without a byte-order mark, or UTF-16 with one) parsed; nullptr as above. */
 std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes);
 
-/** The number at the start of outside text, read as the framework's String::getDoubleValue reads it, but safe
-    from an exponent too long for that conversion (cut to nine digits: the result is still infinite or zero).
- */
+/** The number at the start of outside text: NumberText::readDouble, kept under this name for the XML readers. */
 double readDouble(const juce::String& text);
 } // namespace XmlInput
