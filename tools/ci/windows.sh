@@ -260,11 +260,70 @@ echo "--- tests under wine"
 # user's folders in the prefix's registry, which every program in the prefix reads. The rest run in parallel.
 windowed='^(widgets|editor|editor_panels)_tests_'
 exclude="${GLIDRA_WIN_TEST_EXCLUDE:-}"
-# A test is tried a second time when it fails: under load wine has been seen, rarely, to end a test
-# program before its main ran. A real failure fails both times.
 quiet() { grep -v -E ' Passed +[0-9.]+ sec$|^ +Start +[0-9]+: ' || true; }
-ctest_wine=(ctest --output-on-failure --timeout 900 --repeat until-pass:2)
-(cd "$dir" && "${ctest_wine[@]}" -j "$(nproc)" -E "$windowed${exclude:+|$exclude}") | quiet
-(cd "$dir" && "${ctest_wine[@]}" -j 1 -R "$windowed" ${exclude:+-E "$exclude"}) | quiet
+ctest_wine=(ctest --output-on-failure --timeout 900)
+# What each test printed, from ctest's log of the run just made (one block per test, written whole when the
+# test ends): one line per failed or skipped test, "silent NAME" for a failure that printed nothing at all,
+# "failed NAME" for any other failure, and "skipped NAME<TAB>REASON" with the reason the test gave.
+read_ctest_log() {
+    tr -d '\r' <"$dir/Testing/Temporary/LastTest.log" | awk '
+        /^[0-9]+\/[0-9]+ Testing: / { name = $3; output = 0; printed = 0; reason = ""; skipped = 0; next }
+        /^Output:$/ { output = 1; getline; next } # the line of dashes under it
+        /^<end of output>$/ { output = 0; next }
+        output {
+            # Wine'"'"'s own start-up complaints are not the program'"'"'s output.
+            if ($0 !~ /^[[:space:]]*$/ && $0 !~ /^wine: /) printed = 1
+            if ($0 ~ /: Skipped$/) { getline; reason = $0; if ($0 !~ /^[[:space:]]*$/) printed = 1 }
+            if ($0 ~ /^\[  SKIPPED \] /) skipped = 1
+            next
+        }
+        /^Test (Failed|Fail Reason|Not Run)/ { print (printed ? "failed " : "silent ") name; next }
+        /^Test (Passed|Pass Reason|Skipped)/ {
+            if (skipped) printf "skipped %s\t%s\n", name, (reason != "" ? reason : "(no reason given)")
+            next
+        }'
+}
+silent_reruns=0
+skip_lines=()
+run_wine_tests() { # ctest options...
+    local status=0 results name failed=()
+    (cd "$dir" && "${ctest_wine[@]}" "$@") | quiet || status=$?
+    results="$(read_ctest_log)"
+    while IFS=$'\t' read -r kind reason; do
+        [ -n "$kind" ] || continue
+        name="${kind#* }"
+        case "$kind" in
+            skipped\ *) skip_lines+=("$reason") ;;
+            failed\ *) failed+=("$name") ;;
+            silent\ *)
+                # Wine has been seen, rarely and under load, to end a test program before it printed its first
+                # line. Only such a test, which checked nothing, is run again, once; a test that printed
+                # anything and failed has failed.
+                silent_reruns=$((silent_reruns + 1))
+                echo "windows: $name ended without printing anything: running it again"
+                if ! (cd "$dir" && "${ctest_wine[@]}" -R "^$(printf '%s' "$name" | sed 's/[][\.*^$()+?{}|/]/\\&/g')\$"); then
+                    failed+=("$name (again)")
+                fi
+                ;;
+        esac
+    done <<<"$results"
+    if ((${#failed[@]})); then
+        printf 'windows: failed under wine: %s\n' "${failed[@]}" >&2
+        return 1
+    fi
+    # A run that failed with no failed test in its log (ctest itself, a test program that listed no tests)
+    # still fails.
+    if ((status != 0)) && ! grep -q '^silent ' <<<"$results"; then
+        echo "windows: ctest failed (status $status) without a failed test in its log" >&2
+        return 1
+    fi
+}
+run_wine_tests -j "$(nproc)" -E "$windowed${exclude:+|$exclude}"
+run_wine_tests -j 1 -R "$windowed" ${exclude:+-E "$exclude"}
+echo "tests under wine: $silent_reruns run again after ending without any output"
+echo "tests under wine: ${#skip_lines[@]} skipped, by reason:"
+if ((${#skip_lines[@]})); then
+    printf '%s\n' "${skip_lines[@]}" | sort | uniq -c | sort -r -n | sed 's/^/  /'
+fi
 
 echo "windows: stage took $(($(date +%s) - started)) s"
