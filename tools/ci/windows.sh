@@ -7,7 +7,9 @@
 #   - glidra-host.exe gui in wine's virtual desktop, driven with real pointer events (xdotool): the foot
 #     switch, the close button, the settings file, a host resize, the saved scale, the corner resizer, and a
 #     snapshot against the Linux build's;
-#   - every test suite of the Windows tree (ctest runs them through wine).
+#   - the system's message box asking before a preset is overwritten, answered NO and YES by real clicks;
+#   - every test suite of the Windows tree (ctest runs them through wine): a failed test fails the stage
+#     (only one that ended without printing anything is run once more), and the skips are counted by reason.
 # The Linux tree build/ (which CI has built already) supplies the input signal and the Linux render.
 # Sanitizer, fuzz and ThreadSanitizer checks stay Linux-only (mingw GCC has no sanitizers).
 set -euo pipefail
@@ -253,6 +255,45 @@ echo "snapshot 650: film-strip pixels differing (of the area):$report"
 ((strips_equal)) || { echo "windows: the film strips differ from the Linux build's" >&2; exit 1; }
 echo "snapshot 650: whole view $(differing 650x650+0+0) of 422500 pixels differ; in the top bar and settings" \
     "strip (text: font rendering) $(differing 650x60+0+0) of 39000"
+
+echo "--- the system's message box: the editor's overwrite question answered with real clicks"
+# The message-box tests of the test suites skip under wine (the system's box waits for a person): here a
+# person's clicks answer it. The program saves over a preset through the editor's menu once per answer and
+# asks for each click ("click <X window> <x> <y> <button>"); "NO" must leave the file as it was and "YES"
+# must overwrite it, which the program checks.
+answers_out="$scratch/message-box-answers.out"
+: >"$answers_out"
+"$wine64" "$dir/tests/editor/editor_message_box_answers.exe" >"$answers_out" 2>&1 &
+answers_pid=$!
+answers_failed() {
+    echo "windows: message-box answers: $1; the program's output:" >&2
+    tr -d '\r' <"$answers_out" >&2
+    kill "$answers_pid" 2>/dev/null || true
+    exit 1
+}
+clicked=0
+deadline=$(($(date +%s) + 300))
+while kill -0 "$answers_pid" 2>/dev/null; do
+    request="$(tr -d '\r' <"$answers_out" | sed -n '/^click /p' | sed -n "$((clicked + 1))p")"
+    if [ -n "$request" ]; then
+        read -r _ box_window box_x box_y box_button <<<"$request"
+        # The box is on the screen before it is clicked: its X window mapped and viewable.
+        until xwininfo -id "$box_window" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+            kill -0 "$answers_pid" 2>/dev/null || answers_failed "ended while its box was being shown"
+            (($(date +%s) < deadline)) || answers_failed "the box's X window $box_window never became viewable"
+            sleep 0.1
+        done
+        xdotool mousemove --window "$box_window" "$box_x" "$box_y" click 1
+        clicked=$((clicked + 1))
+        echo "clicked $box_button in the box"
+    fi
+    (($(date +%s) < deadline)) || answers_failed "still running after 300 s"
+    sleep 0.1
+done
+wait "$answers_pid" || answers_failed "exit status $?"
+tr -d '\r' <"$answers_out" | grep -q '^\[  PASSED  \] 1 test' || answers_failed "no passed test"
+((clicked == 2)) || answers_failed "$clicked clicks asked for, 2 expected"
+echo "message box: NO left the preset as it was, YES overwrote it"
 
 echo "--- tests under wine"
 # Tests that open windows (widgets, editor) run one at a time: with several at once, each program's
