@@ -5,19 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace
 {
 using TestSupport::TemporaryUserFolders;
 
-juce::File documentsFolder()
+/** The folders the framework names now, as paths (which a failed check prints). */
+std::string documentsFolder()
 {
-    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName().toStdString();
 }
 
-juce::File sharedFolder()
+std::string sharedFolder()
 {
-    return juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory);
+    return juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory)
+        .getFullPathName()
+        .toStdString();
+}
+
+std::string path(const juce::File& f)
+{
+    return f.getFullPathName().toStdString();
 }
 
 TEST(TemporaryUserFolders, TheFrameworkNamesTheTemporaryFoldersWhileTheObjectLivesAndTheOldOnesAfter)
@@ -29,8 +38,8 @@ TEST(TemporaryUserFolders, TheFrameworkNamesTheTemporaryFoldersWhileTheObjectLiv
         const TemporaryUserFolders outer;
         outerRoot = outer.root();
         EXPECT_TRUE(outer.documents().isDirectory());
-        EXPECT_EQ(documentsFolder(), outer.documents());
-        EXPECT_EQ(sharedFolder(), outer.shared());
+        EXPECT_EQ(documentsFolder(), path(outer.documents()));
+        EXPECT_EQ(sharedFolder(), path(outer.shared()));
         if (TemporaryUserFolders::movesSharedFolder())
         {
             EXPECT_TRUE(outer.shared().isAChildOf(outer.root()));
@@ -38,11 +47,11 @@ TEST(TemporaryUserFolders, TheFrameworkNamesTheTemporaryFoldersWhileTheObjectLiv
         {
             const TemporaryUserFolders inner; // the newest wins
             EXPECT_NE(inner.root(), outer.root());
-            EXPECT_EQ(documentsFolder(), inner.documents());
-            EXPECT_EQ(sharedFolder(), inner.shared());
+            EXPECT_EQ(documentsFolder(), path(inner.documents()));
+            EXPECT_EQ(sharedFolder(), path(inner.shared()));
         }
-        EXPECT_EQ(documentsFolder(), outer.documents());
-        EXPECT_EQ(sharedFolder(), outer.shared());
+        EXPECT_EQ(documentsFolder(), path(outer.documents()));
+        EXPECT_EQ(sharedFolder(), path(outer.shared()));
     }
     EXPECT_EQ(documentsFolder(), documentsBefore);
     EXPECT_EQ(sharedFolder(), sharedBefore);

@@ -7,17 +7,16 @@
 
 namespace
 {
+#if !defined(_WIN32) // an X error handler: nothing of the kind on Windows
 TEST(XErrorHandling, AQueryOnAWindowThatDoesNotExistFailsAndTheProgramGoesOn)
 {
-#if defined(_WIN32)
-    GTEST_SKIP() << "X only";
-#endif
     SKIP_WITHOUT_DISPLAY();
     // No client owns resource id 1, so the server answers the query with BadWindow.
     const int before = toleratedXErrorCount();
     EXPECT_FALSE(isNativeWindowViewable(reinterpret_cast<void*>((juce::pointer_sized_uint)1)));
     EXPECT_EQ(toleratedXErrorCount(), before + 1);
 }
+#endif
 
 TEST(XErrorHandling, AWindowIsViewableWhileShownAndNotOnceItHasGone)
 {
