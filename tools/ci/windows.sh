@@ -297,9 +297,11 @@ echo "message box: NO left the preset as it was, YES overwrote it"
 
 echo "--- tests under wine"
 # Tests that open windows (widgets, editor) run one at a time: with several at once, each program's
-# window takes the front from the others' popup menus and closes them. So do the editor's: they move the
-# user's folders in the prefix's registry, which every program in the prefix reads. The rest run in parallel.
-windowed='^(widgets|editor|editor_panels)_tests_'
+# window takes the front from the others' popup menus and closes them. So do those that move the user's
+# folders in the prefix's registry, which every program in the prefix reads (the editor's, the test support's
+# own, the editor pictures thread test): two at once would each find the other's folders. The rest run in
+# parallel.
+windowed='^(widgets|editor|editor_panels|support)_tests_|^processor_thread_tests_EditorImageThreads\.'
 exclude="${GLIDRA_WIN_TEST_EXCLUDE:-}"
 quiet() { grep -v -E ' Passed +[0-9.]+ sec$|^ +Start +[0-9]+: ' || true; }
 ctest_wine=(ctest --output-on-failure --timeout 900)
@@ -359,12 +361,14 @@ run_wine_tests() { # ctest options...
         return 1
     fi
 }
-run_wine_tests -j "$(nproc)" -E "$windowed${exclude:+|$exclude}"
-run_wine_tests -j 1 -R "$windowed" ${exclude:+-E "$exclude"}
+tests_failed=0
+run_wine_tests -j "$(nproc)" -E "$windowed${exclude:+|$exclude}" || tests_failed=1
+run_wine_tests -j 1 -R "$windowed" ${exclude:+-E "$exclude"} || tests_failed=1
 echo "tests under wine: $silent_reruns run again after ending without any output"
 echo "tests under wine: ${#skip_lines[@]} skipped, by reason:"
 if ((${#skip_lines[@]})); then
     printf '%s\n' "${skip_lines[@]}" | sort | uniq -c | sort -r -n | sed 's/^/  /'
 fi
+((tests_failed == 0)) || { echo "windows: tests failed under wine" >&2; exit 1; }
 
 echo "windows: stage took $(($(date +%s) - started)) s"
