@@ -2,8 +2,29 @@
 
 #include "adapter/GlidraEffectParameters.h"
 
+#include <atomic>
+
 namespace Glidra::Adapter
 {
+namespace
+{
+std::atomic<GlidraEffectGUI::EditorWindows> editorWindowsQuery{nullptr};
+} // namespace
+
+void GlidraEffectGUI::setEditorWindows(EditorWindows query) noexcept
+{
+    editorWindowsQuery.store(query);
+}
+
+juce::Array<juce::Component*> GlidraEffectGUI::getEditorWindows() const
+{
+    if (editor == nullptr)
+        return {};
+    if (const auto query = editorWindowsQuery.load())
+        return query(*editor);
+    return {editor.get()};
+}
+
 GlidraEffectGUI::~GlidraEffectGUI()
 {
     deleteEditor();
@@ -107,7 +128,7 @@ acfResult GlidraEffectGUI::TimerWakeup()
 {
     // The size query comes first: it may read events off the X connection that the dispatch then hands on.
     followHostViewSize();
-    NativeView::dispatchPendingEvents();
+    NativeView::dispatchPendingEvents(getEditorWindows());
     return AAX_SUCCESS;
 }
 

@@ -39,6 +39,15 @@ public:
     AAX_Result CreateViewContainer() override;
     AAX_Result DeleteViewContainer() override;
 
+    /** Names the desktop windows that are an editor's (its own and those it opened: menus, boxes), whose
+        repaints the host's idle call hands on (Windows). */
+    using EditorWindows = juce::Array<juce::Component*> (*)(juce::AudioProcessorEditor&);
+    /** Installed by the plug-in library beside the editor factory (the adapter does not know the editor's
+        type); without it only the editor's own window counts. Any thread, before editors exist. */
+    static void setEditorWindows(EditorWindows query) noexcept;
+    /** The editor's desktop windows as the installed query names them (none without an editor). */
+    juce::Array<juce::Component*> getEditorWindows() const;
+
     /** The editor, or null when the processor has none (tests). */
     juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
     /** True while the editor sits in a host window (tests). */

@@ -8,9 +8,11 @@
     On Linux the framework's events arrive on file descriptors that only the plug-in polls, so the host's
     periodic wake-up of the GUI object must dispatch them. On Windows the host's own message loop delivers
     them, but the framework's repaints wait for a display-refresh signal that some systems never give (wine):
-    the wake-up hands the plug-in windows' pending repaints on instead.
-    Host's main thread only.
+    the wake-up hands on the pending repaints of the editor's own windows instead (where the signal works,
+    little is pending by then). Host's main thread only.
 */
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
 
@@ -27,7 +29,9 @@ struct Size
  */
 std::optional<Size> sizeOf(void* nativeView);
 
-/** Delivers the plug-in's pending events and messages (Linux) or its windows' pending repaints (Windows)
-    without waiting; returns how many rounds (Linux) or windows (Windows) it went through. */
-int dispatchPendingEvents();
+/** Delivers the plug-in's pending events and messages without waiting (Linux: the framework's event loop
+    serves the whole process, and `windows` is not used), or hands on the repaints pending for `windows`
+    (Windows: an editor's own desktop windows; a window with nothing pending is left alone). Returns how many
+    rounds (Linux) or windows (Windows) it handed on. */
+int dispatchPendingEvents(const juce::Array<juce::Component*>& windows);
 } // namespace Glidra::Adapter::NativeView

@@ -437,7 +437,7 @@ void TonvaleGlidraAudioProcessorEditor::adoptModalWindow(juce::Component& window
     window.getProperties().set(modalOwnerProperty, modalOwnerTag);
 }
 
-bool TonvaleGlidraAudioProcessorEditor::ownsModalComponent(juce::Component& modal) const
+bool TonvaleGlidraAudioProcessorEditor::ownsModalComponent(const juce::Component& modal) const
 {
     if (isParentOf(&modal))
         return true;
@@ -451,6 +451,22 @@ bool TonvaleGlidraAudioProcessorEditor::ownsModalComponent(juce::Component& moda
             return true;
     }
     return false;
+}
+
+juce::Array<juce::Component*> TonvaleGlidraAudioProcessorEditor::getOwnDesktopWindows() const
+{
+    juce::Array<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent(i);
+        if (window == nullptr)
+            continue;
+        const auto* opener = Orvane::menuTreeOpenerOf(*window);
+        if (window == this || ownsModalComponent(*window) || (opener != nullptr && isParentOf(opener)))
+            windows.add(window);
+    }
+    return windows;
 }
 
 void TonvaleGlidraAudioProcessorEditor::dismissOwnModalComponents()

@@ -97,6 +97,10 @@ public:
         (menus parented to it), adopted windows, and the menus its controls opened (the options menu, the
         preset list and the MIDI-learn menus). */
     void dismissOwnModalComponents();
+    /** Every desktop window that is this editor's: its own window (when it is on the desktop), the menus its
+        controls opened with their sub-menus, and its adopted windows. Another instance's windows in the same
+        host are not. Message thread only. */
+    juce::Array<juce::Component*> getOwnDesktopWindows() const;
 
     /** The processor this editor shows (the panels reach its services through it). */
     TonvaleGlidraAudioProcessor& getProcessor() noexcept { return processor; }
@@ -105,7 +109,7 @@ private:
     void createPedalControls();
     void createPanels();
     void updateControlsFromParameters();
-    bool ownsModalComponent(juce::Component& modal) const;
+    bool ownsModalComponent(const juce::Component& modal) const;
     /** The file images, decoded once and shared by every editor while one of them is open. */
     static juce::Image embeddedImage(const char* data, int size);
     /** The image cache's key of a file image (the one embeddedImage files it under). */

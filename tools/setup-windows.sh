@@ -3,13 +3,15 @@
 #
 # Debian ships mingw builds of zlib only, but Debian's JUCE uses the system's png, jpeg, flac, ogg and
 # vorbis, and the plug-in reads outside XML with expat. This script fetches Debian's own source packages of
-# those libraries, pinned to the versions below (the ones the Linux build links), and builds each as a static
-# library for x86_64-w64-mingw32,
+# those libraries, of the same upstream versions as Debian 12's packages that the Linux build links, pinned
+# to the revisions below, and builds each as a static library for x86_64-w64-mingw32,
 # together with googletest from /usr/src/googletest. Everything goes into .deps-win/ (not tracked):
 #   .deps-win/apt/      a deb-src list and apt state of our own (the system's lists stay untouched)
 #   .deps-win/src/      unpacked sources and build trees
 #   .deps-win/prefix/   the installed headers and archives that cmake/MingwW64Toolchain.cmake finds
-# Safe to run again: a library whose stamp names the pinned version is not rebuilt.
+# Each library's stamp (.deps-win/prefix/.stamp-NAME) holds the Debian revision that was built, read from
+# the unpacked source's changelog, and the script ends by printing them all. Safe to run again: a library
+# whose stamp names the pinned revision, or a newer one of the same upstream version, is not rebuilt.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 deps="${GLIDRA_WIN_DEPS_DIR:-$here/.deps-win}"
@@ -19,7 +21,9 @@ jobs="$(nproc)"
 
 # Debian source package = version, pinned. The mirror keeps only the newest security revision of a
 # package (and may list one it cannot serve); when the pinned revision cannot be fetched, the newest
-# fetchable revision of the same upstream version is taken (and said), never another upstream version.
+# fetchable revision of the same upstream version is taken (and said, and stamped), never another
+# upstream version. The Linux build links whichever revision apt installed, so the two builds share the
+# upstream version, not necessarily the Debian revision.
 sources=(
     "libpng1.6=1.6.39-2+deb12u5"
     "libjpeg-turbo=1:2.1.5-2"
@@ -87,11 +91,19 @@ write_source_list() {
     rm -f "$list"
 }
 
+source_revision() { # unpacked source directory -> the Debian revision it holds (its changelog's top entry)
+    dpkg-parsechangelog -l "$1/debian/changelog" -S Version 2>/dev/null || echo 0
+}
+
 fetch_source() { # name=version -> unpacked directory in $deps/src
     local pin="$1" name="${1%%=*}" version="${1#*=}"
     local upstream_full="$version" upstream="${version#*:}"
     upstream="${upstream%-*}"
     local dir="$deps/src/$name-$upstream"
+    # A tree unpacked by an earlier run for an older pin is fetched again.
+    if [ -d "$dir" ] && ! dpkg --compare-versions "$(source_revision "$dir")" ge "$version"; then
+        rm -rf "$dir"
+    fi
     if [ ! -d "$dir" ]; then
         if [ ! -s "$apt_dir/sources.list" ]; then
             write_source_list
@@ -124,7 +136,20 @@ cmake_build() { # source-dir build-name [cmake args...]
     cmake --install "$build" >/dev/null
 }
 
-built() { [ -f "$prefix/.stamp-$1" ] && [ "$(cat "$prefix/.stamp-$1")" = "$2" ]; }
+built() { # name pinned-version: built already from the pinned revision or a newer one of its upstream version
+    local stamp="$prefix/.stamp-$1" have
+    [ -f "$stamp" ] || return 1
+    have="$(cat "$stamp")"
+    [ "$(upstream_of "$have")" = "$(upstream_of "$2")" ] && dpkg --compare-versions "$have" ge "$2" || return 1
+    # A stamp that disagrees with the unpacked source (written by an older version of this script, which
+    # stamped the pin whatever it had built) is not trusted: the library is built and stamped again.
+    local dir="$deps/src/$1-$(upstream_of "$2")"
+    [ ! -d "$dir" ] || [ "$(source_revision "$dir")" = "$have" ]
+}
+upstream_of() { # Debian version -> upstream version (no epoch, no revision)
+    local v="${1#*:}"
+    echo "${v%-*}"
+}
 mark() { echo "$2" >"$prefix/.stamp-$1"; }
 
 export GLIDRA_WIN_DEPS="$prefix"
@@ -134,8 +159,10 @@ for pin in "${sources[@]}"; do
     if built "$name" "$version"; then
         continue
     fi
-    echo "setup-windows: building $name $version"
+    echo "setup-windows: building $name (pinned $version)"
     dir="$(fetch_source "$pin")"
+    revision="$(source_revision "$dir")"
+    [ "$revision" != 0 ] || { echo "setup-windows: $dir has no readable debian/changelog" >&2; exit 1; }
     case "$name" in
         libpng1.6)
             cmake_build "$dir" png -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
@@ -174,7 +201,8 @@ for pin in "${sources[@]}"; do
                 -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
             ;;
     esac
-    mark "$name" "$version"
+    mark "$name" "$revision"
+    echo "setup-windows: built $name $revision"
 done
 
 gtest_version="$(dpkg-query -W -f='${Version}' libgtest-dev)"
@@ -183,4 +211,10 @@ if ! built googletest "$gtest_version"; then
     cmake_build /usr/src/googletest googletest -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
     mark googletest "$gtest_version"
 fi
-echo "setup-windows: done ($prefix)"
+summary=()
+for pin in "${sources[@]}"; do
+    summary+=("${pin%%=*} $(cat "$prefix/.stamp-${pin%%=*}")")
+done
+summary+=("googletest $(cat "$prefix/.stamp-googletest")")
+echo "setup-windows: libraries in $prefix (Debian revisions built):"
+printf '  %s\n' "${summary[@]}"

@@ -38,4 +38,28 @@ juce::Component* menuOpenerOf(const juce::Component& window)
         return mark->opener.getComponent();
     return nullptr;
 }
+
+juce::Component* menuTreeOpenerOf(const juce::Component& window)
+{
+    if (auto* opener = menuOpenerOf(window))
+        return opener;
+    // The framework names its menu windows "menu"; index 0 of the modal stack is the newest.
+    auto& manager = *juce::ModalComponentManager::getInstance();
+    const int count = manager.getNumModalComponents();
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        if (manager.getModalComponent(i) != &window)
+            continue;
+        for (int below = i + 1; below < count; ++below)
+        {
+            auto* parent = manager.getModalComponent(below);
+            if (parent == nullptr || window.getName() != "menu" || parent->getName() != "menu")
+                return nullptr;
+            if (auto* opener = menuOpenerOf(*parent))
+                return opener;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
 } // namespace Orvane

@@ -23,4 +23,10 @@ void openMenuFor(juce::Component& opener, const std::function<void()>& show);
 /** The component that opened a menu window through `openMenuFor`; nullptr for any other window, or when the
     opener is gone. */
 juce::Component* menuOpenerOf(const juce::Component& window);
+
+/** As `menuOpenerOf`, and for a sub-menu's window the opener of the menu it belongs to. The framework opens a
+    sub-menu later, unmarked, as a modal window of its own right above the menu window it hangs from, so a
+    menu window that is modal right above a marked menu (or above another such sub-menu) belongs to that
+    menu. nullptr for any other window. */
+juce::Component* menuTreeOpenerOf(const juce::Component& window);
 } // namespace Orvane

@@ -4,6 +4,7 @@
 
 #include "aax/AAX_Module.h"
 #include "adapter/GlidraDescription.h"
+#include "adapter/GlidraEffectGUI.h"
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
 namespace
@@ -12,6 +13,14 @@ namespace
 [[maybe_unused]] const bool editorInstalled = []
 {
     TonvaleGlidraAudioProcessor::setEditorFactory(&Orvane::Tonvale::createGlidraEditor);
+    // The GUI object hands on the repaints of the editor's own windows only, which the editor names.
+    Glidra::Adapter::GlidraEffectGUI::setEditorWindows(
+        [](juce::AudioProcessorEditor& editor)
+        {
+            if (auto* glidra = dynamic_cast<TonvaleGlidraAudioProcessorEditor*>(&editor))
+                return glidra->getOwnDesktopWindows();
+            return juce::Array<juce::Component*>{&editor};
+        });
     return true;
 }();
 } // namespace

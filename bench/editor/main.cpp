@@ -1,13 +1,15 @@
 // Measures the editor as a host sees it, on one display (run under xvfb-run -a; the Windows build under wine
 // with an X display, or on Windows):
 //
-//   editor_bench --size 650 --seconds 3 [--rounds 5]
+//   editor_bench --size 650 --seconds 3 [--rounds 5] [--menu-alpha A]
 //
 // For a first editor (images not yet decoded) and a second editor of another instance while the first is
 // open: the time from createEditor to the first frame painted in a real window, and the resident memory each
 // adds. Then the CPU share (of one core) of the process with one open editor, idle and with the pedal
 // automated by a host thread at 100 changes a second, beside the same process with no window and with an
-// empty window of the framework's for comparison. Prints one line per figure.
+// empty window of the framework's for comparison. Then, with the editor's options menu open and nothing
+// changing, how often the menu's window and the editor's are painted and the CPU share (--menu-alpha below 1
+// draws the menu translucent, which makes its window a transparent one). Prints one line per figure.
 
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
@@ -53,13 +55,20 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
+/** The open editors: on Windows each has a GUI object whose wake-up hands on its own windows' repaints. */
+std::vector<TonvaleGlidraAudioProcessorEditor*> openEditors;
+
 #if JUCE_WINDOWS
-/** The host's periodic wake-up of the plug-in's GUI object (100 times a second), which on Windows hands the
-    editor's pending repaints on as the plug-in does in a host (see adapter/GlidraNativeView). */
+/** The host's periodic wake-up of each editor's GUI object (100 times a second), which on Windows hands the
+    pending repaints of that editor's windows on as the plug-in does in a host (see adapter/GlidraNativeView). */
 struct HostWakeUp : juce::Timer
 {
     HostWakeUp() { startTimer(10); }
-    void timerCallback() override { Glidra::Adapter::NativeView::dispatchPendingEvents(); }
+    void timerCallback() override
+    {
+        for (auto* editor : openEditors)
+            Glidra::Adapter::NativeView::dispatchPendingEvents(editor->getOwnDesktopWindows());
+    }
 };
 #endif
 
@@ -83,6 +92,8 @@ struct Options
     int size = 650;
     double seconds = 3.0;
     int rounds = 5;
+    /** Below 1: the options menu is drawn with this opacity, so that its window is a transparent one. */
+    float menuAlpha = 1.0f;
 };
 
 double best(std::vector<double> values)
@@ -168,6 +179,8 @@ struct OpenEditor
         if (editor == nullptr)
             return false;
         constructMilliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        if (auto* glidra = dynamic_cast<TonvaleGlidraAudioProcessorEditor*>(editor.get()))
+            openEditors.push_back(glidra);
         editor->addAndMakeVisible(probe);
         probe.setBounds(editor->getLocalBounds());
         // Opaque, as the plug-in puts it into a host's window (a window that is not would be composited).
@@ -188,6 +201,7 @@ struct OpenEditor
     {
         if (editor == nullptr)
             return;
+        openEditors.erase(std::remove(openEditors.begin(), openEditors.end(), editor.get()), openEditors.end());
         processor.editorBeingDeleted(editor.get());
         editor->removeChildComponent(&probe);
         editor.reset();
@@ -213,6 +227,58 @@ double cpuShare(double seconds, const std::function<void(std::atomic<bool>&)>& d
     return (cpuSeconds() - cpuBefore) / wall;
 }
 
+/** The editor's options menu, opened as a click on its button does, with a probe laid over its window. */
+struct OpenMenu
+{
+    juce::Component::SafePointer<juce::Component> window;
+    std::shared_ptr<FrameProbe> probe;
+};
+
+OpenMenu openOptionsMenu(OpenEditor& open, float alpha)
+{
+    OpenMenu menu;
+    auto* editor = dynamic_cast<TonvaleGlidraAudioProcessorEditor*>(open.editor.get());
+    if (editor == nullptr || editor->topPanel_ == nullptr)
+        return menu;
+    if (alpha < 1.0f)
+    {
+        auto& lookAndFeel = editor->topPanel_->getMenu().menuLookAndFeel;
+        lookAndFeel.setColour(juce::PopupMenu::backgroundColourId,
+                              lookAndFeel.findColour(juce::PopupMenu::backgroundColourId).withAlpha(alpha));
+    }
+    // The framework closes the menu of an application whose windows have no focus: the editor's window
+    // takes it first, as a click on the menu's button would give it.
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    editor->toFront(true);
+    while ((editor->getPeer() == nullptr || !editor->getPeer()->isFocused()) && Clock::now() < deadline)
+        juce::dispatchNextMessageOnSystemQueue(false);
+    editor->topPanel_->getMenu().showPresetMenu();
+    while (menu.window == nullptr && Clock::now() < deadline)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent(i); c != nullptr && c->getName() == "menu" && c->isShowing())
+                menu.window = c;
+        if (menu.window == nullptr)
+            juce::dispatchNextMessageOnSystemQueue(false);
+    }
+    if (menu.window == nullptr)
+        return menu;
+    // The probe is the window's last child, over everything: it is painted whenever any part of the window is.
+    // The window owns its children by pointer only; the probe leaves it before it goes.
+    auto* window = menu.window.getComponent();
+    menu.probe = std::shared_ptr<FrameProbe>(new FrameProbe,
+                                             [safe = menu.window](FrameProbe* p)
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->removeChildComponent(p);
+                                                 delete p;
+                                             });
+    window->addAndMakeVisible(*menu.probe);
+    menu.probe->setBounds(window->getLocalBounds());
+    return menu;
+}
+
 double decodedImageBytes()
 {
     // Width x height x 4 bytes of every film strip and the face (the pitch and level strips are shared).
@@ -233,6 +299,8 @@ int main(int argc, char** argv)
             options.seconds = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--rounds") == 0)
             options.rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--menu-alpha") == 0)
+            options.menuAlpha = juce::jlimit(0.1f, 1.0f, (float)std::atof(argv[i + 1]));
     }
 
 #if !JUCE_WINDOWS
@@ -333,6 +401,33 @@ int main(int argc, char** argv)
                 baselineCpu * 100.0, emptyWindowCpu * 100.0, idle * 100.0, automated * 100.0);
             std::printf("frames_painted idle=%d automated=%d\n", idlePaints,
                         first->probe.paints - paintsBefore - idlePaints);
+
+            // The idle editor with its options menu open: how often the menu's window and the editor's are
+            // painted while nothing changes, and what that costs.
+            const auto menu = openOptionsMenu(*first, options.menuAlpha);
+            if (menu.window == nullptr)
+            {
+                std::fprintf(stderr, "editor_bench: the options menu did not open\n");
+                status = 1;
+            }
+            else
+            {
+                runMessageLoop(1.0); // its opening frames
+                const int menuBefore = menu.probe->paints;
+                const int editorBefore = first->probe.paints;
+                const auto started = Clock::now();
+                const double menuOpenCpu = cpuShare(options.seconds);
+                const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+                const bool stillOpen = menu.window != nullptr && menu.window->isShowing();
+                std::printf("menu_open paints_per_second menu=%.1f editor=%.1f cpu_percent=%.2f%s\n",
+                            (menu.probe->paints - menuBefore) / wall, (first->probe.paints - editorBefore) / wall,
+                            menuOpenCpu * 100.0, stillOpen ? "" : " (the menu closed meanwhile)");
+                std::printf("menu_window %s, painted %d times since it opened; windows of the process: %d\n",
+                            menu.window != nullptr && menu.window->isOpaque() ? "opaque" : "transparent",
+                            menu.probe->paints, juce::ComponentPeer::getNumPeers());
+                juce::PopupMenu::dismissAllActiveMenus();
+                runMessageLoop(0.5);
+            }
         }
         first.reset();
     }

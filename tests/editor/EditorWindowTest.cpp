@@ -3,11 +3,13 @@
 #include "EditorTestSupport.h"
 #include "support/PumpMessagesUntil.h"
 
+#include "editor/AboutBox.h"
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Settings = Orvane::Tonvale::EditorSettings;
 
@@ -361,6 +363,50 @@ TEST_F(EditorFixture, ResizeEndsThisEditorsOwnMenusAndLeavesAnotherInstancesOpen
         EXPECT_EQ(myMenu, nullptr) << "an ended menu's window goes";
         EXPECT_EQ(othersMenu, nullptr);
     }
+}
+
+TEST_F(EditorFixture, OwnDesktopWindowsAreItsWindowItsMenusWithTheirSubMenusAndItsBoxes)
+{
+    // The windows whose repaints the plug-in's GUI object hands on: this editor's, never another instance's.
+    SKIP_WITHOUT_DISPLAY();
+    processor.uiScale = 1.0f;
+    auto mine = open();
+    TonvaleGlidraAudioProcessor otherProcessor;
+    auto other = std::make_unique<Editor>(otherProcessor);
+    mine->addToDesktop(0);
+    other->addToDesktop(0);
+
+    mine->topPanel_->getMenu().showPresetMenu();
+    juce::Component::SafePointer<juce::Component> myMenu(newestModal());
+    ASSERT_NE(myMenu, nullptr);
+    // The framework opens a sub-menu later, as a window of its own: "User Interface Size", the sixth item,
+    // by the keys a person would use.
+    for (int item = 0; item < 6; ++item)
+        myMenu->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    myMenu->keyPressed(juce::KeyPress(juce::KeyPress::rightKey));
+    juce::Component::SafePointer<juce::Component> mySubMenu(newestModal());
+    ASSERT_TRUE(mySubMenu != nullptr && mySubMenu != myMenu && mySubMenu->isOnDesktop());
+    // Another instance's menu opened after it sits above it among the modal windows.
+    other->topPanel_->getPresetList().getComboBox().showPopup();
+    juce::Component::SafePointer<juce::Component> othersMenu(newestModal());
+    ASSERT_TRUE(othersMenu != nullptr && othersMenu != mySubMenu);
+    Orvane::Tonvale::About::launchAboutBox(mine.get(), false);
+    juce::Component::SafePointer<juce::Component> myBox(newestModal());
+    ASSERT_TRUE(myBox != nullptr && myBox->isOnDesktop());
+
+    const auto sorted = [](juce::Array<juce::Component*> windows)
+    {
+        windows.sort();
+        return std::vector<juce::Component*>(windows.begin(), windows.end());
+    };
+    EXPECT_EQ(sorted(mine->getOwnDesktopWindows()),
+              sorted({mine.get(), myMenu.getComponent(), mySubMenu.getComponent(), myBox.getComponent()}));
+    EXPECT_EQ(sorted(other->getOwnDesktopWindows()), sorted({other.get(), othersMenu.getComponent()}));
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    other.reset();
+    mine.reset(); // and its About box with it
+    TestSupport::deliverPostedMessages(3);
 }
 
 TEST_F(EditorFixture, ClosingWritesTheSettingsAndANewEditorReadsThem)

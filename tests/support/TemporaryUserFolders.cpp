@@ -12,26 +12,47 @@
 #include <cstdlib>
 #endif
 
+#include <iterator>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace TestSupport
 {
 namespace
 {
+/** Fails the set-up with its reason: the caller (a test, its fixture or the test program's environment) ends
+    with that message instead of running with the real folders. */
+[[noreturn]] void fail(const juce::String& reason)
+{
+    throw std::runtime_error(("temporary user folders: " + reason).toStdString());
+}
+
 juce::File makeRoot(const juce::File& parent)
 {
     const auto base =
         parent != juce::File() ? parent : juce::File::getSpecialLocation(juce::File::tempDirectory);
-    base.createDirectory();
-    // A fresh name even when several test programs make theirs at once.
-    for (;;)
+    if (const auto made = base.createDirectory(); made.failed())
+        fail("cannot make " + base.getFullPathName() + ": " + made.getErrorMessage());
+    // A fresh name even when several test programs make theirs at once. A random 64-bit name that exists
+    // already is all but impossible, so the attempts are few; the bound is for a folder that cannot be made
+    // at all (read-only, full disk), which must end with its reason rather than loop.
+    constexpr int attempts = 16;
+    juce::String lastError;
+    for (int i = 0; i < attempts; ++i)
     {
         const auto folder = base.getChildFile(
             "glidra-user-folders-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
-        if (!folder.exists() && folder.createDirectory().wasOk())
+        if (folder.exists())
+            continue;
+        const auto made = folder.createDirectory();
+        if (made.wasOk() && folder.isDirectory())
             return folder;
+        lastError = made.getErrorMessage();
     }
+    fail("cannot make a folder in " + base.getFullPathName() + " (" + juce::String(attempts) +
+         " attempts): " + (lastError.isNotEmpty() ? lastError : juce::String("every name was taken")));
 }
 
 #if defined(_WIN32)
@@ -68,14 +89,17 @@ std::optional<std::pair<DWORD, std::vector<BYTE>>> readValue(HKEY root, const wc
     return value;
 }
 
-bool writeValue(HKEY root, const wchar_t* key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size)
+/** Writes a registry value; the system's error code (ERROR_SUCCESS when written). */
+LSTATUS writeValue(HKEY root, const wchar_t* key, const wchar_t* name, DWORD type, const BYTE* data, DWORD size)
 {
     HKEY handle = nullptr;
-    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
-        return false;
-    const bool ok = RegSetValueExW(handle, name, 0, type, data, size) == ERROR_SUCCESS;
+    if (const auto opened =
+            RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr);
+        opened != ERROR_SUCCESS)
+        return opened;
+    const auto written = RegSetValueExW(handle, name, 0, type, data, size);
     RegCloseKey(handle);
-    return ok;
+    return written;
 }
 
 void deleteValue(HKEY root, const wchar_t* key, const wchar_t* name)
@@ -87,13 +111,29 @@ void deleteValue(HKEY root, const wchar_t* key, const wchar_t* name)
     RegCloseKey(handle);
 }
 
-bool pointAt(RegistryValue& value, const juce::File& folder)
+/** The system's text for an error code. */
+juce::String describeError(LSTATUS code)
+{
+    wchar_t text[512] = {};
+    const auto length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                       (DWORD)code, 0, text, (DWORD)std::size(text), nullptr);
+    const auto message = length > 0 ? juce::String(text).trim() : juce::String("no text");
+    return "error " + juce::String((int)code) + " (" + message + ")";
+}
+
+/** Points the value at the folder, keeping the value it had; an empty text when done, else the reason. */
+juce::String pointAt(RegistryValue& value, const juce::File& folder)
 {
     value.previous = readValue(value.root, value.key, value.name);
     const auto path = folder.getFullPathName();
     const auto* text = path.toWideCharPointer();
-    return writeValue(value.root, value.key, value.name, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                      (DWORD)((path.length() + 1) * sizeof(wchar_t)));
+    const auto written = writeValue(value.root, value.key, value.name, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                                    (DWORD)((path.length() + 1) * sizeof(wchar_t)));
+    if (written == ERROR_SUCCESS)
+        return {};
+    value.previous.reset(); // nothing was changed: nothing to put back
+    return juce::String("cannot set \"") + juce::String(value.name) + "\" under " + juce::String(value.key) + ": " +
+           describeError(written);
 }
 
 void restore(const RegistryValue& value)
@@ -112,22 +152,46 @@ struct TemporaryUserFolders::Saved
 #if defined(_WIN32)
     RegistryValue documents{HKEY_CURRENT_USER, kShellFolders, L"Personal", {}};
     RegistryValue shared{HKEY_LOCAL_MACHINE, kShellFolders, L"Common AppData", {}};
+    bool documentsMoved = false;
+    bool sharedMoved = false;
 #else
     std::optional<juce::String> home;
     std::optional<juce::String> xdgConfigHome;
+    bool moved = false;
 #endif
 };
 
 TemporaryUserFolders::TemporaryUserFolders(const juce::File& parent)
     : root_(makeRoot(parent)), saved_(std::make_unique<Saved>())
 {
-    documents().createDirectory();
+    // A failure ends the constructor with an exception, so the destructor will not run: put back what was
+    // changed so far here.
+    try
+    {
+        moveFolders();
+    }
+    catch (...)
+    {
+        restoreFolders();
+        root_.deleteRecursively();
+        throw;
+    }
+}
+
+void TemporaryUserFolders::moveFolders()
+{
+    if (const auto made = documents().createDirectory(); made.failed())
+        fail("cannot make " + documents().getFullPathName() + ": " + made.getErrorMessage());
 #if defined(_WIN32)
     // The shell answers only for folders that exist.
-    shared().createDirectory();
-    const bool moved = pointAt(saved_->documents, documents()) && pointAt(saved_->shared, shared());
-    jassert(moved);
-    juce::ignoreUnused(moved);
+    if (const auto made = shared().createDirectory(); made.failed())
+        fail("cannot make " + shared().getFullPathName() + ": " + made.getErrorMessage());
+    if (const auto error = pointAt(saved_->documents, documents()); error.isNotEmpty())
+        fail("the documents folder stays where it is: " + error);
+    saved_->documentsMoved = true;
+    if (const auto error = pointAt(saved_->shared, shared()); error.isNotEmpty())
+        fail("the shared application-data folder stays where it is: " + error);
+    saved_->sharedMoved = true;
 #else
     const auto keep = [](const char* name) -> std::optional<juce::String>
     {
@@ -136,18 +200,35 @@ TemporaryUserFolders::TemporaryUserFolders(const juce::File& parent)
     };
     saved_->home = keep("HOME");
     saved_->xdgConfigHome = keep("XDG_CONFIG_HOME");
-    ::setenv("HOME", root_.getFullPathName().toRawUTF8(), 1);
+    saved_->moved = true;
+    if (::setenv("HOME", root_.getFullPathName().toRawUTF8(), 1) != 0)
+        fail("cannot set HOME");
     // The documents folder follows HOME unless a user-dirs file says otherwise; there is none in the new one.
     ::unsetenv("XDG_CONFIG_HOME");
 #endif
+    // What counts is what the framework now answers: code under test finds its folders through it.
+    const auto check = [](juce::File::SpecialLocationType type, const char* what, const juce::File& expected)
+    {
+        const auto actual = juce::File::getSpecialLocation(type);
+        if (actual != expected)
+            fail(juce::String("the framework still names ") + what + " " + actual.getFullPathName() +
+                 " instead of " + expected.getFullPathName());
+    };
+    check(juce::File::userDocumentsDirectory, "the documents folder", documents());
+    if (movesSharedFolder())
+        check(juce::File::commonApplicationDataDirectory, "the shared application-data folder", shared());
 }
 
-TemporaryUserFolders::~TemporaryUserFolders()
+void TemporaryUserFolders::restoreFolders()
 {
 #if defined(_WIN32)
-    restore(saved_->shared);
-    restore(saved_->documents);
+    if (std::exchange(saved_->sharedMoved, false))
+        restore(saved_->shared);
+    if (std::exchange(saved_->documentsMoved, false))
+        restore(saved_->documents);
 #else
+    if (!std::exchange(saved_->moved, false))
+        return;
     const auto put = [](const char* name, const std::optional<juce::String>& value)
     {
         if (value)
@@ -158,6 +239,11 @@ TemporaryUserFolders::~TemporaryUserFolders()
     put("HOME", saved_->home);
     put("XDG_CONFIG_HOME", saved_->xdgConfigHome);
 #endif
+}
+
+TemporaryUserFolders::~TemporaryUserFolders()
+{
+    restoreFolders();
     root_.deleteRecursively();
 }
 

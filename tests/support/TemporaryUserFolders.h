@@ -11,7 +11,12 @@
       temporary folder. Under wine they live in the prefix, which CI makes afresh for each run.
 
     The previous values come back when the object goes, and the temporary folder is deleted. Objects nest
-    (the newest wins). Main thread only; not for code running on other threads meanwhile. */
+    (the newest wins). Main thread only; not for code running on other threads meanwhile.
+
+    When the folders cannot be moved (no folder can be made, a registry value cannot be written, or the
+    framework still names the old folders afterwards), the constructor puts back what it changed and throws
+    std::runtime_error with the reason: the test (or its fixture, or the program's test environment) then
+    fails with that message, and nothing runs against the real folders. */
 
 #include <juce_core/juce_core.h>
 
@@ -20,7 +25,8 @@ namespace TestSupport
 class TemporaryUserFolders
 {
 public:
-    /** Makes a fresh folder inside `parent` (the system's temporary folder when none is given). */
+    /** Makes a fresh folder inside `parent` (the system's temporary folder when none is given) and moves the
+        folders into it; throws std::runtime_error with the reason when it cannot. */
     explicit TemporaryUserFolders(const juce::File& parent = {});
     ~TemporaryUserFolders();
     TemporaryUserFolders(const TemporaryUserFolders&) = delete;
@@ -45,6 +51,9 @@ public:
     }
 
 private:
+    void moveFolders();
+    void restoreFolders();
+
     juce::File root_;
     struct Saved;
     std::unique_ptr<Saved> saved_;

@@ -2,12 +2,22 @@
 #include "XDisplayAtoms.h"
 
 #if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 // Windows (under wine too) has its own window manager: nothing to prepare.
 void prepareXAtoms() {}
 void releaseXAtoms() {}
 bool isNativeWindowViewable(void* nativeHandle)
 {
-    return nativeHandle != nullptr;
+    // A handle exists from the moment the framework makes the window, shown or not: what a step waits for
+    // is the window shown, it and every window above it (the X server's "viewable").
+    return nativeHandle != nullptr && IsWindow((HWND)nativeHandle) && IsWindowVisible((HWND)nativeHandle);
 }
 int toleratedXErrorCount()
 {

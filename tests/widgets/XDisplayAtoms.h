@@ -12,8 +12,8 @@
 void prepareXAtoms();
 void releaseXAtoms();
 
-/** True when the native window (a peer's handle) is mapped and viewable on the X server. Without X
-    (Windows) any existing window counts. */
+/** True when the native window (a peer's handle) is mapped and viewable on the X server; on Windows, when
+    the window and the windows above it are visible (`IsWindowVisible`). */
 bool isNativeWindowViewable(void* nativeHandle);
 
 /** The number of X errors that the handler let pass as a vanished window so far. */

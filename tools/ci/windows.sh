@@ -7,7 +7,9 @@
 #   - glidra-host.exe gui in wine's virtual desktop, driven with real pointer events (xdotool): the foot
 #     switch, the close button, the settings file, a host resize, the saved scale, the corner resizer, and a
 #     snapshot against the Linux build's;
-#   - every test suite of the Windows tree (ctest runs them through wine).
+#   - the system's message box asking before a preset is overwritten, answered NO and YES by real clicks;
+#   - every test suite of the Windows tree (ctest runs them through wine): a failed test fails the stage
+#     (only one that ended without printing anything is run once more), and the skips are counted by reason.
 # The Linux tree build/ (which CI has built already) supplies the input signal and the Linux render.
 # Sanitizer, fuzz and ThreadSanitizer checks stay Linux-only (mingw GCC has no sanitizers).
 set -euo pipefail
@@ -254,17 +256,119 @@ echo "snapshot 650: film-strip pixels differing (of the area):$report"
 echo "snapshot 650: whole view $(differing 650x650+0+0) of 422500 pixels differ; in the top bar and settings" \
     "strip (text: font rendering) $(differing 650x60+0+0) of 39000"
 
+echo "--- the system's message box: the editor's overwrite question answered with real clicks"
+# The message-box tests of the test suites skip under wine (the system's box waits for a person): here a
+# person's clicks answer it. The program saves over a preset through the editor's menu once per answer and
+# asks for each click ("click <X window> <x> <y> <button>"); "NO" must leave the file as it was and "YES"
+# must overwrite it, which the program checks.
+answers_out="$scratch/message-box-answers.out"
+: >"$answers_out"
+"$wine64" "$dir/tests/editor/editor_message_box_answers.exe" >"$answers_out" 2>&1 &
+answers_pid=$!
+answers_failed() {
+    echo "windows: message-box answers: $1; the program's output:" >&2
+    tr -d '\r' <"$answers_out" >&2
+    kill "$answers_pid" 2>/dev/null || true
+    exit 1
+}
+clicked=0
+deadline=$(($(date +%s) + 300))
+while kill -0 "$answers_pid" 2>/dev/null; do
+    request="$(tr -d '\r' <"$answers_out" | sed -n '/^click /p' | sed -n "$((clicked + 1))p")"
+    if [ -n "$request" ]; then
+        read -r _ box_window box_x box_y box_button <<<"$request"
+        # The box is on the screen before it is clicked: its X window mapped and viewable.
+        until xwininfo -id "$box_window" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+            kill -0 "$answers_pid" 2>/dev/null || answers_failed "ended while its box was being shown"
+            (($(date +%s) < deadline)) || answers_failed "the box's X window $box_window never became viewable"
+            sleep 0.1
+        done
+        xdotool mousemove --window "$box_window" "$box_x" "$box_y" click 1
+        clicked=$((clicked + 1))
+        echo "clicked $box_button in the box"
+    fi
+    (($(date +%s) < deadline)) || answers_failed "still running after 300 s"
+    sleep 0.1
+done
+wait "$answers_pid" || answers_failed "exit status $?"
+tr -d '\r' <"$answers_out" | grep -q '^\[  PASSED  \] 1 test' || answers_failed "no passed test"
+((clicked == 2)) || answers_failed "$clicked clicks asked for, 2 expected"
+echo "message box: NO left the preset as it was, YES overwrote it"
+
 echo "--- tests under wine"
 # Tests that open windows (widgets, editor) run one at a time: with several at once, each program's
-# window takes the front from the others' popup menus and closes them. So do the editor's: they move the
-# user's folders in the prefix's registry, which every program in the prefix reads. The rest run in parallel.
-windowed='^(widgets|editor|editor_panels)_tests_'
+# window takes the front from the others' popup menus and closes them. So do those that move the user's
+# folders in the prefix's registry, which every program in the prefix reads (the editor's, the test support's
+# own, the editor pictures thread test): two at once would each find the other's folders. The rest run in
+# parallel.
+windowed='^(widgets|editor|editor_panels|support)_tests_|^processor_thread_tests_EditorImageThreads\.'
 exclude="${GLIDRA_WIN_TEST_EXCLUDE:-}"
-# A test is tried a second time when it fails: under load wine has been seen, rarely, to end a test
-# program before its main ran. A real failure fails both times.
 quiet() { grep -v -E ' Passed +[0-9.]+ sec$|^ +Start +[0-9]+: ' || true; }
-ctest_wine=(ctest --output-on-failure --timeout 900 --repeat until-pass:2)
-(cd "$dir" && "${ctest_wine[@]}" -j "$(nproc)" -E "$windowed${exclude:+|$exclude}") | quiet
-(cd "$dir" && "${ctest_wine[@]}" -j 1 -R "$windowed" ${exclude:+-E "$exclude"}) | quiet
+ctest_wine=(ctest --output-on-failure --timeout 900)
+# What each test printed, from ctest's log of the run just made (one block per test, written whole when the
+# test ends): one line per failed or skipped test, "silent NAME" for a failure that printed nothing at all,
+# "failed NAME" for any other failure, and "skipped NAME<TAB>REASON" with the reason the test gave.
+read_ctest_log() {
+    tr -d '\r' <"$dir/Testing/Temporary/LastTest.log" | awk '
+        /^[0-9]+\/[0-9]+ Testing: / { name = $3; output = 0; printed = 0; reason = ""; skipped = 0; next }
+        /^Output:$/ { output = 1; getline; next } # the line of dashes under it
+        /^<end of output>$/ { output = 0; next }
+        output {
+            # Wine'"'"'s own start-up complaints are not the program'"'"'s output.
+            if ($0 !~ /^[[:space:]]*$/ && $0 !~ /^wine: /) printed = 1
+            if ($0 ~ /: Skipped$/) { getline; reason = $0; if ($0 !~ /^[[:space:]]*$/) printed = 1 }
+            if ($0 ~ /^\[  SKIPPED \] /) skipped = 1
+            next
+        }
+        /^Test (Failed|Fail Reason|Not Run)/ { print (printed ? "failed " : "silent ") name; next }
+        /^Test (Passed|Pass Reason|Skipped)/ {
+            if (skipped) printf "skipped %s\t%s\n", name, (reason != "" ? reason : "(no reason given)")
+            next
+        }'
+}
+silent_reruns=0
+skip_lines=()
+run_wine_tests() { # ctest options...
+    local status=0 results name failed=()
+    (cd "$dir" && "${ctest_wine[@]}" "$@") | quiet || status=$?
+    results="$(read_ctest_log)"
+    while IFS=$'\t' read -r kind reason; do
+        [ -n "$kind" ] || continue
+        name="${kind#* }"
+        case "$kind" in
+            skipped\ *) skip_lines+=("$reason") ;;
+            failed\ *) failed+=("$name") ;;
+            silent\ *)
+                # Wine has been seen, rarely and under load, to end a test program before it printed its first
+                # line. Only such a test, which checked nothing, is run again, once; a test that printed
+                # anything and failed has failed.
+                silent_reruns=$((silent_reruns + 1))
+                echo "windows: $name ended without printing anything: running it again"
+                if ! (cd "$dir" && "${ctest_wine[@]}" -R "^$(printf '%s' "$name" | sed 's/[][\.*^$()+?{}|/]/\\&/g')\$"); then
+                    failed+=("$name (again)")
+                fi
+                ;;
+        esac
+    done <<<"$results"
+    if ((${#failed[@]})); then
+        printf 'windows: failed under wine: %s\n' "${failed[@]}" >&2
+        return 1
+    fi
+    # A run that failed with no failed test in its log (ctest itself, a test program that listed no tests)
+    # still fails.
+    if ((status != 0)) && ! grep -q '^silent ' <<<"$results"; then
+        echo "windows: ctest failed (status $status) without a failed test in its log" >&2
+        return 1
+    fi
+}
+tests_failed=0
+run_wine_tests -j "$(nproc)" -E "$windowed${exclude:+|$exclude}" || tests_failed=1
+run_wine_tests -j 1 -R "$windowed" ${exclude:+-E "$exclude"} || tests_failed=1
+echo "tests under wine: $silent_reruns run again after ending without any output"
+echo "tests under wine: ${#skip_lines[@]} skipped, by reason:"
+if ((${#skip_lines[@]})); then
+    printf '%s\n' "${skip_lines[@]}" | sort | uniq -c | sort -r -n | sed 's/^/  /'
+fi
+((tests_failed == 0)) || { echo "windows: tests failed under wine" >&2; exit 1; }
 
 echo "windows: stage took $(($(date +%s) - started)) s"
