@@ -4,6 +4,7 @@
     and the user presets, and on Windows the shared data folder), pumping the message loop, and the check for
     a usable display. JUCE is initialised once per test program. */
 
+#include "support/SkipOrFail.h"
 #include "support/TemporaryUserFolders.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,4 +38,4 @@ bool hasDisplay();
 
 #define SKIP_WITHOUT_DISPLAY()                                                                               \
     if (!EditorTest::hasDisplay())                                                                           \
-    GTEST_SKIP() << "needs a display: run under xvfb-run -a"
+    GLIDRA_SKIP_OR_FAIL("needs a display: run under xvfb-run -a")

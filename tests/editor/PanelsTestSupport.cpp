@@ -11,11 +11,33 @@ namespace PanelsSupport
 {
 namespace
 {
+/** The framework asks once per program whether zenity or kdialog can show its file choosers (it runs
+    `which`, found through PATH), and a chooser of theirs would open outside the tests' reach. Asked first
+    here, with a PATH that finds no program at all, the answer is no for the whole program: the tests drive
+    the framework's own chooser on every machine, with or without those tools installed. */
+void keepNativeFileChoosersOutOfReach()
+{
+#if !defined(_WIN32)
+    const juce::String oldPath = juce::String::fromUTF8(std::getenv("PATH"));
+    const juce::TemporaryFile noPrograms;
+    ASSERT_TRUE(noPrograms.getFile().createDirectory().wasOk());
+    TestSupport::setEnvironmentVariable("PATH", noPrograms.getFile().getFullPathName().toRawUTF8());
+    const bool native = juce::FileChooser::isPlatformDialogAvailable();
+    TestSupport::setEnvironmentVariable("PATH", oldPath.toRawUTF8());
+    noPrograms.getFile().deleteRecursively();
+    EXPECT_FALSE(native) << "the framework found a native file chooser with nothing on PATH";
+#endif
+}
+
 /** Moves the user's folders to fresh temporary ones before any test runs, and removes them at the end. */
 class TemporaryFolders : public ::testing::Environment
 {
 public:
-    void SetUp() override { folders = std::make_unique<TestSupport::TemporaryUserFolders>(); }
+    void SetUp() override
+    {
+        keepNativeFileChoosersOutOfReach();
+        folders = std::make_unique<TestSupport::TemporaryUserFolders>();
+    }
     void TearDown() override { folders.reset(); }
 
     static inline std::unique_ptr<TestSupport::TemporaryUserFolders> folders;
@@ -98,34 +120,9 @@ void closeAllAlerts()
     TestSupport::deliverPostedMessages(3);
 }
 
-RecordingOpener::RecordingOpener()
+juce::StringArray xdgOpenCalls(const TestSupport::RecordingXdgOpen& xdgOpen)
 {
-    folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("glidra-xdg-open", "", false);
-    EXPECT_TRUE(folder.createDirectory().wasOk());
-    log = folder.getChildFile("calls.log");
-    const auto script = folder.getChildFile("xdg-open");
-    // Unix line ends: a carriage return after "#!/bin/sh" would name an interpreter that does not exist.
-    script.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log.getFullPathName() + "'\n", false,
-                           false, "\n");
-    script.setExecutePermission(true);
-    oldPath = juce::String::fromUTF8(std::getenv("PATH"));
-    TestSupport::setEnvironmentVariable("PATH", (folder.getFullPathName() + ":" + oldPath).toRawUTF8());
-}
-
-RecordingOpener::~RecordingOpener()
-{
-    TestSupport::setEnvironmentVariable("PATH", oldPath.toRawUTF8());
-    folder.deleteRecursively();
-}
-
-juce::StringArray RecordingOpener::calls() const
-{
-    // The framework starts each opener in a shell of its own and never waits for it: once no child
-    // process is left, every call has been written (and none can follow).
     EXPECT_TRUE(TestSupport::waitForChildProcesses());
-    auto lines = juce::StringArray::fromLines(log.loadFileAsString().trimEnd());
-    lines.removeEmptyStrings();
-    return lines;
+    return xdgOpen.calls();
 }
 } // namespace PanelsSupport

@@ -1,12 +1,13 @@
 #pragma once
 
 /** Helpers for the editor's panel tests: temporary user folders for everything that writes user files, preset
-    files made by a real processor, a recording `xdg-open`, and the message-box recorder. The framework is
-    started once for the program (the widget tests' environment). */
+    files made by a real processor, the calls of the recording `xdg-open`, and the message-box recorder. The
+    framework is started once for the program (the widget tests' environment). */
 
 #include "../widgets/WidgetsTestSupport.h"
 
 #include "processor/TonvaleGlidraAudioProcessor.h"
+#include "support/RecordingXdgOpen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -69,18 +70,8 @@ bool answerAlert(const juce::String& buttonText);
 /** Closes every open alert window without an answer the tests care about. */
 void closeAllAlerts();
 
-/** A recording `xdg-open` first on PATH: every call appends its argument as one line. */
-class RecordingOpener
-{
-public:
-    RecordingOpener();
-    ~RecordingOpener();
-    /** The arguments received, once every shell that the framework started has ended. */
-    juce::StringArray calls() const;
-
-private:
-    juce::File folder;
-    juce::File log;
-    juce::String oldPath;
-};
+/** The calls the recording `xdg-open` received (one entry per call, sorted), once every shell the framework
+    started has ended: it never waits for them, and once none is left every call has been recorded and none
+    can follow. */
+juce::StringArray xdgOpenCalls(const TestSupport::RecordingXdgOpen& xdgOpen);
 } // namespace PanelsSupport

@@ -276,8 +276,9 @@ TEST_F(PresetMenuTest, SaveAsOpensTheChooserAndSavesWhatIsTyped)
 {
     SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
-    if (juce::File("/usr/bin/zenity").exists() || juce::File("/usr/bin/kdialog").exists())
-        GTEST_SKIP() << "a native chooser would open outside the test's reach";
+    // The framework's own chooser, which the test can read and answer (the program keeps zenity and kdialog
+    // out of the framework's reach).
+    ASSERT_FALSE(juce::FileChooser::isPlatformDialogAvailable());
     processor.setParameterNotifyingHost(1, 0.66f);
     activePath() = ""; // Save on a channel without a path acts as Save As
 
@@ -393,7 +394,7 @@ TEST_F(PresetMenuTest, FoldersManualAndHomePageOpenThroughXdgOpen)
 {
     SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
-    PanelsSupport::RecordingOpener opener;
+    TestSupport::RecordingXdgOpen xdgOpen;
     const auto manual = Menu::userManualFile();
     EXPECT_EQ(manual, juce::File::getSpecialLocation(juce::File::commonApplicationDataDirectory)
                           .getChildFile("Orvane/User Manuals/TonvaleGlidra Manual.pdf"));
@@ -406,9 +407,9 @@ TEST_F(PresetMenuTest, FoldersManualAndHomePageOpenThroughXdgOpen)
     if (!manual.existsAsFile())
         menu().handleMenuCommand(Menu::userManualItem);
 
-    // The framework starts each opener in a process of its own, so the two calls may land in either order.
-    auto calls = opener.calls();
-    calls.sort(false);
+    // The framework starts each opener in a process of its own, so the two calls may land in either order
+    // (they come sorted).
+    const auto calls = PanelsSupport::xdgOpenCalls(xdgOpen);
     ASSERT_EQ(calls.size(), 2) << calls.joinIntoString("\n");
     EXPECT_EQ(calls[0], juce::URL(presetFolder()).toString(false));
     EXPECT_TRUE(calls[0].startsWith("file:///"));
@@ -425,7 +426,7 @@ TEST_F(PresetMenuTest, FoldersManualAndHomePageOpenThroughXdgOpen)
 TEST_F(PresetMenuTest, DocumentsOpenAsAddressesTheShellPassesOn)
 {
     SKIP_WHERE_BOXES_ARE_NATIVE();
-    PanelsSupport::RecordingOpener opener;
+    TestSupport::RecordingXdgOpen xdgOpen;
     // An executable document is opened, never run; spaces, quotes and "$" (which the shell would expand
     // inside the framework's double quotes) reach xdg-open intact.
     const auto file = presetFolder().getChildFile("A \"Manual\" $HOME $(id).pdf");
@@ -434,7 +435,7 @@ TEST_F(PresetMenuTest, DocumentsOpenAsAddressesTheShellPassesOn)
     file.setExecutePermission(true);
     EXPECT_TRUE(Menu::openWithSystem(file));
 
-    const auto calls = opener.calls();
+    const auto calls = PanelsSupport::xdgOpenCalls(xdgOpen);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(calls[0].startsWith("file:///"));
     EXPECT_EQ(juce::URL(calls[0]).getLocalFile(), file) << calls[0];

@@ -5,17 +5,21 @@
 #include "editor/ApplicationInfo.h"
 #include "host/lib/InstanceHost.h"
 #include "support/RecordingXdgOpen.h"
+#include "support/SkipOrFail.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -222,13 +226,17 @@ bool onPath(const char* program)
 class Desktop
 {
 public:
-    static Desktop* get()
+    /** The program's desktop, started on the first call; nullptr when it cannot be, and then `problem` says
+        why (the same for every test). */
+    static Desktop* get(std::string& problem)
     {
+        static std::string why;
         static std::unique_ptr<Desktop> desktop = []
         {
-            auto d = std::unique_ptr<Desktop>(new Desktop());
+            auto d = std::unique_ptr<Desktop>(new Desktop(why));
             return d->display.empty() ? nullptr : std::move(d);
         }();
+        problem = why;
         return desktop.get();
     }
 
@@ -255,6 +263,15 @@ public:
 
     /** The framework's open popup menu window (a preset list is one too), or empty. */
     std::string menuWindow() const { return xdotoolOutput({"search", "--onlyvisible", "--name", "^menu$"}); }
+
+    /** Every open popup menu window (a menu and its open sub-menus). */
+    std::vector<std::string> menuWindows() const
+    {
+        Child search({"xdotool", "search", "--onlyvisible", "--name", "^menu$"}, {{"DISPLAY", display}},
+                     true);
+        search.wait();
+        return search.output();
+    }
 
     /** Waits up to `limit` for a menu window to show; its id, or empty. */
     std::string waitForMenuWindow(std::chrono::milliseconds limit) const
@@ -355,36 +372,73 @@ private:
         return !probe.output().empty() && probe.output().front().find("window id") != std::string::npos;
     }
 
-    Desktop()
+    explicit Desktop(std::string& problem)
     {
-        if (!onPath("Xvfb") || !onPath("openbox") || !onPath("xdotool") || !onPath("xprop") ||
-            !onPath("xwd") || !onPath("convert"))
+        std::string missing;
+        for (const char* tool :
+             {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "xwd", "convert", "import"})
+            if (!onPath(tool))
+                missing += (missing.empty() ? "" : ", ") + std::string(tool);
+        if (!missing.empty())
+        {
+            problem = "needs " + missing + " on PATH (tools/setup.sh installs them)";
             return;
+        }
         // The server names its free display number on the given descriptor once it is ready.
         int fds[2];
         if (::pipe(fds) != 0)
+        {
+            problem = "no pipe for Xvfb to name its display on: " + std::string(std::strerror(errno));
             return;
-        server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd",
-                                                                  std::to_string(fds[1]), "-screen", "0",
-                                                                  "1600x1400x24", "-nolisten", "tcp",
-                                                                  // A server that resets when its last
-                                                                  // client leaves drops whoever connects
-                                                                  // meanwhile (a probe ending as openbox
-                                                                  // or the host starts).
-                                                                  "-noreset"},
-                                         std::map<std::string, std::string>{}, false);
+        }
+        // -noreset: a server that resets when its last client leaves drops whoever connects meanwhile (a
+        // probe ending as openbox or the host starts).
+        server = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     "1600x1400x24", "-nolisten", "tcp", "-noreset"},
+            std::map<std::string, std::string>{}, false, serverLog.getFullPathName().toStdString());
         ::close(fds[1]);
-        pollfd p{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (::poll(&p, 1, 10000) > 0 && ::read(fds[0], number, sizeof number - 1) > 0)
-            display = ":" + std::to_string(std::atoi(number));
+        // Xvfb writes the number and a line end once it accepts clients, and the pipe ends when Xvfb does:
+        // wait for either. The limit only guards against a server that hangs without ending.
+        std::string named;
+        bool pipeEnded = false;
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (server->started() && !pipeEnded && named.find('\n') == std::string::npos)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{fds[0], POLLIN, 0};
+            if (left <= 0ms || (::poll(&p, 1, (int)left.count()) < 0 && errno != EINTR))
+                break;
+            if ((p.revents & (POLLIN | POLLHUP)) == 0)
+                continue;
+            char buffer[16];
+            const auto n = ::read(fds[0], buffer, sizeof buffer);
+            if (n > 0)
+                named.append(buffer, (size_t)n);
+            pipeEnded = n == 0 || (n < 0 && errno != EINTR);
+        }
         ::close(fds[0]);
-        if (display.empty())
+        if (named.find('\n') != std::string::npos)
+        {
+            // openbox starts on it later, and names itself on the root window once it manages the screen
+            // (windowManagerReady).
+            display = std::string(":").append(std::to_string(std::atoi(named.c_str())));
             return;
-        // openbox names itself on the root window once it manages the screen (windowManagerReady).
+        }
+        if (!server->started())
+            problem = "Xvfb could not be started";
+        else if (pipeEnded)
+            problem =
+                "Xvfb ended without naming a display (exit status " + std::to_string(server->wait()) + ")";
+        else
+            problem = "Xvfb named no display in 120 s";
+        problem += "; it said: " + serverLog.loadFileAsString().toStdString();
     }
 
     std::string display;
+    juce::TemporaryFile serverLogHolder{".log"};
+    juce::File serverLog = serverLogHolder.getFile();
     juce::TemporaryFile wmLogHolder{".log"};
     juce::File wmLog = wmLogHolder.getFile();
     std::unique_ptr<Child> server;
@@ -396,11 +450,10 @@ struct RealWindow : ::testing::Test
 {
     void SetUp() override
     {
-        desktop = Desktop::get();
-        if (desktop == nullptr)
-            GTEST_SKIP()
-                << "needs Xvfb, openbox, xdotool, xprop, xwd and convert (tools/setup.sh installs them)";
         std::string problem;
+        desktop = Desktop::get(problem);
+        if (desktop == nullptr)
+            GLIDRA_SKIP_OR_FAIL("no X server and window manager of the test's own: " + problem);
         ASSERT_TRUE(desktop->windowManagerReady(problem))
             << "no window manager on the test's X server: " << problem;
         home = juce::File::createTempFile("glidra-home");
@@ -519,25 +572,6 @@ struct RealWindow : ::testing::Test
     int size = 650;
 };
 
-/** A shown menu window other than `except`, waiting up to 15 s; "" if none. */
-std::string shownMenu(const Desktop& desktop, const std::string& except = {})
-{
-    std::string found;
-    eventually(
-        [&]
-        {
-            Child search({"xdotool", "search", "--onlyvisible", "--name", "^menu$"},
-                         {{"DISPLAY", desktop.name()}}, true);
-            search.wait();
-            for (const auto& id : search.output())
-                if (id != except)
-                    found = id;
-            return !found.empty();
-        },
-        15s);
-    return found;
-}
-
 /** Moves the pointer onto (x, y) of a menu window and lets it rest there, as a person does, so the menu
     highlights the row (and opens a sub-menu). The rest only makes a first click likely to count: what the
     click did is checked, and a click the menu ignored is repeated. */
@@ -548,6 +582,68 @@ bool restOn(const Desktop& desktop, const std::string& menu, int x, int y)
         desktop.xdotool({"mousemove", "--window", menu, std::to_string(x), std::to_string(y)});
     std::this_thread::sleep_for(600ms);
     return moved;
+}
+
+/** A person's action (a click, the pointer coming to rest on a row and a click) that is to bring about
+    `reached`. A window can miss a click that comes before it can take it, and a menu ignores one while it
+    settles: a person then clicks again. So does this, but only after an action that visibly did nothing
+    (`unchanged`: the screen is still as it was before it), and with the same wait for the same state after
+    each try; an action that changed something else ends it as a failure, since what the test checks would
+    no longer follow from that click. `what` names the state in the failure's message. */
+::testing::AssertionResult actUntil(const char* what, const std::function<bool()>& act,
+                                    const std::function<bool()>& reached,
+                                    const std::function<bool()>& unchanged,
+                                    std::chrono::milliseconds wait = 15s)
+{
+    constexpr int attempts = 4;
+    for (int attempt = 1; attempt <= attempts; ++attempt)
+    {
+        if (!act())
+            return ::testing::AssertionFailure()
+                   << "xdotool could not act (try " << attempt << ") for " << what;
+        if (eventually(reached, wait))
+            return ::testing::AssertionSuccess();
+        // Looked at once more: the state may have come just as the wait ended.
+        if (reached())
+            return ::testing::AssertionSuccess();
+        if (!unchanged())
+            return ::testing::AssertionFailure()
+                   << "try " << attempt << " changed something else, and not to what was wanted: " << what;
+    }
+    return ::testing::AssertionFailure() << attempts << " tries visibly did nothing; wanted: " << what;
+}
+
+/** Gives the plug-in's window the focus, then clicks (x, y) with `button` until a menu window (a menu, the
+    preset list) shows; its id, or "" with the reason added as a failure. A click that opened nothing and
+    left the focus where it was came before the window could see it, and is repeated. */
+std::string openMenu(RealWindow& w, int x, int y, int button = 1)
+{
+    if (!w.focus())
+    {
+        ADD_FAILURE() << "the window never got the keyboard focus";
+        return {};
+    }
+    std::string menu;
+    const auto opened = actUntil(
+        "a menu window", [&] { return w.click(x, y, button); },
+        [&] { return !(menu = w.desktop->menuWindow()).empty(); },
+        [&] { return w.desktop->menuWindow().empty() && w.desktop->hasFocus(w.window); });
+    EXPECT_TRUE(opened);
+    return opened ? menu : std::string();
+}
+
+/** Chooses the row at (x, y) of the open menu window `menu`, as a person does: the pointer rests on it and
+    clicks. Choosing closes the menu; a click that left it open was ignored while it settled, and is
+    repeated. */
+::testing::AssertionResult chooseRow(RealWindow& w, const std::string& menu, int x, int y)
+{
+    return actUntil(
+        "the menu closing on the chosen row",
+        [&] {
+            return restOn(*w.desktop, menu, x, y) && w.desktop->xdotool({"click", "1"});
+        },
+        [&] { return w.desktop->menuWindow().empty(); }, [&] { return w.desktop->menuWindow() == menu; },
+        10s);
 }
 
 // Centres of the controls in a 650-pixel window (their design-space bounds halved).
@@ -596,30 +692,14 @@ TEST_F(RealWindow, DraggingThePedalUpMovesPedalPos)
 TEST_F(RealWindow, ARightClickOnTheFootSwitchOffersTheMidiLearnMenuWhoseClearItemClearsTheMapping)
 {
     ASSERT_FALSE(open().empty());
-    // A menu stays open only while the plug-in's window has the focus (open() waits for it). A right-click
-    // that opened nothing came before the window could see it: a person clicks again.
-    std::string menu;
-    for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt)
-    {
-        ASSERT_TRUE(focus());
-        ASSERT_TRUE(click(footSwitchX, footSwitchY, 3));
-        menu = desktop->waitForMenuWindow(15s);
-    }
+    // A menu stays open only while the plug-in's window has the focus.
+    const auto menu = openMenu(*this, footSwitchX, footSwitchY, 3);
     ASSERT_FALSE(menu.empty()) << "no menu window appeared";
     // The menu holds "Learn", a separator and "Clear Controllers": the last row is the bottom of the window.
+    // A click that closed the menu is judged by the mapping it left.
     const auto [w, h] = desktop->windowSize(menu);
     ASSERT_GT(h, 24);
-    // As a person does: the pointer moves onto the item and rests there (the menu highlights it), then
-    // clicks. A menu ignores a click that comes while it is still settling; a click that left it open
-    // changed nothing and is repeated, while one that closed it is judged by the mapping it left.
-    bool closed = false;
-    for (int attempt = 0; attempt < 4 && !closed; ++attempt)
-    {
-        ASSERT_TRUE(restOn(*desktop, menu, w / 2, h - 12));
-        ASSERT_TRUE(desktop->xdotool({"click", "1"}));
-        closed = eventually([&] { return desktop->menuWindow().empty(); }, 10s);
-    }
-    EXPECT_TRUE(closed) << "choosing an item closes the menu";
+    EXPECT_TRUE(chooseRow(*this, menu, w / 2, h - 12));
 
     auto state = closeAndReadState();
     ASSERT_NE(state, nullptr);
@@ -713,26 +793,12 @@ TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
     ASSERT_FALSE(open().empty());
 
     // Channel B, then Bravo from the list: row 2 of a two-row list. The window takes the clicks in order.
-    // A click on the box that opened no list came before the window could see it: a person clicks again.
     ASSERT_TRUE(click(channelBX, topBarY));
-    std::string list;
-    for (int attempt = 0; attempt < 3 && list.empty(); ++attempt)
-    {
-        ASSERT_TRUE(click(presetBoxX, topBarY));
-        list = desktop->waitForMenuWindow(15s);
-    }
+    const auto list = openMenu(*this, presetBoxX, topBarY);
     ASSERT_FALSE(list.empty()) << "the preset list did not open";
     const auto [w, h] = desktop->windowSize(list);
     ASSERT_GT(h, 20);
-    // A click the list ignored while settling leaves it open and is repeated.
-    bool chosen = false;
-    for (int attempt = 0; attempt < 4 && !chosen; ++attempt)
-    {
-        ASSERT_TRUE(restOn(*desktop, list, w / 2, h * 3 / 4));
-        ASSERT_TRUE(desktop->xdotool({"click", "1"}));
-        chosen = eventually([&] { return desktop->menuWindow().empty(); }, 10s);
-    }
-    ASSERT_TRUE(chosen) << "the preset list stayed open";
+    ASSERT_TRUE(chooseRow(*this, list, w / 2, h * 3 / 4));
     EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 30s).has_value())
         << "the host hears Bravo's pedal";
 
@@ -823,19 +889,34 @@ bool aboutBoxDrawn(const Desktop& desktop, const ScreenWindow& box, const juce::
            picture.getPixelAt(1 + (int)(5 * scale), box.height / 2) == juce::Colour(0xff000000);
 }
 
-/** Clicks the top bar's logo of a window of `editorSize` pixels and waits for the box to show, drawn and
-    with the focus. A click that opened nothing may have come before the window could see it: the logo is
-    clicked again, as a person would, up to three times. A box that shows and then goes, or never gets the
-    focus, is a failure. */
+/** Gives the plug-in's window of `editorSize` pixels the focus and clicks the top bar's logo until the box
+    shows (mapped, maybe not yet drawn or focused); a click that showed no box, opened no menu and left the
+    focus where it was came before the window could see it, and is repeated. */
+std::optional<ScreenWindow> showAboutBox(RealWindow& w, int editorSize)
+{
+    if (!w.focus())
+    {
+        ADD_FAILURE() << "the window never got the keyboard focus";
+        return std::nullopt;
+    }
+    std::optional<ScreenWindow> box;
+    const auto shown = actUntil(
+        "the About box", [&] { return w.click(logoX * editorSize / 650, topBarY * editorSize / 650); },
+        [&] { return (box = aboutBox(*w.desktop, editorSize)).has_value(); },
+        [&]
+        {
+            return !aboutBox(*w.desktop, editorSize).has_value() && w.desktop->menuWindow().empty() &&
+                   w.desktop->hasFocus(w.window);
+        });
+    EXPECT_TRUE(shown);
+    return shown ? box : std::nullopt;
+}
+
+/** Opens the About box with the logo (showAboutBox) and waits for it to be drawn and to have the focus. A
+    box that shows and then goes, or never gets the focus, is a failure. */
 std::optional<ScreenWindow> openAboutBox(RealWindow& w, int editorSize)
 {
-    std::optional<ScreenWindow> box;
-    for (int attempt = 0; attempt < 3 && !box; ++attempt)
-    {
-        if (!w.click(logoX * editorSize / 650, topBarY * editorSize / 650))
-            return std::nullopt;
-        eventually([&] { return (box = aboutBox(*w.desktop, editorSize)).has_value(); }, 15s);
-    }
+    auto box = showAboutBox(w, editorSize);
     if (!box)
         return std::nullopt;
     const auto file = w.home.getChildFile("about-check.png");
@@ -885,13 +966,7 @@ TEST_F(RealWindow, ALogoClickAsSoonAsTheAboutBoxShowsOpensThePageAndLeavesTheBox
     for (int round = 1; round <= 3; ++round)
     {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(focus());
-        std::optional<ScreenWindow> box;
-        for (int attempt = 0; attempt < 3 && !box; ++attempt)
-        {
-            ASSERT_TRUE(click(logoX, topBarY));
-            eventually([&] { return (box = aboutBox(*desktop, 650)).has_value(); }, 15s);
-        }
+        const auto box = showAboutBox(*this, 650);
         ASSERT_TRUE(box.has_value()) << "the logo did not open the box";
         ASSERT_TRUE(desktop->xdotool(
             {"mousemove", std::to_string(box->x + 1 + 114), std::to_string(box->y + 1 + 99), "click", "1"}));
@@ -912,31 +987,55 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
     ASSERT_FALSE(open().empty());
     ASSERT_TRUE(openAboutBox(*this, 650).has_value());
 
-    // With the box open, the options menu's resize: the click on the menu button takes the focus from the
-    // box, which closes; the menu opens, and "User Interface Size" (its last row, above a closing separator)
-    // > "Resize to Large" (the third row of the sizes) makes the window 919. On a slow machine (a sanitizer
-    // build) a click can be lost or a menu still be settling when the pointer comes: then the box or the
-    // menus are closed with a click on the face (on no control) and the whole choice is made again.
-    bool resized = false;
-    for (int attempt = 0; attempt < 4 && !resized; ++attempt)
-    {
-        if (attempt > 0)
+    // With the box open, a click on the options button takes the focus from the box, which closes. Nothing
+    // else is clicked until it has (a click that left the box open and opened nothing is repeated): only
+    // that click can have closed it. The menu opens with the same click when the window manager moved the
+    // focus before it handed the click on; when the box saw the click first, it ended on it and the button
+    // never got it, so the button is clicked again, now with no box in the way.
+    const auto before = host->output().size();
+    ASSERT_TRUE(actUntil(
+        "the About box closing", [&] { return click(optionsX, topBarY); },
+        [&] { return !aboutBox(*desktop, 650).has_value(); },
+        [&] { return aboutBox(*desktop, 650).has_value() && desktop->menuWindow().empty(); }))
+        << "the click on the options button left the box open";
+    auto menu = desktop->waitForMenuWindow(15s);
+    if (menu.empty())
+        menu = openMenu(*this, optionsX, topBarY);
+    ASSERT_FALSE(menu.empty()) << "the options menu did not open";
+
+    // "User Interface Size" (the menu's last row, above a closing separator) shows the sizes when the
+    // pointer rests on it (a rest that showed nothing while the menu settled is made again); "Resize to
+    // Large" (the third row of the sizes) makes the window 919. A click that left both menus open and the
+    // size as it was was ignored while the menus settled, and is repeated.
+    std::string sizes;
+    ASSERT_TRUE(actUntil(
+        "the sizes sub-menu", [&] { return restOn(*desktop, menu, 60, 135); },
+        [&]
         {
-            ASSERT_TRUE(click(60, 200));
-            ASSERT_TRUE(eventually([&] { return desktop->menuWindow().empty(); })) << "the menus stayed open";
-            ASSERT_TRUE(focus());
-        }
-        ASSERT_TRUE(click(optionsX, topBarY));
-        const auto menu = shownMenu(*desktop);
-        if (menu.empty() || !restOn(*desktop, menu, 60, 135))
-            continue;
-        const auto sizes = shownMenu(*desktop, menu);
-        if (sizes.empty() || !restOn(*desktop, sizes, 60, 47))
-            continue;
-        ASSERT_TRUE(desktop->xdotool({"click", "1"}));
-        resized = host->waitForLine("view-size 919x919", 15s).has_value();
-    }
-    EXPECT_TRUE(resized) << "Resize to Large";
+            for (const auto& id : desktop->menuWindows())
+                if (id != menu)
+                    sizes = id;
+            return !sizes.empty();
+        },
+        [&] { return desktop->menuWindows() == std::vector<std::string>{menu}; }));
+    const auto menusShown = [&]
+    {
+        const auto ids = desktop->menuWindows();
+        return std::find(ids.begin(), ids.end(), menu) != ids.end() &&
+               std::find(ids.begin(), ids.end(), sizes) != ids.end();
+    };
+    EXPECT_TRUE(actUntil(
+        "Resize to Large",
+        [&] {
+            return restOn(*desktop, sizes, 60, 47) && desktop->xdotool({"click", "1"});
+        },
+        [&] { return host->waitForLine("view-size 919x919", 100ms).has_value(); },
+        [&]
+        {
+            const auto& lines = host->output();
+            return menusShown() && std::none_of(lines.begin() + (long)before, lines.end(),
+                                                [](const auto& l) { return l.rfind("view-size ", 0) == 0; });
+        }));
     EXPECT_FALSE(aboutBox(*desktop, 650).has_value());
     EXPECT_FALSE(aboutBox(*desktop, 919).has_value());
 
@@ -999,16 +1098,8 @@ TEST_F(RealWindow, AHostResizeEndsTheEditorsOpenMenuPresetListAndMidiLearnMenu)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // A menu stays open only while the plug-in's window has the focus; a click that opened nothing came
-        // before the window could see it, and a person clicks again.
-        std::string menu;
-        for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt)
-        {
-            ASSERT_TRUE(focus());
-            ASSERT_TRUE(click(at(c.x), at(c.y), c.button));
-            menu = desktop->waitForMenuWindow(15s);
-        }
-        ASSERT_FALSE(menu.empty()) << "the menu did not open";
+        // A menu stays open only while the plug-in's window has the focus.
+        ASSERT_FALSE(openMenu(*this, at(c.x), at(c.y), c.button).empty()) << "the menu did not open";
 
         size += 50;
         const auto sizeText = std::to_string(size);
@@ -1034,29 +1125,15 @@ TEST_F(RealWindow, ABadPresetFileChosenInTheBrowserAnswersAtOnceAndTheBrowserGoe
     ASSERT_TRUE(folder.getChildFile("Alpha.tgmp").replaceWithText("<->&<!--<;<?\?>?"));
     ASSERT_FALSE(open().empty());
 
-    // Opens the preset list and chooses the row at `fraction` of its height, as the browser test does: the
-    // pointer rests on the row before the click (a list ignores a click while it settles, and such a click
-    // is repeated); true once the list has closed.
+    // Opens the preset list and chooses the row at `fraction` of its height, as the browser test does; true
+    // once the list has closed.
     const auto choose = [this](double fraction)
     {
-        std::string list;
-        for (int attempt = 0; attempt < 3 && list.empty(); ++attempt)
-        {
-            click(60, 200); // the face, on no control: the window takes the focus
-            click(presetBoxX, topBarY);
-            list = desktop->waitForMenuWindow(15s);
-        }
+        const auto list = openMenu(*this, presetBoxX, topBarY);
         if (list.empty())
-            return false;
+            return ::testing::AssertionFailure() << "the preset list did not open";
         const auto [w, h] = desktop->windowSize(list);
-        for (int attempt = 0; attempt < 4; ++attempt)
-        {
-            if (!restOn(*desktop, list, w / 2, (int)(h * fraction)) || !desktop->xdotool({"click", "1"}))
-                return false;
-            if (eventually([&] { return desktop->menuWindow().empty(); }, 10s))
-                return true;
-        }
-        return false;
+        return chooseRow(*this, list, w / 2, (int)(h * fraction));
     };
 
     // The bad file: refused as no preset, the values stay; the message thread answers, so the list closes

@@ -1,7 +1,8 @@
 // The stand-in host's own window on this platform (X11, or Win32 under wine): shown, resized by the host and
 // by the system, closed with the close button, and read back for snapshots. Without a display the window
-// cannot be made and the tests skip.
+// cannot be made and the tests skip (fail, with GLIDRA_TESTS_NO_SKIP=1).
 #include "host/lib/HostWindow.h"
+#include "support/SkipOrFail.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
     {
         window = HostWindow::open(320, 240);
         if (window == nullptr)
-            GTEST_SKIP() << "no display to open a window on (run under xvfb-run -a)";
+            GLIDRA_SKIP_OR_FAIL("no display to open a window on (run under xvfb-run -a)");
         window->setTitle("Glidra host window test");
         window->show();
         ASSERT_TRUE(waitForEvent(*window, [](const auto& e) { return e.kind == Kind::mapped; }))

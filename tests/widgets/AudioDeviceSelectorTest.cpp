@@ -933,8 +933,12 @@ bool clickInWindow(juce::Component& window, juce::Point<int> at)
 
 TEST_F(AudioDeviceSelectorOnScreen, RealClicksShowAdvancedSettingsAndSwitchAChannel)
 {
+#if defined(_WIN32)
+    // xdotool is a program of the X side, which a Windows program (under wine) does not run.
+    GTEST_SKIP() << "real clicks are sent with the X server's xdotool: checked on Linux";
+#endif
     if (std::system("command -v xdotool > /dev/null") != 0)
-        GTEST_SKIP() << "needs xdotool";
+        GLIDRA_SKIP_OR_FAIL("needs xdotool on PATH (tools/setup.sh installs it)");
     auto manager = makeManager(types(studioType()));
     auto selector = makeSelector(*manager, 2, 2, false, false, true, nullptr);
     selector->setTopLeftPosition(40, 40);

@@ -43,8 +43,7 @@ protected:
         // framework draws the box (and these checks read it) on the other platforms only.
         GTEST_SKIP() << "the system's own message box on Windows: checked on Linux";
 #endif
-        if (!WidgetsTest::hasDisplay())
-            GTEST_SKIP() << "needs a display: run under xvfb-run -a";
+        SKIP_WITHOUT_DISPLAY();
         juce::LookAndFeel::setDefaultLookAndFeel(&lnf);
     }
 

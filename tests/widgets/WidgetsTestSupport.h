@@ -3,6 +3,8 @@
 /** Helpers shared by the widget tests: painting components into images, decoding frame colours, and the
     check for a usable display. JUCE is initialised once for the test program (WidgetsTestEnvironment). */
 
+#include "support/SkipOrFail.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -30,4 +32,4 @@ int decodeFrame(juce::Colour pixel);
 
 #define SKIP_WITHOUT_DISPLAY()                                                                               \
     if (!WidgetsTest::hasDisplay())                                                                          \
-    GTEST_SKIP() << "needs a display: run under xvfb-run -a"
+    GLIDRA_SKIP_OR_FAIL("needs a display: run under xvfb-run -a")

@@ -105,6 +105,8 @@ large_seeds() {
 mkdir -p "$dir/fuzz-artifacts"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+# A test program that cannot get what it needs fails with the reason instead of skipping.
+export GLIDRA_TESTS_NO_SKIP=1
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 for target in "${targets[@]}"; do

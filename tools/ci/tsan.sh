@@ -23,6 +23,8 @@ trap 'rm -rf "$HOME"' EXIT
 # shared machine can be another program's X server that goes away mid-run (a fatal X error): name a display
 # that never exists instead.
 export DISPLAY=":65535"
+# A test program that cannot get what it needs fails with the reason instead of skipping.
+export GLIDRA_TESTS_NO_SKIP=1
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4"
 "$dir/tests/processor/processor_thread_tests"
 "$dir/tests/processor/processor_tests"

@@ -15,4 +15,6 @@ trap 'rm -rf "$HOME"' EXIT
 # shared machine can be another program's X server that goes away mid-run (a fatal X error): name a display
 # that never exists instead.
 export DISPLAY=":65535"
+# A test program that cannot get what it needs fails with the reason instead of skipping.
+export GLIDRA_TESTS_NO_SKIP=1
 "$here/build/host/glidra-host" validate "$here/build/adapter/TonvaleGlidra.aaxdll"
