@@ -4,26 +4,13 @@
 #include "editor/EditorSettings.h"
 #include "editor/PresetList.h"
 #include "outside/InputLimits.h"
+#include "support/PaddedFile.h"
 #include "processor/TonvaleGlidraAudioProcessor.h"
 
 namespace Settings = Orvane::Tonvale::EditorSettings;
 
 namespace
 {
-/** The file cut back to `written` bytes and grown to `size` with blank lines after its document: still the
-    same document, only longer. */
-void padTo(const juce::File& file, juce::int64 written, juce::int64 size)
-{
-    {
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        out.setPosition(written);
-        out.truncate();
-        out.writeRepeatedByte('\n', (size_t)(size - written));
-    }
-    ASSERT_EQ(file.getSize(), size);
-}
-
 TEST(EditorInputLimits, SettingsFileAtTheBoundIsReadAndALargerOneGivesTheDefaults)
 {
     EditorTest::ScopedHome home;
@@ -32,9 +19,9 @@ TEST(EditorInputLimits, SettingsFileAtTheBoundIsReadAndALargerOneGivesTheDefault
     ASSERT_TRUE(Settings::write(stored, file));
     const auto written = file.getSize();
 
-    padTo(file, written, InputLimits::maxSettingsFileBytes);
+    glidra::test::padWithBlankLines(file, written, InputLimits::maxSettingsFileBytes);
     EXPECT_EQ(Settings::read(file), stored);
-    padTo(file, written, InputLimits::maxSettingsFileBytes + 1);
+    glidra::test::padWithBlankLines(file, written, InputLimits::maxSettingsFileBytes + 1);
     EXPECT_EQ(Settings::read(file), Settings::Values{});
 }
 
@@ -50,12 +37,12 @@ TEST(EditorInputLimits, BrowserReadsPresetFilesAtTheBoundAndNoneLarger)
     *processor.wetLevel = 0.3f;
 
     Orvane::List::PresetFileCache cache;
-    padTo(file, written, InputLimits::maxPresetFileBytes);
+    glidra::test::padWithBlankLines(file, written, InputLimits::maxPresetFileBytes);
     const auto* atBound = cache.get(file);
     ASSERT_NE(atBound, nullptr);
     EXPECT_TRUE(processor.differsFromPresetXml(atBound));
 
-    padTo(file, written, InputLimits::maxPresetFileBytes + 1);
+    glidra::test::padWithBlankLines(file, written, InputLimits::maxPresetFileBytes + 1);
     EXPECT_EQ(cache.get(file), nullptr) << "not read: no mark, as for any file that is no preset";
     EXPECT_EQ(cache.getNumReads(), 2);
 }

@@ -121,25 +121,8 @@ TEST(EditorSettingsFile, Utf16FilesWithCharactersBeyondTheBasicPlaneRead)
     for (const bool bigEndian : {false, true})
     {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-        juce::MemoryOutputStream bytes;
-        const auto unit = [&](juce::uint32 u)
-        {
-            bytes.writeByte((char)(bigEndian ? u >> 8 : u & 0xff));
-            bytes.writeByte((char)(bigEndian ? u & 0xff : u >> 8));
-        };
-        unit(0xfeff);
-        for (auto t = text.getCharPointer(); !t.isEmpty();)
-        {
-            const auto c = (juce::uint32)t.getAndAdvance();
-            if (c < 0x10000)
-            {
-                unit(c);
-                continue;
-            }
-            unit(0xd800 + ((c - 0x10000) >> 10));
-            unit(0xdc00 + ((c - 0x10000) & 0x3ff));
-        }
-        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getDataSize()));
+        const auto bytes = glidra::test::utf16WithByteOrderMark(text, bigEndian);
+        ASSERT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
         EXPECT_EQ(Settings::read(file), stored);
     }
 }

@@ -3,6 +3,7 @@
 #include "tests/processor/ProcessorTestSupport.h"
 
 #include "outside/InputLimits.h"
+#include "support/PaddedFile.h"
 
 #include <cstring>
 
@@ -84,15 +85,9 @@ TEST(ProcessorInputLimits, PresetFilesAtTheBoundAreReadAndLargerOnesAreNoPreset)
     for (const auto size : {InputLimits::maxPresetFileBytes, InputLimits::maxPresetFileBytes + 1})
     {
         SCOPED_TRACE(size);
-        // Blank lines after the document: still the same preset, only longer.
-        {
-            juce::FileOutputStream out(file);
-            ASSERT_TRUE(out.openedOk());
-            out.setPosition(written);
-            out.truncate();
-            out.writeRepeatedByte('\n', (size_t)(size - written));
-        }
-        ASSERT_EQ(file.getSize(), size);
+        glidra::test::padWithBlankLines(file, written, size);
+        if (HasFatalFailure())
+            return;
 
         auto reader = makeProcessor(false);
         *reader->wetLevel = 0.3f;

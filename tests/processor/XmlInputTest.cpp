@@ -440,30 +440,13 @@ TEST(XmlInput, Utf16PresetsWithCharactersBeyondTheBasicPlaneRead)
     for (const bool bigEndian : {false, true})
     {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-        juce::MemoryOutputStream bytes;
-        const auto unit = [&](juce::uint32 u)
-        {
-            bytes.writeByte((char)(bigEndian ? u >> 8 : u & 0xff));
-            bytes.writeByte((char)(bigEndian ? u & 0xff : u >> 8));
-        };
-        unit(0xfeff);
-        for (auto t = text.getCharPointer(); !t.isEmpty();)
-        {
-            const auto c = (juce::uint32)t.getAndAdvance();
-            if (c < 0x10000)
-            {
-                unit(c);
-                continue;
-            }
-            unit(0xd800 + ((c - 0x10000) >> 10));
-            unit(0xdc00 + ((c - 0x10000) & 0x3ff));
-        }
-        const auto back = XmlInput::parseFileBytes(bytes.getData(), bytes.getDataSize());
+        const auto bytes = glidra::test::utf16WithByteOrderMark(text, bigEndian);
+        const auto back = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->getChildByName("Properties")->getStringAttribute("note"), raw);
 
         const juce::TemporaryFile file("tgmp");
-        ASSERT_TRUE(file.getFile().replaceWithData(bytes.getData(), bytes.getDataSize()));
+        ASSERT_TRUE(file.getFile().replaceWithData(bytes.getData(), bytes.getSize()));
         p->wetLevel->setValueNotifyingHost(0.75f);
         EXPECT_EQ(p->readPresetFile(file.getFile()), TonvaleGlidraAudioProcessor::presetLoaded);
         EXPECT_NEAR(glidra::test::parameterValue(*p, 4), 0.25f, 0.0001f);

@@ -38,6 +38,31 @@ inline juce::String fromRawBytes(const char* bytes)
     return juce::String(juce::CharPointer_UTF8(bytes));
 }
 
+/** The text as a UTF-16 file with a byte-order mark, in either byte order, characters beyond the basic plane
+    as surrogate pairs (as Windows editors save it). */
+inline juce::MemoryBlock utf16WithByteOrderMark(const juce::String& text, bool bigEndian)
+{
+    juce::MemoryOutputStream bytes;
+    const auto unit = [&](juce::uint32 u)
+    {
+        bytes.writeByte((char)(bigEndian ? u >> 8 : u & 0xff));
+        bytes.writeByte((char)(bigEndian ? u & 0xff : u >> 8));
+    };
+    unit(0xfeff);
+    for (auto t = text.getCharPointer(); !t.isEmpty();)
+    {
+        const auto c = (juce::uint32)t.getAndAdvance();
+        if (c < 0x10000)
+        {
+            unit(c);
+            continue;
+        }
+        unit(0xd800 + ((c - 0x10000) >> 10));
+        unit(0xdc00 + ((c - 0x10000) & 0x3ff));
+    }
+    return bytes.getMemoryBlock();
+}
+
 inline std::vector<WrittenText> textsTheWriterEscapes()
 {
     return {
