@@ -27,32 +27,61 @@ void sortNaturally(juce::Array<juce::File>& entries)
               { return a.getFileName().compareNatural(b.getFileName(), false) < 0; });
 }
 
-void scanLevel(juce::PopupMenu& menu, const juce::File& folder, int& counter, const juce::String& pattern,
-               juce::Array<juce::File>& files, bool recurse, std::set<std::string>& chain, int depth)
+/** What one scan may still do, and the real paths of the folders on the way down to the current one. */
+struct Scan
 {
-    if (recurse && depth < maxPresetFolderDepth)
+    juce::String pattern;
+    bool recurse = true;
+    int foldersLeft = maxPresetFoldersEntered;
+    int entriesLeft = maxPresetEntriesListed;
+    std::set<std::string> chain;
+};
+
+void scanLevel(juce::PopupMenu& menu, const juce::File& folder, int& counter, juce::Array<juce::File>& files,
+               Scan& scan, int depth)
+{
+    // A folder's own sub-folders and presets are claimed from the limits before the scan goes deeper, so that
+    // a tree too large for them still lists its upper levels whole and loses only the far end of its depth.
+    juce::Array<std::pair<juce::File, std::string>> claimed;
+    if (scan.recurse && depth < maxPresetFolderDepth)
     {
         auto folders = folder.findChildFiles(juce::File::findDirectories | juce::File::ignoreHiddenFiles,
                                              false, "*", juce::File::FollowSymlinks::yes);
         sortNaturally(folders);
         for (const auto& sub : folders)
         {
+            if (scan.foldersLeft == 0)
+                break;
             // Only a folder on the way down to this one is left out: a link back up the tree would
             // recurse without end. A folder reached a second way beside it (a link to a sibling) is
             // listed again under its own name.
-            const auto realPath = realPathOf(sub);
-            if (!chain.insert(realPath).second)
+            auto realPath = realPathOf(sub);
+            if (scan.chain.count(realPath) != 0)
                 continue;
-            juce::PopupMenu subMenu;
-            scanLevel(subMenu, sub, counter, pattern, files, true, chain, depth + 1);
-            chain.erase(realPath);
-            menu.addSubMenu(sub.getFileName(), subMenu, true);
+            claimed.add({sub, std::move(realPath)});
+            --scan.foldersLeft;
         }
     }
 
     auto presets = folder.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
-                                         pattern, juce::File::FollowSymlinks::yes);
+                                         scan.pattern, juce::File::FollowSymlinks::yes);
     sortNaturally(presets);
+    presets.removeRange(scan.entriesLeft, presets.size());
+    scan.entriesLeft -= presets.size();
+
+    for (const auto& [sub, realPath] : claimed)
+    {
+        // Past the entry limit nothing more can be listed: the folders not entered yet are left out rather
+        // than shown empty.
+        if (scan.entriesLeft == 0)
+            break;
+        juce::PopupMenu subMenu;
+        scan.chain.insert(realPath);
+        scanLevel(subMenu, sub, counter, files, scan, depth + 1);
+        scan.chain.erase(realPath);
+        menu.addSubMenu(sub.getFileName(), subMenu, true);
+    }
+
     for (const auto& file : presets)
     {
         ++counter;
@@ -66,8 +95,11 @@ juce::PopupMenu scanPresetFolderTree(juce::PopupMenu& menu, const juce::File& fo
                                      const juce::String& pattern, juce::Array<juce::File>& files,
                                      bool recurse)
 {
-    std::set<std::string> chain{realPathOf(folder)};
-    scanLevel(menu, folder, counter, pattern, files, recurse, chain, 0);
+    Scan scan;
+    scan.pattern = pattern;
+    scan.recurse = recurse;
+    scan.chain.insert(realPathOf(folder));
+    scanLevel(menu, folder, counter, files, scan, 0);
     return menu;
 }
 

@@ -23,12 +23,20 @@ namespace Orvane::List
 {
 /** Folder levels below the preset folder that the scan enters at most. */
 constexpr int maxPresetFolderDepth = 16;
+/** Folders below the preset folder that one scan enters at most, and presets it lists at most. A large real
+    library holds a few hundred presets in a few dozen folders (the factory sets add three): these are ten
+    times that and more, so that no library meets them, while links that reach folders many ways (each link
+    is listed) cannot make a scan's work grow with the number of ways. */
+constexpr int maxPresetFoldersEntered = 1000;
+constexpr int maxPresetEntriesListed = 10000;
 
 /** Fills one menu level from a folder, depth first: its sub-folders (sorted) as enabled sub-menus when
     recurse is set, then its files matching the pattern (sorted), each an item with the next id from
     counter and appended to files. Hidden entries are skipped. A sub-folder whose real path is already on
     the way down to it (a link back up the tree) and anything deeper than maxPresetFolderDepth are left out;
-    a folder and links to it beside it are each listed as a sub-menu of their own.
+    a folder and links to it beside it are each listed as a sub-menu of their own. Past
+    maxPresetFoldersEntered or maxPresetEntriesListed the scan stops and lists what it has; each folder's
+    own sub-folders and presets are claimed before the scan goes deeper, so the upper levels are kept whole.
     Returns a copy of the menu. */
 juce::PopupMenu scanPresetFolderTree(juce::PopupMenu& menu, const juce::File& folder, int& counter,
                                      const juce::String& pattern, juce::Array<juce::File>& files,

@@ -3,6 +3,7 @@
 #include "host/lib/InstanceHost.h"
 #include "outside/BoundedFile.h"
 
+#include <cmath>
 #include <iostream>
 
 namespace Glidra::HostCli
@@ -32,13 +33,36 @@ bool parseNumber(const std::string& text, double& value)
     try
     {
         size_t used = 0;
-        value = std::stod(text, &used);
-        return used == text.size();
+        const double number = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(number))
+            return false;
+        value = number;
+        return true;
     }
     catch (const std::exception&)
     {
         return false;
     }
+}
+
+bool parseWholeNumber(const std::string& text, int64_t lowest, int64_t highest, int64_t& value)
+{
+    jassert(-kLargestExactWholeNumber <= lowest && lowest <= highest && highest <= kLargestExactWholeNumber);
+    double number = 0.0;
+    if (!parseNumber(text, number) || number < static_cast<double>(lowest) ||
+        number > static_cast<double>(highest) || number != std::floor(number))
+        return false;
+    value = static_cast<int64_t>(number);
+    return true;
+}
+
+bool parseWholeNumber(const std::string& text, int lowest, int highest, int& value)
+{
+    int64_t number = 0;
+    if (!parseWholeNumber(text, int64_t{lowest}, int64_t{highest}, number))
+        return false;
+    value = static_cast<int>(number);
+    return true;
 }
 
 bool restoreStateFile(HostLib::PluginInstance& instance, const std::string& path, const char* command)

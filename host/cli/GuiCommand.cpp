@@ -24,6 +24,7 @@ namespace
 using namespace Glidra::HostLib;
 using Glidra::HostCli::argumentFile;
 using Glidra::HostCli::parseNumber;
+using Glidra::HostCli::parseWholeNumber;
 using Clock = std::chrono::steady_clock;
 
 /** How often the host wakes the GUI object up, and how long it waits for its window to appear. */
@@ -59,15 +60,13 @@ std::string parseArguments(const std::vector<std::string>& arguments, GuiOptions
         double number = 0.0;
         if (argument == "--size" && hasValue)
         {
-            if (!parseNumber(arguments[++i], number) || number < 1.0 || number > 10000.0 ||
-                number != (int)number)
-                return "bad --size '" + arguments[i] + "' (pixels)";
-            options.size = (int)number;
+            if (!parseWholeNumber(arguments[++i], 1, 10000, options.size))
+                return "bad --size '" + arguments[i] + "' (pixels, 1 to 10000)";
         }
         else if (argument == "--seconds" && hasValue)
         {
-            if (!parseNumber(arguments[++i], number) || !(number >= 0.0) || number > 86400.0)
-                return "bad --seconds '" + arguments[i] + "'";
+            if (!parseNumber(arguments[++i], number) || number < 0.0 || number > 86400.0)
+                return "bad --seconds '" + arguments[i] + "' (0 to 86400)";
             options.seconds = number;
         }
         else if (argument == "--snapshot" && hasValue)

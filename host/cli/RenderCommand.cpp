@@ -13,15 +13,21 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 namespace
 {
 using namespace Glidra::HostLib;
 using Glidra::HostCli::argumentFile;
 using Glidra::HostCli::parseNumber;
+using Glidra::HostCli::parseWholeNumber;
 
 /** Files longer than this many seconds of audio show progress while rendering. */
 constexpr double kProgressThresholdSeconds = 10.0;
+/** Sample rates --rate takes, in Hz: from far below any host's rate to the highest that audio interfaces
+    offer (768 kHz); the plug-in's buffers grow with the rate. */
+constexpr double kLowestRate = 1000.0;
+constexpr double kHighestRate = 768000.0;
 
 struct Sweep
 {
@@ -55,12 +61,13 @@ struct RenderOptions
     int program = -1;
 };
 
-bool parseInt(const std::string& text, int& value)
+/** A parameter value as the host hands it over: normalised, 0 to 1. */
+bool parseNormalised(const std::string& text, double& value)
 {
     double number = 0.0;
-    if (!parseNumber(text, number) || number != static_cast<int>(number))
+    if (!parseNumber(text, number) || number < 0.0 || number > 1.0)
         return false;
-    value = static_cast<int>(number);
+    value = number;
     return true;
 }
 
@@ -74,20 +81,22 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--rate" && hasValue)
         {
-            if (!parseNumber(arguments[++i], options.rate) || options.rate <= 0.0)
-                return "bad --rate '" + arguments[i] + "'";
+            if (!parseNumber(arguments[++i], options.rate) || options.rate < kLowestRate ||
+                options.rate > kHighestRate)
+                return "bad --rate '" + arguments[i] + "' (Hz, " + std::to_string(int(kLowestRate)) + " to " +
+                       std::to_string(int(kHighestRate)) + ")";
         }
         else if (argument == "--block" && hasValue)
         {
-            if (!parseInt(arguments[++i], options.block) || options.block < 1)
-                return "bad --block '" + arguments[i] + "'";
+            if (!parseWholeNumber(arguments[++i], 1, std::numeric_limits<int>::max(), options.block))
+                return "bad --block '" + arguments[i] + "' (frames, a whole number from 1)";
         }
         else if (argument == "--set" && hasValue)
         {
             const std::string& item = arguments[++i];
             const auto equals = item.rfind('=');
             double value = 0.0;
-            if (equals == std::string::npos || !parseNumber(item.substr(equals + 1), value))
+            if (equals == std::string::npos || !parseNormalised(item.substr(equals + 1), value))
                 return "bad --set '" + item + "' (NAME=VALUE, VALUE normalised 0..1)";
             options.settings.emplace_back(item.substr(0, equals), value);
         }
@@ -96,14 +105,13 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
             const std::string& frameText = arguments[++i];
             const std::string& item = arguments[++i];
             const auto equals = item.rfind('=');
-            double frame = 0.0;
             StepChange step;
-            if (!parseNumber(frameText, frame) || frame < 0.0 ||
-                frame != static_cast<double>(static_cast<int64_t>(frame)) || equals == std::string::npos ||
-                equals == 0 || !parseNumber(item.substr(equals + 1), step.value))
+            if (!parseWholeNumber(frameText, int64_t{0}, Glidra::HostCli::kLargestExactWholeNumber,
+                                  step.frame) ||
+                equals == std::string::npos || equals == 0 ||
+                !parseNormalised(item.substr(equals + 1), step.value))
                 return "bad --set-at '" + frameText + " " + item +
                        "' (FRAME NAME=VALUE, FRAME a whole number from 0, VALUE normalised 0..1)";
-            step.frame = static_cast<int64_t>(frame);
             step.parameter = item.substr(0, equals);
             options.steps.push_back(step);
         }
@@ -115,8 +123,8 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
                 last == std::string::npos || last == 0 ? std::string::npos : item.rfind(':', last - 1);
             Sweep sweep;
             if (middle == std::string::npos ||
-                !parseNumber(item.substr(middle + 1, last - middle - 1), sweep.from) ||
-                !parseNumber(item.substr(last + 1), sweep.to))
+                !parseNormalised(item.substr(middle + 1, last - middle - 1), sweep.from) ||
+                !parseNormalised(item.substr(last + 1), sweep.to))
                 return "bad --automate '" + item + "' (NAME:FROM:TO, normalised values)";
             sweep.parameter = item.substr(0, middle);
             options.sweeps.push_back(sweep);
@@ -131,8 +139,9 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
             options.stateOut = arguments[++i];
         else if (argument == "--program" && hasValue)
         {
-            if (!parseInt(arguments[++i], options.program) || options.program < 0)
-                return "bad --program '" + arguments[i] + "'";
+            // Whether the plug-in has that program is known once it runs.
+            if (!parseWholeNumber(arguments[++i], 0, std::numeric_limits<int>::max(), options.program))
+                return "bad --program '" + arguments[i] + "' (a program number from 0)";
         }
         else if (!argument.empty() && argument[0] == '-')
             return "unexpected argument '" + argument + "'";
@@ -242,10 +251,19 @@ int runRender(const std::vector<std::string>& arguments)
         if (!Glidra::HostCli::restoreStateFile(instance, options.stateIn, "render"))
             return 2;
     }
-    if (options.program >= 0 && !selectProgram(instance, options.program))
+    if (options.program >= 0)
     {
-        std::cerr << "glidra-host render: cannot select program " << options.program << "\n";
-        return 2;
+        if (const int count = countPrograms(instance); count >= 0 && options.program >= count)
+        {
+            std::cerr << "glidra-host render: bad --program " << options.program << ": the plug-in has "
+                      << count << " programs (0 to " << count - 1 << ")\n";
+            return 2;
+        }
+        if (!selectProgram(instance, options.program))
+        {
+            std::cerr << "glidra-host render: cannot select program " << options.program << "\n";
+            return 2;
+        }
     }
 
     auto resolve = [&](const std::string& nameOrId)

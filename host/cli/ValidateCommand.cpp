@@ -282,13 +282,42 @@ bool bindPedalToController(PluginInstance& instance, int controller)
     return false;
 }
 
+/** What breaks the offline host's promise about its answers, or "" when nothing does: a set-value request
+    made during a block is answered once that block's processing is done and before the next block begins,
+    no answer is given while a block is under way, and requests are answered in the order they were made.
+    `answeredFromBlocks` counts the answers to requests made during blocks. */
+std::string answerTimingProblem(const std::vector<AnsweredRequest>& answers, int& answeredFromBlocks)
+{
+    answeredFromBlocks = 0;
+    for (size_t i = 0; i < answers.size(); ++i)
+    {
+        const auto& answer = answers[i];
+        const std::string which =
+            "the request to " + answer.parameterId + " made " +
+            (answer.postedInBlock > 0 ? "in block " + std::to_string(answer.postedInBlock)
+                                      : std::string("between blocks"));
+        if (answer.answeredInsideBlock)
+            return which + " was answered while block " + std::to_string(answer.blocksBegunAtAnswer) +
+                   " was under way";
+        if (answer.postedInBlock > 0 && answer.blocksBegunAtAnswer != answer.postedInBlock)
+            return which + " was answered only after block " + std::to_string(answer.blocksBegunAtAnswer) +
+                   " began";
+        if (i > 0 && answer.sequence <= answers[i - 1].sequence)
+            return which + " was answered before one made earlier";
+        answeredFromBlocks += answer.postedInBlock > 0 ? 1 : 0;
+    }
+    return {};
+}
+
 void checkThreadedAutomation(LoadedPlugin& plugin, Report& report)
 {
     auto instance = stereoInstanceFor(plugin, report, "automation from a second thread");
     if (instance == nullptr)
         return;
-    // MIDI moves the pedal from the audio thread as well, so that the plug-in's set-value requests from
-    // there meet the host's answers on its own thread.
+    // MIDI moves the pedal from the audio thread as well: the plug-in's set-value requests made there meet
+    // the automation from the second thread. The host answers them between blocks, on the processing thread,
+    // and the record of its answers must show that.
+    instance->host().setRecording(true);
     const bool bound = bindPedalToController(*instance, kPedalController);
     const auto ids = parameterIds(*instance->effect());
     std::atomic<bool> running{true};
@@ -318,13 +347,17 @@ void checkThreadedAutomation(LoadedPlugin& plugin, Report& report)
         [&](int) { return std::vector{controllerPacket(kPedalController, ++blocks % 128)}; });
     running = false;
     automation.join();
-    instance->host().waitForAnswers();
-    const int insideProcessing = instance->host().answersInsideProcessing();
-    report.line(bound && check.ok() && refused == 0 && updates > 0 && insideProcessing == 0,
+    int answeredFromBlocks = 0;
+    const std::string problem = answerTimingProblem(instance->host().answeredRequests(), answeredFromBlocks);
+    report.line(bound && check.ok() && refused == 0 && updates > 0 && answeredFromBlocks > 0 &&
+                    problem.empty(),
                 "automation of every parameter from a second thread",
                 std::to_string(updates.load()) + " updates and " + std::to_string(blocks) +
-                    " MIDI-driven changes during 2 s of audio, " + std::to_string(insideProcessing) +
-                    " answered inside processing, " + check.text());
+                    " MIDI-driven changes during 2 s of audio, " +
+                    (problem.empty() ? std::to_string(answeredFromBlocks) +
+                                           " requests from blocks answered between blocks in order"
+                                     : problem) +
+                    ", " + check.text());
 }
 
 void checkState(LoadedPlugin& plugin, Report& report)

@@ -20,13 +20,16 @@
 namespace Glidra::HostLib
 {
 /** One post of the plug-in, as the queue carries it: a parameter identifier of at most 31 characters
-    (the longest the plug-in's parameters have), the kind and the normalised value. */
+    (the longest the plug-in's parameters have), the kind and the normalised value, its place among all
+    posts, and the block under way when it was made (0: none). */
 struct QueuedPost
 {
     static constexpr size_t kIdentifierSize = 32;
 
     int kind = 0;
     double value = 0.0;
+    uint64_t sequence = 0;
+    int64_t postedInBlock = 0;
     char parameterId[kIdentifierSize]{};
 
     void setIdentifier(const char* id) noexcept

@@ -54,17 +54,21 @@ std::vector<int32_t> HostOptions::parseStemFormats(const std::string& list)
             formats.push_back(0x00010002);
         else
         {
+            // Digits only from the start: the library's reader would also take a sign and wrap "-1" round
+            // to the largest value of its type.
+            if (item[0] < '0' || item[0] > '9')
+                throw std::invalid_argument("not a stem format: " + item);
             size_t used = 0;
-            unsigned long value = 0;
+            unsigned long long value = 0;
             try
             {
-                value = std::stoul(item, &used, 0);
+                value = std::stoull(item, &used, 0);
             }
             catch (const std::exception&)
             {
                 throw std::invalid_argument("not a stem format: " + item);
             }
-            if (used != item.size() || value > 0xFFFFFFFFul)
+            if (used != item.size() || value > 0xFFFFFFFFull)
                 throw std::invalid_argument("not a stem format: " + item);
             formats.push_back(static_cast<int32_t>(static_cast<uint32_t>(value)));
         }

@@ -47,8 +47,6 @@ template <typename T> acfResult answerRequired(T* out, std::type_identity_t<T> v
     return 0;
 }
 
-/** Set while this thread runs the plug-in's algorithm callback (PluginInstance::process). */
-thread_local bool insideAlgorithmCallback = false;
 /** The host object whose posts this thread is answering, if any. */
 thread_local const InstanceHostObject* answeringFor = nullptr;
 
@@ -248,6 +246,9 @@ acfResult InstanceHostObject::post(AutomationRequest::Kind kind, const char* par
     item.kind = static_cast<int>(kind);
     item.value = value;
     item.setIdentifier(parameterId);
+    item.sequence = nextSequence_.fetch_add(1);
+    if (const int64_t phase = blockPhase_.load(); phase % 2 != 0)
+        item.postedInBlock = (phase + 1) / 2;
     // What the host's own thread causes while it answers (the parameter reporting its new value) is part
     // of that answer: handled in place, in order.
     if (answeringFor == this)
@@ -285,9 +286,15 @@ void InstanceHostObject::handle(const QueuedPost& item)
     // A host answers with the value it accepted; this one accepts every request as it is.
     if (AAX_IACFEffectParameters* effect = effect_.load(); answer && effect != nullptr)
     {
-        if (insideAlgorithmCallback)
-            ++answersInsideProcessing_;
+        const int64_t phaseBefore = blockPhase_.load();
         effect->UpdateParameterNormalizedValue(item.parameterId, item.value, 0);
+        const int64_t phaseAfter = blockPhase_.load();
+        if (recording_)
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            answered_.push_back({item.parameterId, item.value, item.sequence, item.postedInBlock,
+                                 (phaseAfter + 1) / 2, phaseBefore % 2 != 0 || phaseAfter != phaseBefore});
+        }
     }
 }
 
@@ -581,11 +588,19 @@ std::vector<AutomationRequest> InstanceHostObject::requests() const
     return requests_;
 }
 
+std::vector<AnsweredRequest> InstanceHostObject::answeredRequests() const
+{
+    waitForAnswers();
+    const std::lock_guard<std::mutex> guard(lock_);
+    return answered_;
+}
+
 void InstanceHostObject::clearRequests()
 {
     waitForAnswers();
     const std::lock_guard<std::mutex> guard(lock_);
     requests_.clear();
+    answered_.clear();
 }
 
 std::vector<std::string> InstanceHostObject::registeredParameters() const
@@ -742,6 +757,7 @@ void PluginInstance::process(const float* const* inputs, float* const* outputs, 
     // No answer lands while a block is under way: its coefficients and its processing see one set of
     // parameter values.
     host_->holdAnswers();
+    host_->blockBegins();
     effect_->GenerateCoefficients();
 
     bufferLength_ = length;
@@ -758,9 +774,8 @@ void PluginInstance::process(const float* const* inputs, float* const* outputs, 
     context_.privateDataSideChain = privateDataSideChain_;
 
     void* contexts[1] = {&context_};
-    insideAlgorithmCallback = true;
     procs_.process(contexts, contexts + 1);
-    insideAlgorithmCallback = false;
+    host_->blockEnds();
     // This host runs offline, so it may answer between blocks: what this block posted is answered now, on
     // this thread, before the next block's automation, never at a time that depends on the machine's load.
     host_->releaseAnswers();

@@ -8,19 +8,22 @@
     interface (for page tables), the transport (1 to 3), the automation delegate and, for the GUI, the
     instance's own effect-parameters interface. The automation delegate records every touch, set-value
     request, release and current value, and answers set-value requests with
-    UpdateParameterNormalizedValue, as a host does: on the host's own thread as soon as it gets to them,
-    or held until answerPendingRequests().
+    UpdateParameterNormalizedValue: a request made between blocks (from the editor, say) on the host's own
+    thread as soon as it gets to it, one made while a block is processed (from the audio thread) once that
+    block is done and before the next begins; or every request held until answerPendingRequests(). Each
+    answer is recorded with the block its request was made in and the block count when it was given
+    (answeredRequests), so that the promise can be checked.
     HostView is a view container of type 3 around a native window (X11, or Win32 on Windows), or of
     type 0 with a null handle when no display is available.
 
     Threads: the host objects are safe to call from several threads. What the plug-in posts through the
     automation delegate goes into a lock-free queue (so a post from its audio thread neither locks nor
-    allocates nor runs the host's answer there); the instance host's own thread records each post in
-    order and answers it. The record and the touch state are read after waiting for that thread to catch
-    up with every post made so far (waitForAnswers). PluginInstance::process must be called from one
-    thread at a time; parameter updates may come from another thread meanwhile. No answer lands while
-    process runs a block: the answers are held, and what the block posted is answered on process's own
-    thread once the block is done, so a render answers at the same point every time.
+    allocates nor runs the host's answer there); outside blocks the instance host's own thread records each
+    post in order and answers it. The record and the touch state are read after waiting for every post
+    made so far to be handled (waitForAnswers). PluginInstance::process must be called from one thread at
+    a time; parameter updates may come from another thread meanwhile. No answer lands while process runs
+    a block: the answers are held, and what was posted meanwhile is answered on process's own thread once
+    the block is done, so a render answers at the same point every time.
 */
 
 #include "adapter/GlidraHostConventions.h"
@@ -63,6 +66,23 @@ struct AutomationRequest
     Kind kind;
     std::string parameterId;
     double value = 0.0;
+};
+
+/** A set-value request the host answered, with where the processing stood when the plug-in posted it and
+    when the host answered it. Blocks count from 1, each from its coefficients to the end of its algorithm
+    callback (PluginInstance::process). */
+struct AnsweredRequest
+{
+    std::string parameterId;
+    double value = 0.0;
+    /** The request's place among all posts to the host object, in the order they were made. */
+    uint64_t sequence = 0;
+    /** The block under way when the request was posted; 0 when none was. */
+    int64_t postedInBlock = 0;
+    /** Blocks begun when the answer was given. */
+    int64_t blocksBegunAtAnswer = 0;
+    /** A block was under way at some moment of the answer. */
+    bool answeredInsideBlock = false;
 };
 
 /** A page table the plug-in made through the object-creation interface. */
@@ -240,16 +260,16 @@ public:
     /** The instance's effect-parameters interface: answered to the GUI, and the object that set-value
         requests are answered to (not owned, may be null: requests are then recorded only). */
     void setEffectParameters(AAX_IACFEffectParameters* effect) noexcept { effect_ = effect; }
-    /** Answer set-value requests on the host's thread as they come (true), or hold them until
-        answerPendingRequests() (false). */
+    /** Answer set-value requests as they come (true: on the host's thread, or between blocks for those
+        made during one), or hold them until answerPendingRequests() (false). */
     void setAnswerImmediately(bool immediately) noexcept { answerImmediately_ = immediately; }
     /** Keep a record of requests (on by default; long renders turn it off). */
     void setRecording(bool recording) noexcept { recording_ = recording; }
     /** Answers every held set-value request with UpdateParameterNormalizedValue, on the calling thread;
         returns how many. */
     int answerPendingRequests();
-    /** Returns once the host's thread has recorded (and, answering immediately, answered) every post made
-        before the call. Not on the plug-in's audio thread. */
+    /** Returns once every post made before the call has been recorded (and, answering immediately,
+        answered), on the host's thread or between blocks. Not on the plug-in's audio thread. */
     void waitForAnswers() const;
     /** Holds the host's answers while the calling thread processes a block: an answer under way finishes
         first, and what is posted meanwhile is recorded and answered once the hold ends, in order. Posts
@@ -258,12 +278,16 @@ public:
     /** Ends the hold and answers, on the calling thread, every post made so far that the host's thread has
         not answered yet (an offline host answers between blocks). */
     void releaseAnswers();
-    /** Set-value requests answered while the calling thread was inside the algorithm callback: a host
-        never does that, so this stays 0. */
-    int answersInsideProcessing() const noexcept { return answersInsideProcessing_.load(); }
+    /** Marks the start and the end of one block's processing, within a hold of the answers, for the record
+        of answers. The processing thread. */
+    void blockBegins() noexcept { blockPhase_.fetch_add(1); }
+    void blockEnds() noexcept { blockPhase_.fetch_add(1); }
 
     /** The record of posts, complete up to the call. */
     std::vector<AutomationRequest> requests() const;
+    /** The set-value requests answered while recording, in the order answered, complete up to the call. */
+    std::vector<AnsweredRequest> answeredRequests() const;
+    /** Clears both records. */
     void clearRequests();
     std::vector<std::string> registeredParameters() const;
 
@@ -281,7 +305,8 @@ public:
 private:
     /** Queues one post for the host's thread (or, made on that thread, handles it at once). */
     acfResult post(AutomationRequest::Kind kind, const char* parameterId, double value);
-    /** Records a post and answers it (or holds it). The host's thread. */
+    /** Records a post and answers it (or holds it). The host's thread, or the processing thread between
+        blocks. */
     void handle(const QueuedPost& item);
     /** The host's thread: handles posts as they arrive until the object goes. */
     void answerPosts();
@@ -305,13 +330,18 @@ private:
 
     mutable std::mutex lock_;
     std::vector<AutomationRequest> requests_;
+    std::vector<AnsweredRequest> answered_;
     std::vector<std::pair<std::string, double>> pending_;
     std::map<std::string, int> registered_;
     std::map<std::string, bool> touched_;
     std::map<uint32_t, std::vector<uint8_t>> packets_;
 
     AutomationQueue queue_;
-    /** Posts queued so far, and posts the host's thread has handled. */
+    /** Numbers the posts in the order they are made. */
+    std::atomic<uint64_t> nextSequence_{0};
+    /** Where the processing stands: 2k - 1 while block k is under way, 2k once it is done. */
+    std::atomic<int64_t> blockPhase_{0};
+    /** Posts queued so far, and posts handled. */
     std::atomic<uint64_t> posted_{0};
     mutable std::atomic<uint64_t> handled_{0};
     /** Raised after every queued post; the host's thread sleeps on it. */
@@ -323,7 +353,6 @@ private:
     std::mutex answerLock_;
     /** Posts taken from the queue during a hold, answered once it ends (under answerLock_). */
     std::deque<QueuedPost> heldPosts_;
-    std::atomic<int> answersInsideProcessing_{0};
     std::thread answerThread_;
 };
 

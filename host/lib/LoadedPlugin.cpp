@@ -115,29 +115,53 @@ std::string findParameterId(AAX_IACFEffectParameters& effect, const std::string&
     return {};
 }
 
-bool selectProgram(PluginInstance& instance, int program)
+namespace
+{
+/** The instance's processor state chunk, and the state it holds as XML (null when there is none or it
+    cannot be read). */
+std::unique_ptr<juce::XmlElement> readProcessorState(PluginInstance& instance, SavedChunk& chunk)
 {
     std::vector<SavedChunk> chunks;
     if (instance.saveChunks(chunks) != 0)
+        return nullptr;
+    for (auto& saved : chunks)
+        if (saved.id == kProcessorChunkID)
+        {
+            chunk = std::move(saved);
+            return XmlInput::parseHostBlock(chunk.data.data(), static_cast<int>(chunk.data.size()));
+        }
+    return nullptr;
+}
+
+/** The whole state's Properties element, which names the current program in its fourth attribute and holds
+    one child per program. */
+juce::XmlElement* programTable(juce::XmlElement* state)
+{
+    auto* properties = state != nullptr ? state->getChildByName("Properties") : nullptr;
+    return properties != nullptr && properties->getNumAttributes() >= 4 ? properties : nullptr;
+}
+} // namespace
+
+int countPrograms(PluginInstance& instance)
+{
+    SavedChunk chunk;
+    const auto state = readProcessorState(instance, chunk);
+    const auto* table = programTable(state.get());
+    return table != nullptr ? table->getNumChildElements() : -1;
+}
+
+bool selectProgram(PluginInstance& instance, int program)
+{
+    SavedChunk chunk;
+    auto state = readProcessorState(instance, chunk);
+    auto* table = programTable(state.get());
+    if (table == nullptr || program < 0 || program >= table->getNumChildElements())
         return false;
-    for (auto& chunk : chunks)
-    {
-        if (chunk.id != kProcessorChunkID)
-            continue;
-        auto xml = XmlInput::parseHostBlock(chunk.data.data(), static_cast<int>(chunk.data.size()));
-        if (xml == nullptr)
-            return false;
-        auto* properties = xml->getChildByName("Properties");
-        // The whole state names its current program in the fourth attribute of Properties.
-        if (properties == nullptr || properties->getNumAttributes() < 4)
-            return false;
-        properties->setAttribute(properties->getAttributeName(3), program);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary(*xml, block);
-        chunk.data.assign(static_cast<const uint8_t*>(block.getData()),
-                          static_cast<const uint8_t*>(block.getData()) + block.getSize());
-        return instance.restoreChunks({chunk}) == 0;
-    }
-    return false;
+    table->setAttribute(table->getAttributeName(3), program);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*state, block);
+    chunk.data.assign(static_cast<const uint8_t*>(block.getData()),
+                      static_cast<const uint8_t*>(block.getData()) + block.getSize());
+    return instance.restoreChunks({chunk}) == 0;
 }
 } // namespace Glidra::HostLib

@@ -68,7 +68,11 @@ std::string findParameterId(AAX_IACFEffectParameters& effect, const std::string&
 /** Every parameter identifier of the instance, in index order. */
 std::vector<std::string> parameterIds(AAX_IACFEffectParameters& effect);
 
-/** Selects a program by rewriting the processor state chunk's active program and restoring it;
-    false when the instance has no such chunk or the state cannot be read. */
+/** How many programs the instance's processor state holds, or -1 when it has no such chunk or the state
+    cannot be read. */
+int countPrograms(PluginInstance& instance);
+
+/** Selects a program by rewriting the processor state chunk's active program and restoring it; false when
+    the instance has no such chunk, the state cannot be read or there is no such program. */
 bool selectProgram(PluginInstance& instance, int program);
 } // namespace Glidra::HostLib

@@ -284,7 +284,7 @@ TEST(AdapterMidi, ControllersKeepDrivingWhileTheMasterBypassIsOn)
     EXPECT_DOUBLE_EQ(instance->getParameter("TGPS_000100"), 1.0) << "the pedal followed its controller";
 }
 
-TEST(AdapterMidi, AMidiDrivenChangeReachesTheHostInOrderAndIsAnsweredOnItsThread)
+TEST(AdapterMidi, AMidiDrivenChangeReachesTheHostInOrderAndIsAnsweredBeforeTheNextBlock)
 {
     auto instance = GlidraTest::makeInstance();
     ASSERT_NE(instance, nullptr);
@@ -311,7 +311,32 @@ TEST(AdapterMidi, AMidiDrivenChangeReachesTheHostInOrderAndIsAnsweredOnItsThread
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::touch, Kind::setValue, Kind::currentValue, Kind::release}))
         << "the request, the host's answer reported back, then the release";
     EXPECT_DOUBLE_EQ(instance->getParameter("TGPS_000100"), 1.0);
-    EXPECT_EQ(instance->host().answersInsideProcessing(), 0) << "no host answer ran on the audio thread";
+
+    // Three changes in the next block: each answered once that block is done, before the one after, and in
+    // the order the controller moved.
+    std::vector<Glidra::Host::MidiPacket> moves;
+    for (const auto& [time, value] : {std::pair{10, 32}, {100, 64}, {200, 96}})
+    {
+        packet.timestamp = static_cast<uint32_t>(time);
+        packet.data[2] = static_cast<uint8_t>(value);
+        moves.push_back(packet);
+    }
+    instance->process(in, out, 256, moves);
+    instance->process(in, out, 256);
+    const auto answers = instance->host().answeredRequests();
+    ASSERT_EQ(answers.size(), 4u);
+    const int64_t firstBlock = answers[0].postedInBlock;
+    EXPECT_GT(firstBlock, 0) << "posted from inside the block";
+    const double values[] = {1.0, 32.0 / 127.0, 64.0 / 127.0, 96.0 / 127.0};
+    for (size_t i = 0; i < answers.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(answers[i].value, values[i], 1e-6);
+        EXPECT_EQ(answers[i].postedInBlock, firstBlock + (i == 0 ? 0 : 1));
+        EXPECT_FALSE(answers[i].answeredInsideBlock);
+        EXPECT_EQ(answers[i].blocksBegunAtAnswer, answers[i].postedInBlock)
+            << "answered before the next block";
+    }
 }
 
 TEST(AdapterLatency, LatencyIsReportedToTheHostAtInitialisation)

@@ -1,7 +1,8 @@
 // The algorithm callback must not allocate: every operator new made on the thread that runs it is counted,
-// with dense host MIDI, a MIDI-driven parameter change (which the stand-in host must take without running
-// its answer there) and the master bypass switched on and off. The instance is made in this process from
-// the adapter library itself, so that its allocations go through the counting operator new.
+// with dense host MIDI, MIDI-driven parameter changes (posted to the stand-in host from inside the callback,
+// which the host answers after the block, never inside it) and the master bypass switched on and off. The
+// instance is made in this process from the adapter library itself, so that its allocations go through the
+// counting operator new.
 
 #include "adapter/GlidraCallbacks.h"
 #include "adapter/GlidraEffectParameters.h"
@@ -74,8 +75,23 @@ TEST(AdapterRealtime, TheAlgorithmCallbackAllocatesNothing)
     EXPECT_EQ(callbackAllocations, 0);
 
     EXPECT_EQ(effect->droppedMidiEvents(), 2u * (20000u - Glidra::Adapter::GlidraMidiInput::kMaxEvents));
-    // The changes the MIDI made reached the host, and were answered on the host's thread.
+    // The changes the MIDI made reached the host: each one made in a block (the pedal down, halfway while
+    // bypassed, down again) was answered once that block was done and before the next began, in order.
     EXPECT_DOUBLE_EQ(instance.getParameter("TGPS_000100"), 1.0);
-    EXPECT_EQ(instance.host().answersInsideProcessing(), 0);
+    const auto answers = instance.host().answeredRequests();
+    std::vector<int64_t> postedIn;
+    for (size_t i = 0; i < answers.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i].parameterId, "TGPS_000100");
+        EXPECT_FALSE(answers[i].answeredInsideBlock);
+        EXPECT_EQ(answers[i].blocksBegunAtAnswer, answers[i].postedInBlock);
+        if (i > 0)
+        {
+            EXPECT_GT(answers[i].sequence, answers[i - 1].sequence);
+        }
+        postedIn.push_back(answers[i].postedInBlock);
+    }
+    EXPECT_EQ(postedIn, (std::vector<int64_t>{2, 3, 4}));
 }
 } // namespace

@@ -1,7 +1,10 @@
+#include "FanOutPresetTree.h"
 #include "PanelsTestSupport.h"
 #include "support/PumpMessagesUntil.h"
 
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -196,6 +199,24 @@ TEST_F(EditorPanelsTest, RefreshingTheListShowsTheGivenPreset)
     editor.refreshPresetListAndShow(
         PanelsSupport::presetFolder().getChildFile("Gone.tgmp").getFullPathName());
     EXPECT_EQ(list.getComboBox().getText(), "") << "an unlisted preset shows no name";
+}
+
+TEST_F(EditorPanelsTest, OpensWithAPresetFolderReachedAlongManyLinks)
+{
+    SKIP_WITHOUT_FOLDER_LINKS();
+    // 3^11 ways to the last folder: the list holds what the scan's limits allow, the deep preset among it.
+    ASSERT_TRUE(FanOutPresetTree::make(PanelsSupport::presetFolder(), 11, 0));
+    Editor editor(processor);
+    const auto& files = editor.topPanel_->getPresetList().presetFiles;
+    ASSERT_LE(files.size(), Orvane::List::maxPresetEntriesListed);
+    EXPECT_TRUE(std::any_of(files.begin(), files.end(),
+                            [](const juce::File& f) { return f.getFileName() == "Deep.tgmp"; }));
+    EXPECT_TRUE(files.contains(PanelsSupport::presetFolder().getChildFile("Top.tgmp")));
+    // The list it opened with is the one a click shows: opening it scans the same way again.
+    const int listed = files.size();
+    editor.refreshPresetListAndShow("Top.tgmp");
+    EXPECT_EQ(files.size(), listed);
+    EXPECT_EQ(editor.topPanel_->getPresetList().getComboBox().getText(), "Top");
 }
 
 TEST_F(EditorPanelsTest, TheUserPresetFolderIsCreatedWhenMissing)

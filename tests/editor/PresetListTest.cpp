@@ -1,16 +1,15 @@
+#include "FanOutPresetTree.h"
 #include "PanelsTestSupport.h"
 #include "support/PumpMessagesUntil.h"
 
 #include "editor/PresetList.h"
 
 #include <memory>
+#include <set>
 
 #if !defined(_WIN32)
 #include <unistd.h>
 #else
-// Folder links on Windows need a privilege that users rarely have: the tests that make them run on Linux.
-#define SKIP_WITHOUT_FOLDER_LINKS()                                                                          \
-    GTEST_SKIP() << "folder links need a privilege on Windows: checked on Linux"
 namespace
 {
 /** The POSIX call's meaning through the framework's link, so that the tests' bodies stay one text. */
@@ -22,9 +21,6 @@ int symlink(const char* target, const char* link)
                : -1;
 }
 } // namespace
-#endif
-#if !defined(SKIP_WITHOUT_FOLDER_LINKS)
-#define SKIP_WITHOUT_FOLDER_LINKS()
 #endif
 
 namespace
@@ -170,6 +166,78 @@ TEST_F(PresetListTest, AFolderAndALinkToItBesideItAreBothListed)
     list->loadPresetAtIndex(1);
     list->refreshPresetList();
     EXPECT_EQ(list->getComboBox().getSelectedItemIndex(), 1);
+}
+
+/** Walks a menu tree depth first: counts its sub-menus, and collects its items' ids in order. */
+void walkMenu(const juce::PopupMenu& menu, int& subMenus, juce::Array<int>& ids)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        if (const auto* sub = it.getItem().subMenu.get())
+        {
+            ++subMenus;
+            walkMenu(*sub, subMenus, ids);
+        }
+        else
+            ids.add(it.getItem().itemID);
+    }
+}
+
+TEST_F(PresetListTest, AFanOutOfLinksIsListedUpToTheScanLimits)
+{
+    SKIP_WITHOUT_FOLDER_LINKS();
+    namespace List = Orvane::List;
+    struct Case
+    {
+        const char* what;
+        int presetsPerLevel;
+        bool folderLimitReached; // else the entry limit is
+    };
+    // Eleven levels of three links each: 3^11 ways to the last folder. With one preset at the bottom the
+    // folders run out first; with more presets in every folder than the limits' ratio, the entries do.
+    static_assert(12 * List::maxPresetFoldersEntered > List::maxPresetEntriesListed);
+    const Case cases[] = {{"one preset at the bottom", 0, true},
+                          {"twelve presets at every level", 12, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PanelsSupport::resetUserFiles();
+        ASSERT_TRUE(FanOutPresetTree::make(presetFolder(), 11, c.presetsPerLevel));
+
+        auto list = makeList();
+        const auto& files = list->presetFiles;
+        int subMenus = 0;
+        juce::Array<int> ids;
+        walkMenu(*list->getComboBox().getRootMenu(), subMenus, ids);
+        ASSERT_LE(subMenus, List::maxPresetFoldersEntered);
+        ASSERT_LE(files.size(), List::maxPresetEntriesListed);
+        if (c.folderLimitReached)
+            EXPECT_EQ(subMenus, List::maxPresetFoldersEntered) << "the scan used what it was allowed";
+        else
+            EXPECT_EQ(files.size(), List::maxPresetEntriesListed) << "the scan used what it was allowed";
+
+        // Every entry is a way of its own to a file of the tree, and the ids still follow the list.
+        std::set<juce::String> paths;
+        int deep = 0;
+        for (int i = 0; i < files.size(); ++i)
+        {
+            paths.insert(files[i].getFullPathName());
+            deep += files[i].getFileName() == "Deep.tgmp" ? 1 : 0;
+            ASSERT_TRUE(files[i].existsAsFile()) << files[i].getFullPathName();
+            ASSERT_EQ(ids[i], i + 1);
+        }
+        EXPECT_EQ(ids.size(), files.size());
+        EXPECT_EQ((int)paths.size(), files.size());
+        if (c.folderLimitReached)
+        {
+            // The deep preset under some of its names (each level's siblings were claimed on the way down).
+            EXPECT_GT(deep, 0);
+            EXPECT_LT(deep, List::maxPresetFoldersEntered);
+            // What the preset folder holds itself is listed although the first link used up the limit.
+            EXPECT_TRUE(files.contains(presetFolder().getChildFile("Zed/z.tgmp")));
+        }
+        EXPECT_TRUE(files.contains(presetFolder().getChildFile("Top.tgmp")));
+    }
 }
 
 TEST_F(PresetListTest, ChoosingAnEntryLoadsItIntoTheActiveChannel)

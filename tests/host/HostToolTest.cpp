@@ -464,3 +464,85 @@ TEST(HostTool, AStateNamingAPresetWhoseFileNameIsNoUtf8ReadsBackWhole)
         << restored->toString().toStdString();
 }
 } // namespace
+
+TEST(HostTool, NumbersOutsideAnOptionsRangeAreRefusedByName)
+{
+    const juce::TemporaryFile folderHolder;
+    const juce::File folder = folderHolder.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    juce::AudioBuffer<float> input;
+    const juce::File in = writeTone(folder, 2400, input);
+    ASSERT_TRUE(in.existsAsFile());
+    const std::string library = std::string(" \"") + GLIDRA_PLUGIN_LIBRARY + "\"";
+    const std::string render = "render" + library + " \"" + in.getFullPathName().toStdString() + "\" \"" +
+                               folder.getChildFile("out.wav").getFullPathName().toStdString() + "\"";
+
+    // Each option with its arguments around the number (marked #), what its refusal names, and its bad
+    // numbers besides those every option refuses. (A frame of 1e10 lies past the file: only a warning. A list
+    // of stem formats may be empty: a host that knows none.) A value the parser took would make the command
+    // run (exit 0, a gui window closed at once), so a refusal is told apart from other failures by its text.
+    const std::string empty = "\"\"";
+    const std::vector<std::string> everywhere = {"-1", "nan", "-nan", "inf", "-inf", "1e999"};
+    struct Option
+    {
+        std::string command;
+        std::string named;
+        std::vector<std::string> bad;
+    };
+    const Option options[] = {
+        {render + " --rate #", "--rate", {empty, "0", "999", "768001", "1e10", "0x"}},
+        {render + " --block #", "--block", {empty, "0", "2.5", "2147483648", "1e10", "1e-300"}},
+        {render + " --program #", "program", {empty, "12", "13", "2147483647", "2147483648", "1e10", "1.5"}},
+        {render + " --set pedalPos=#", "--set", {empty, "1.0001", "-0.0001", "1e10"}},
+        {render + " --set-at 100 pedalPos=#", "--set-at", {empty, "1.5", "-0.5", "1e10"}},
+        {render + " --set-at # pedalPos=0.5", "--set-at", {empty, "0.5", "9.3e18", "1e19", "-1e19", "1e300"}},
+        {render + " --automate pedalPos:#:1", "--automate", {empty, "2", "-0.5", "1e10"}},
+        {render + " --automate pedalPos:0:#", "--automate", {empty, "2", "-0.5", "1e10"}},
+        {"gui" + library + " --seconds 0 --size #",
+         "--size",
+         {empty, "0", "10001", "2.5", "4294967296", "1e10"}},
+        {"gui" + library + " --size 650 --seconds #", "--seconds", {empty, "86401", "1e10"}},
+        {"describe" + library + " --stem-formats #",
+         "stem format",
+         {"0x100000000", "99999999999999999999999", "1e10", "2,-3"}},
+    };
+    // The ends of each range are taken, the last program included.
+    const juce::File stateOut = folder.getChildFile("out.state");
+    for (const char* good : {" --rate 1000 --block 2147483647 --program 0 --set pedalPos=0",
+                             " --rate 768000 --block 1 --program 11 --set pedalPos=1 --automate wetLevel:1:0"
+                             " --set-at 9007199254740992 pedalPos=0"})
+    {
+        SCOPED_TRACE(good);
+        const ToolRun run =
+            runTool(render + good + " --state-out \"" + stateOut.getFullPathName().toStdString() + "\"");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        juce::MemoryBlock saved;
+        ASSERT_TRUE(stateOut.loadFileAsData(saved));
+        std::vector<Glidra::HostLib::SavedChunk> chunks;
+        ASSERT_TRUE(Glidra::HostLib::deserialiseChunks(
+            std::vector<uint8_t>(static_cast<const uint8_t*>(saved.getData()),
+                                 static_cast<const uint8_t*>(saved.getData()) + saved.getSize()),
+            chunks));
+        int program = -1;
+        for (const auto& c : chunks)
+            if (auto xml = juce::AudioProcessor::getXmlFromBinary(c.data.data(), (int)c.data.size()))
+                if (const auto* properties = xml->getChildByName("Properties"))
+                    program = properties->getIntAttribute("activePreset", -1);
+        EXPECT_EQ(program, std::string(good).find("--program 11") != std::string::npos ? 11 : 0);
+    }
+
+    for (const auto& option : options)
+    {
+        auto bad = option.bad;
+        bad.insert(bad.end(), everywhere.begin(), everywhere.end());
+        for (const auto& number : bad)
+        {
+            std::string arguments = option.command;
+            arguments.replace(arguments.find('#'), 1, number);
+            SCOPED_TRACE(arguments);
+            const ToolRun run = runTool(arguments);
+            EXPECT_EQ(run.exitCode, 2) << run.output;
+            EXPECT_NE(run.output.find(option.named), std::string::npos) << run.output;
+        }
+    }
+}

@@ -2,9 +2,11 @@
 # ThreadSanitizer check: builds a -DGLIDRA_SANITIZE=thread tree with only the targets it needs and runs the
 # tests that put several threads on the plug-in at once: the processor's (audio thread, host automation,
 # message thread; the editor's picture decoding thread beside the message thread), the AAX layer's and the
-# adapter's (host threads, the stand-in host's answering thread, the algorithm callback), then the stand-in
-# host's validation battery against the thread-sanitized plug-in library (automation and MIDI-driven changes
-# from several threads while audio runs). Any data race report stops the run and fails the check.
+# adapter's (host threads; the stand-in host's own thread, which takes the plug-in's posts and answers those
+# made between blocks; the algorithm callback, whose posts the host answers on the processing thread once the
+# block is done), then the stand-in host's validation battery against the thread-sanitized plug-in library
+# (automation from a second thread while audio runs with MIDI-driven changes posted from the audio thread).
+# Any data race report stops the run and fails the check.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 dir="${GLIDRA_TSAN_BUILD_DIR:-$here/build-tsan}"
