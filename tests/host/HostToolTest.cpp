@@ -25,17 +25,21 @@ struct ToolRun
     std::string output;
 };
 
-ToolRun runTool(const std::string& arguments)
+/** Runs the tool. Its standard output is what most tests parse; with `withErrors` its standard error (where
+    a refusal is said) is in the output as well. */
+ToolRun runTool(const std::string& arguments, bool withErrors = false)
 {
     ToolRun run;
 #if defined(_WIN32)
-    // The system's own process start (no shell): the command line as Windows parses it, the tool's
-    // standard output only.
+    // The system's own process start (no shell): the command line as Windows parses it. The framework hands
+    // on either stream or both through one pipe, so standard error comes only when asked for.
     juce::ChildProcess process;
     const juce::String command = "\"" +
                                  juce::File(juce::String::fromUTF8(GLIDRA_HOST_TOOL)).getFullPathName() +
                                  "\" " + juce::String::fromUTF8(arguments.c_str());
-    if (!process.start(command, juce::ChildProcess::wantStdOut))
+    const int streams =
+        juce::ChildProcess::wantStdOut | (withErrors ? juce::ChildProcess::wantStdErr : 0);
+    if (!process.start(command, streams))
         return run;
     run.output = process.readAllProcessOutput().toStdString();
     process.waitForProcessToFinish(60000);
@@ -55,7 +59,7 @@ ToolRun runTool(const std::string& arguments)
         run.output.append(buffer, read);
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (run.exitCode != 0)
+    if (run.exitCode != 0 || withErrors)
         run.output += "\n[stderr]\n" + errors.getFile().loadFileAsString().toStdString();
 #endif
     return run;
@@ -540,7 +544,7 @@ TEST(HostTool, NumbersOutsideAnOptionsRangeAreRefusedByName)
             std::string arguments = option.command;
             arguments.replace(arguments.find('#'), 1, number);
             SCOPED_TRACE(arguments);
-            const ToolRun run = runTool(arguments);
+            const ToolRun run = runTool(arguments, true);
             EXPECT_EQ(run.exitCode, 2) << run.output;
             EXPECT_NE(run.output.find(option.named), std::string::npos) << run.output;
         }
