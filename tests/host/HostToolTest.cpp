@@ -340,17 +340,23 @@ TEST(HostTool, RenderWithAStateThatHungTheFrameworkParserFallsBack)
     EXPECT_TRUE(processorChunk);
 }
 
+/** The chunks of a state file of the tool; false when it cannot be read. */
+bool loadChunks(const juce::File& stateFile, std::vector<Glidra::HostLib::SavedChunk>& chunks)
+{
+    juce::MemoryBlock bytes;
+    return stateFile.loadFileAsData(bytes) &&
+           Glidra::HostLib::deserialiseChunks(
+               std::vector<uint8_t>(static_cast<const uint8_t*>(bytes.getData()),
+                                    static_cast<const uint8_t*>(bytes.getData()) + bytes.getSize()),
+               chunks);
+}
+
 /** The processor chunk of a state file of the tool as a tree (read by the framework's own parser), or
     nullptr. */
 std::unique_ptr<juce::XmlElement> processorTree(const juce::File& stateFile)
 {
-    juce::MemoryBlock bytes;
     std::vector<Glidra::HostLib::SavedChunk> chunks;
-    if (!stateFile.loadFileAsData(bytes) ||
-        !Glidra::HostLib::deserialiseChunks(
-            std::vector<uint8_t>(static_cast<const uint8_t*>(bytes.getData()),
-                                 static_cast<const uint8_t*>(bytes.getData()) + bytes.getSize()),
-            chunks))
+    if (!loadChunks(stateFile, chunks))
         return nullptr;
     for (const auto& chunk : chunks)
         if (chunk.id == AAX_FourCharCode("juce"))
@@ -400,13 +406,8 @@ TEST(HostTool, AStateNamingAPresetWhoseFileNameIsNoUtf8ReadsBackWhole)
 
     // The session: program 8 current on channel B, which holds the chosen preset; values changed in other
     // programs; the pedal learnt on controller 11; the settings strip shown.
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE(defaults.loadFileAsData(bytes));
     std::vector<Glidra::HostLib::SavedChunk> chunks;
-    ASSERT_TRUE(Glidra::HostLib::deserialiseChunks(
-        std::vector<uint8_t>(static_cast<const uint8_t*>(bytes.getData()),
-                             static_cast<const uint8_t*>(bytes.getData()) + bytes.getSize()),
-        chunks));
+    ASSERT_TRUE(loadChunks(defaults, chunks));
     std::unique_ptr<juce::XmlElement> session;
     for (auto& chunk : chunks)
     {
