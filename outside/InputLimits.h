@@ -12,12 +12,49 @@
 
 namespace InputLimits
 {
-/** A host state block (whole state or current program), 1 MiB. The whole state the product writes is
-    14,637 bytes with every channel on its default preset. Each of its 24 channels stores its preset's path,
-    at most 4,096 bytes on Linux, and at most 5 bytes for each of them where every byte is a control character
-    written as a numeric reference: about 0.5 MB at the very worst. The bound is twice that, 70 times a usual
-    state. */
-constexpr juce::int64 maxStateBytes = 1 << 20;
+/** The longest path the platform opens, in its own units: on Windows (long paths enabled) 32,767 UTF-16
+    units, elsewhere PATH_MAX, 4,096 bytes of UTF-8 with the closing NUL. A state's preset path longer than
+    this names no file: the reader drops it (the channel keeps its values), so the writer never meets one. */
+#if JUCE_WINDOWS
+constexpr int maxPathLength = 32767;
+/** The most bytes the framework's XML writer puts out for one unit of a path: "&#55296;" for a lone
+    surrogate, "&#65535;". */
+constexpr int longestWrittenUnit = 8;
+#else
+constexpr int maxPathLength = 4095;
+/** The most bytes the framework's XML writer puts out for one byte of a path: "&#127;" for DEL and "&quot;"
+    for a quotation mark (a character of several bytes is written as one reference of at most 3 bytes per
+    byte, a control character as "&#1;".."&#31;"). */
+constexpr int longestWrittenUnit = 6;
+#endif
+
+/** A path's length in the units of maxPathLength. */
+inline int pathLength(const juce::String& path)
+{
+#if JUCE_WINDOWS
+    return (int)(juce::CharPointer_UTF16::getBytesRequiredFor(path.getCharPointer()) / 2);
+#else
+    return (int)path.getNumBytesAsUTF8();
+#endif
+}
+
+/** The preset paths a whole state holds: twelve programs of two channels. */
+constexpr int pathsPerState = 24;
+
+/** More than the framework's writer puts out for a whole state without its paths, with every other field at
+    its longest: 14,637 bytes with every channel on its default preset (whose paths are part of it), and at
+    most a few hundred more with every number at its longest text. */
+constexpr juce::int64 maxStateBytesBesidesPaths = 64 << 10;
+
+/** The largest whole state the writer can produce: every path at the longest the reader keeps, every unit of
+    it at its longest escape. A current-program state holds two of the paths and is smaller. */
+constexpr juce::int64 largestWrittenState =
+    maxStateBytesBesidesPaths + (juce::int64)pathsPerState * maxPathLength * longestWrittenUnit;
+
+/** A host state block (whole state or current program): 1 MiB, or the largest state the writer can produce
+    where that is more (on Windows, about 6.1 MB; on Linux it is about 0.63 MB, 43 times a usual state), so
+    every state the plug-in writes reads back. */
+constexpr juce::int64 maxStateBytes = juce::jmax<juce::int64>(1 << 20, largestWrittenState);
 
 /** A preset file, 256 KiB: the product writes one channel's nine values in 813 bytes, and never a user's
     text. */

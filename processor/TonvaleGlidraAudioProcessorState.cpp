@@ -290,7 +290,10 @@ int TonvaleGlidraAudioProcessor::readChannelElements(const juce::XmlElement& par
     {
         if (channel >= numChannelsPerProgram)
             break; // a program has two channels; further elements are ignored
-        programs[(size_t)program].presetPath[channel] = attributeAt(*channelElement, 1);
+        // A path longer than the platform's longest names no file (and could write a state past the bound).
+        const auto path = attributeAt(*channelElement, 1);
+        programs[(size_t)program].presetPath[channel] =
+            InputLimits::pathLength(path) <= InputLimits::maxPathLength ? path : juce::String();
         readValueElements(*channelElement, program, channel);
         migrateProgramChannel(program, channel, versionText);
         ++channel;
