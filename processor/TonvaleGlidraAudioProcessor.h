@@ -32,6 +32,11 @@
 #include <atomic>
 #include <memory>
 
+namespace XmlInput
+{
+class Vocabulary;
+}
+
 class TonvaleGlidraAudioProcessor : public juce::AudioProcessor,
                                     public juce::AudioProcessorParameter::Listener
 {
@@ -167,6 +172,8 @@ public:
     int readPatchXml(const juce::XmlElement* xml, bool presetForm);
     /** True for a tree whose root is this processor's state and preset root. */
     static bool isStateTree(const juce::XmlElement* xml);
+    /** Every name a state or preset holds, for reading one: a tree kept holds no other name. */
+    static const XmlInput::Vocabulary* patchVocabulary();
     /** False when the root is not a state tree; otherwise loads the current program and the mappings. */
     bool readCurrentProgramXml(const juce::XmlElement* xml);
     /** True when the current program's active channel differs from the preset tree. */

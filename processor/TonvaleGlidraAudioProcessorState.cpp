@@ -222,7 +222,7 @@ void TonvaleGlidraAudioProcessor::setStateInformation(const void* data, int size
         lastStateXml.reset();
         return;
     }
-    lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes);
+    lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes, patchVocabulary());
     if (lastStateXml != nullptr)
         readPatchXml(lastStateXml.get(), false);
 }
@@ -234,7 +234,7 @@ void TonvaleGlidraAudioProcessor::setCurrentProgramStateInformation(const void* 
         lastStateXml.reset();
         return;
     }
-    lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes);
+    lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes, patchVocabulary());
     if (lastStateXml != nullptr)
         readCurrentProgramXml(lastStateXml.get());
 }
@@ -472,11 +472,26 @@ int TonvaleGlidraAudioProcessor::readPresetFile(const juce::File& file)
     juce::MemoryBlock bytes;
     if (!BoundedFile::load(file, InputLimits::maxPresetFileBytes, bytes))
         return notAPreset;
-    const auto xml = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
+    const auto xml = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize(), patchVocabulary());
     return readPatchXml(xml.get(), true);
 }
 
 bool TonvaleGlidraAudioProcessor::isStateTree(const juce::XmlElement* xml)
 {
     return isStateRoot(xml);
+}
+
+const XmlInput::Vocabulary* TonvaleGlidraAudioProcessor::patchVocabulary()
+{
+    // Every name the product writes; older versions' other attribute names are read by position and need
+    // none.
+    static const XmlInput::Vocabulary names{
+        "orvanePatch",   "DeviceName",   "Properties",      "Preset",
+        "Channel",       "Value",        "MidiProperties",  "MidiCC",
+        "MISCELLANEOUS", "version",      "deviceProductID", "deviceVersion",
+        "presetVersion", "activePreset", "preset",          "activeChannel",
+        "channel",       "presetPath",   "property",        "type",
+        "useRPNNRPN",    "midiChannel",  "midiNumber",      "id",
+        "value"};
+    return &names;
 }

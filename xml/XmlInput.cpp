@@ -232,6 +232,27 @@ bool unescape(const char* s, size_t length, juce::String& result)
 }
 
 //======================================================================================================================
+// Names outside a vocabulary: one for elements, one per attribute position (see Vocabulary).
+
+struct OtherNames
+{
+    juce::Identifier element{"_"};
+    std::vector<juce::Identifier> attributes;
+
+    OtherNames()
+    {
+        for (int position = 0; position < maxAttributesPerElement; ++position)
+            attributes.emplace_back("_" + juce::String(position));
+    }
+};
+
+const OtherNames& otherNames()
+{
+    static const OtherNames names;
+    return names;
+}
+
+//======================================================================================================================
 // The tree builder: expat's events into XmlElements, with the framework reader's rules for text (a run of
 // character data between elements, comments left out, becomes one text element unless it is all whitespace;
 // a CDATA section is a text element of its own).
@@ -247,12 +268,16 @@ struct Builder
     };
 
     XML_Parser parser = nullptr;
+    const Vocabulary* vocabulary = nullptr;
     std::vector<Open> open;
     std::unique_ptr<juce::XmlElement> root;
     std::string text;
-    // Each distinct name enters the framework's global string pool once, through the identifier kept here;
-    // elements and attributes are then made from identifiers, which the pool does not look up again.
-    std::map<std::string, juce::Identifier, std::less<>> names;
+    // Each distinct name of the document, with its identifier: without a vocabulary each enters the
+    // framework's global string pool once, through an identifier kept in `pooled`; elements and attributes
+    // are then made from identifiers, which the pool does not look up again. With a vocabulary a name outside
+    // it has none (nullptr) and is replaced.
+    std::map<std::string, const juce::Identifier*, std::less<>> names;
+    std::vector<std::unique_ptr<juce::Identifier>> pooled;
     int numNodes = 0;
     int numAttributes = 0;
     // Once refused, expat may still report the end of the current tag; nothing is built after that.
@@ -264,21 +289,32 @@ struct Builder
         XML_StopParser(parser, XML_FALSE);
     }
 
-    /** The identifier for a name from expat; nullptr (and the document refused) when it would be one distinct
-        name too many: checked before the name reaches the pool. */
-    const juce::Identifier* identifierFor(const XML_Char* name)
+    /** The identifier for a name from expat, `replacement` for one outside the vocabulary; nullptr (and the
+        document refused) when it would be one distinct name too many: checked before the name reaches the
+        pool. */
+    const juce::Identifier* identifierFor(const XML_Char* name, const juce::Identifier& replacement)
     {
         const std::string_view key(name);
-        if (const auto found = names.find(key); found != names.end())
-            return &found->second;
-        if ((int)names.size() >= maxDistinctNames)
+        auto found = names.find(key);
+        if (found == names.end())
         {
-            refuse();
-            return nullptr;
+            if ((int)names.size() >= maxDistinctNames)
+            {
+                refuse();
+                return nullptr;
+            }
+            const juce::Identifier* identifier = nullptr;
+            if (vocabulary != nullptr)
+                identifier = vocabulary->find(key);
+            else
+                identifier =
+                    pooled
+                        .emplace_back(std::make_unique<juce::Identifier>(juce::String(
+                            juce::CharPointer_UTF8(name), juce::CharPointer_UTF8(name + key.size()))))
+                        .get();
+            found = names.emplace(std::string(key), identifier).first;
         }
-        const juce::Identifier identifier(
-            juce::String(juce::CharPointer_UTF8(name), juce::CharPointer_UTF8(name + key.size())));
-        return &names.emplace(std::string(key), identifier).first->second;
+        return found->second != nullptr ? found->second : &replacement;
     }
 
     /** Counts one more node of the tree; false (and the document refused) past the bound. */
@@ -330,13 +366,14 @@ struct Builder
         b.flushText();
         if (b.refused || !b.countNode())
             return;
-        const auto* tag = b.identifierFor(name);
+        const auto* tag = b.identifierFor(name, otherNames().element);
         if (tag == nullptr)
             return;
         auto element = std::make_unique<juce::XmlElement>(*tag);
-        for (auto** a = attributes; *a != nullptr; a += 2)
+        for (int position = 0; attributes[2 * position] != nullptr; ++position)
         {
-            const auto* attributeName = b.identifierFor(a[0]);
+            const auto** a = attributes + 2 * position;
+            const auto* attributeName = b.identifierFor(a[0], otherNames().attributes[(size_t)position]);
             juce::String value;
             if (attributeName == nullptr)
                 return;
@@ -399,7 +436,8 @@ struct Builder
 };
 
 /** `withSurrogates`: the text was converted from UTF-16 (see withEscapes). */
-std::unique_ptr<juce::XmlElement> parseUtf8(const char* text, size_t numBytes, bool withSurrogates)
+std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, bool withSurrogates,
+                                            const Vocabulary* vocabulary)
 {
     // The text ends at the first NUL, as the framework's string would.
     if (const void* nul = std::memchr(text, 0, numBytes))
@@ -429,6 +467,7 @@ std::unique_ptr<juce::XmlElement> parseUtf8(const char* text, size_t numBytes, b
         return nullptr;
     Builder builder;
     builder.parser = parser;
+    builder.vocabulary = vocabulary;
     XML_SetUserData(parser, &builder);
     XML_SetElementHandler(parser, Builder::start, Builder::end);
     XML_SetCharacterDataHandler(parser, Builder::characters);
@@ -479,7 +518,20 @@ std::string utf16ToUtf8(const juce::uint8* units, size_t numUnits, bool bigEndia
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInBytes)
+Vocabulary::Vocabulary(std::initializer_list<const char*> names)
+{
+    for (const auto* name : names)
+        identifiers.emplace(name, juce::Identifier(name));
+}
+
+const juce::Identifier* Vocabulary::find(std::string_view name) const
+{
+    const auto found = identifiers.find(name);
+    return found != identifiers.end() ? &found->second : nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInBytes,
+                                                 const Vocabulary* vocabulary)
 {
     if (data == nullptr || sizeInBytes <= 8)
         return nullptr;
@@ -489,10 +541,11 @@ std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInByt
     const auto stringLength = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
     if (stringLength <= 0)
         return nullptr;
-    return parseUtf8(bytes + 8, (size_t)juce::jmin(sizeInBytes - 8, stringLength), false);
+    return parseText(bytes + 8, (size_t)juce::jmin(sizeInBytes - 8, stringLength), false, vocabulary);
 }
 
-std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes)
+std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes,
+                                                 const Vocabulary* vocabulary)
 {
     if (data == nullptr || sizeInBytes == 0)
         return nullptr;
@@ -502,12 +555,12 @@ std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeIn
     if (bigEndian16 || littleEndian16)
     {
         const auto utf8 = utf16ToUtf8(bytes + 2, (sizeInBytes - 2) / 2, bigEndian16);
-        return parseUtf8(utf8.data(), utf8.size(), true);
+        return parseText(utf8.data(), utf8.size(), true, vocabulary);
     }
     size_t start = 0;
     if (sizeInBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
         start = 3; // UTF-8 byte-order mark
-    return parseUtf8(static_cast<const char*>(data) + start, sizeInBytes - start, false);
+    return parseText(static_cast<const char*>(data) + start, sizeInBytes - start, false, vocabulary);
 }
 
 double readDouble(const juce::String& text)

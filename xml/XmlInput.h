@@ -21,7 +21,11 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace XmlInput
 {
@@ -47,13 +51,38 @@ constexpr int maxElements = 32768;
 /** Most attributes in one document: about sixty times the state's 521. */
 constexpr int maxAttributes = 32768;
 
+/**
+    The names a reader looks at. The framework keeps every element and attribute name of a tree in one string
+    pool for the whole process, and a tree that is kept (each plug-in instance keeps its last state) keeps its
+    names there: read with a vocabulary, a document's names outside it never enter the pool. An element
+    named otherwise is named "_", an attribute named otherwise "_N" with N its position on the element
+    (so attributes read by position keep their places, and no two of an element's attributes share a name).
+    The vocabulary's own names must not have this form. Made once (its names are pooled then); any thread.
+*/
+class Vocabulary
+{
+public:
+    Vocabulary(std::initializer_list<const char*> names);
+
+    /** The vocabulary's identifier for a name, nullptr for a name outside it. */
+    const juce::Identifier* find(std::string_view name) const;
+
+private:
+    std::map<std::string, juce::Identifier, std::less<>> identifiers;
+};
+
 /** The framework's host wrapping (tag 0x21324356, text length, UTF-8 text) read back; nullptr when the block
-    is not such a block or its text is refused as above. Any thread; no shared state. */
-std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInBytes);
+    is not such a block or its text is refused as above. With a vocabulary, names outside it are replaced as
+    it says; without one every name is kept. Any thread; no shared state. */
+std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInBytes,
+                                                 const Vocabulary* vocabulary = nullptr);
 
-/** A file's bytes (UTF-8 with or without a byte-order mark, or UTF-16 with one) parsed; nullptr as above. */
-std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes);
+/** A file's bytes (UTF-8 with or without a byte-order mark, or UTF-16 with one) parsed; nullptr as above,
+    names as in parseHostBlock. */
+std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes,
+                                                 const Vocabulary* vocabulary = nullptr);
 
-/** The number at the start of outside text: NumberText::readDouble, kept under this name for the XML readers. */
+/** The number at the start of outside text: NumberText::readDouble, kept under this name for the XML readers.
+ */
 double readDouble(const juce::String& text);
 } // namespace XmlInput

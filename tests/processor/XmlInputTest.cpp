@@ -7,6 +7,7 @@
 #include "support/WrittenCharacters.h"
 #include "xml/XmlInput.h"
 
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -579,4 +580,87 @@ TEST(XmlInput, InputsThatOnceBrokeTheParserAreRefusedWithoutHarm)
         EXPECT_EQ(p->lastStateXml, nullptr);
         EXPECT_EQ(p->getCurrentProgram(), 4);
     }
+}
+
+TEST(XmlInput, NamesOutsideAVocabularyAreReplacedAndKeepTheirPlaces)
+{
+    const XmlInput::Vocabulary vocabulary{"root", "a", "b"};
+    const std::string text =
+        "<root a=\"1\" zz=\"2\" b=\"3\" _1=\"4\"><other q=\"5\" a=\"6\">t</other><a/></root>";
+    const auto block = hostBlock(text);
+    const auto xml = XmlInput::parseHostBlock(block.getData(), (int)block.getSize(), &vocabulary);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "root");
+    ASSERT_EQ(xml->getNumAttributes(), 4);
+    const char* names[] = {"a", "_1", "b", "_3"};
+    const char* values[] = {"1", "2", "3", "4"};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(xml->getAttributeName(i), names[i]) << i;
+        EXPECT_EQ(xml->getAttributeValue(i), values[i]) << i;
+    }
+    const auto* other = xml->getChildElement(0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->getTagName(), "_");
+    EXPECT_EQ(other->getAttributeName(0), "_0");
+    EXPECT_EQ(other->getAttributeName(1), "a");
+    EXPECT_EQ(other->getAllSubText(), "t");
+    EXPECT_EQ(xml->getChildElement(1)->getTagName(), "a");
+
+    // Without a vocabulary every name is kept.
+    const auto kept = XmlInput::parseHostBlock(block.getData(), (int)block.getSize());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getAttributeName(1), "zz");
+    EXPECT_EQ(kept->getChildElement(0)->getTagName(), "other");
+    // The name bound still counts the document's own names.
+    std::string many = "<root>";
+    for (int i = 0; i < XmlInput::maxDistinctNames; ++i)
+        many += "<n" + std::to_string(i) + "/>";
+    many += "</root>";
+    const auto manyBlock = hostBlock(many);
+    EXPECT_EQ(XmlInput::parseHostBlock(manyBlock.getData(), (int)manyBlock.getSize(), &vocabulary), nullptr);
+}
+
+TEST(XmlInput, AStateKeptHoldsOnlyTheProductsNamesAndReadsAsBefore)
+{
+    // The product's state with names it never writes: new elements everywhere, and the channels' attributes
+    // under other names, as older versions wrote them (read by position).
+    auto source = glidra::test::makeProcessor(false);
+    source->programs[2].presetPath[1] = "Lead/Glide.tgmp";
+    source->programs[2].values[1][3] = 1.0f;
+    const auto text = source->createPatchXml(false)->toString();
+    auto crafted = text.replace("<Channel channel=", "<Channel chan=")
+                       .replace("<DeviceName>", "<Extra0 x=\"1\"/><DeviceName>")
+                       .replace(" presetPath=", " path=")
+                       .replace("<Value ", "<Extra1 a=\"1\"/><Value prop=");
+    crafted = crafted.replace("prop=property=", "prop=");
+    ASSERT_NE(crafted, text);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(crafted), block);
+
+    auto reader = glidra::test::makeProcessor(false);
+    reader->setStateInformation(block.getData(), (int)block.getSize());
+    ASSERT_NE(reader->lastStateXml, nullptr);
+    EXPECT_EQ(reader->programs[2].presetPath[1], "Lead/Glide.tgmp");
+    EXPECT_EQ(reader->programs[2].values[1][3].load(), 1.0f);
+
+    std::set<juce::String> names;
+    std::function<void(const juce::XmlElement&)> collect = [&](const juce::XmlElement& e)
+    {
+        if (e.isTextElement())
+            return;
+        names.insert(e.getTagName());
+        for (int a = 0; a < e.getNumAttributes(); ++a)
+            names.insert(e.getAttributeName(a));
+        for (auto* child : e.getChildIterator())
+            collect(*child);
+    };
+    collect(*reader->lastStateXml);
+    for (const auto& name : names)
+        EXPECT_TRUE(TonvaleGlidraAudioProcessor::patchVocabulary()->find(name.toStdString()) != nullptr ||
+                    name.startsWithChar('_'))
+            << name;
+    EXPECT_EQ(names.count("Extra0"), 0u);
+    EXPECT_EQ(names.count("chan"), 0u);
+    EXPECT_EQ(names.count("_"), 1u);
 }
