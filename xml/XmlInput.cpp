@@ -4,6 +4,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -253,6 +254,38 @@ const OtherNames& otherNames()
 }
 
 //======================================================================================================================
+// The declared encoding.
+
+/** True when the text's XML declaration names ISO-8859-1 (in any case), the one 8-bit encoding besides UTF-8
+    and US-ASCII that expat decodes itself; a text editor on Windows may save a preset so. */
+bool declaresLatin1(const char* text, size_t numBytes)
+{
+    const char* const end = text + std::min(numBytes, (size_t)256);
+    if (!startsWith(text, end, "<?xml"))
+        return false;
+    const char* const declarationEnd = skipPast(text, end, "?>");
+    const char* p = skipPast(text, declarationEnd, "encoding");
+    const auto skipBlanks = [&]
+    {
+        while (p < declarationEnd && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    };
+    skipBlanks();
+    if (p >= declarationEnd || *p++ != '=')
+        return false;
+    skipBlanks();
+    if (p >= declarationEnd || (*p != '"' && *p != '\''))
+        return false;
+    const char quote = *p++;
+    constexpr std::string_view latin1 = "iso-8859-1";
+    for (const char c : latin1)
+        if (p >= declarationEnd || juce::CharacterFunctions::toLowerCase(
+                                       (juce::juce_wchar)(unsigned char)*p++) != (juce::juce_wchar)c)
+            return false;
+    return p < declarationEnd && *p == quote;
+}
+
+//======================================================================================================================
 // The tree builder: expat's events into XmlElements, with the framework reader's rules for text (a run of
 // character data between elements, comments left out, becomes one text element unless it is all whitespace;
 // a CDATA section is a text element of its own).
@@ -423,9 +456,12 @@ struct Builder
         static_cast<Builder*>(user)->flushText();
     }
 
-    static void XMLCALL doctype(void* user, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    static void XMLCALL doctype(void* user, const XML_Char*, const XML_Char* systemId,
+                                const XML_Char* publicId, int hasInternalSubset)
     {
-        static_cast<Builder*>(user)->refuse();
+        // A plain <!DOCTYPE name> declares nothing; a subset or an external identifier may declare entities.
+        if (systemId != nullptr || publicId != nullptr || hasInternalSubset != 0)
+            static_cast<Builder*>(user)->refuse();
     }
 
     static void XMLCALL entity(void* user, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
@@ -435,9 +471,10 @@ struct Builder
     }
 };
 
-/** `withSurrogates`: the text was converted from UTF-16 (see withEscapes). */
+/** `withSurrogates`: the text was converted from UTF-16 (see withEscapes). `byteOrderMark`: it came with a
+    mark that says which encoding it is in, whatever its declaration says. */
 std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, bool withSurrogates,
-                                            const Vocabulary* vocabulary)
+                                            bool byteOrderMark, const Vocabulary* vocabulary)
 {
     // The text ends at the first NUL, as the framework's string would.
     if (const void* nul = std::memchr(text, 0, numBytes))
@@ -451,6 +488,7 @@ std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, b
     if (numBytes == 0 || numBytes > (size_t)std::numeric_limits<int>::max())
         return nullptr;
 
+    const bool latin1 = !byteOrderMark && declaresLatin1(text, numBytes);
     std::string escaped;
     if (withEscapes(text, numBytes, withSurrogates, escaped))
     {
@@ -461,8 +499,10 @@ std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, b
     }
 
     // The encoding is fixed: the bytes are UTF-8 whatever the declaration says (a UTF-16 file has been
-    // converted before it gets here).
-    const auto parser = XML_ParserCreate("UTF-8");
+    // converted before it gets here), unless the declaration says ISO-8859-1 and no byte-order mark says
+    // otherwise. Expat hands the builder UTF-8 either way. (The escape pass works on ASCII alone, so it reads
+    // ISO-8859-1 as well.)
+    const auto parser = XML_ParserCreate(latin1 ? "ISO-8859-1" : "UTF-8");
     if (parser == nullptr)
         return nullptr;
     Builder builder;
@@ -541,7 +581,7 @@ std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInByt
     const auto stringLength = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
     if (stringLength <= 0)
         return nullptr;
-    return parseText(bytes + 8, (size_t)juce::jmin(sizeInBytes - 8, stringLength), false, vocabulary);
+    return parseText(bytes + 8, (size_t)juce::jmin(sizeInBytes - 8, stringLength), false, false, vocabulary);
 }
 
 std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes,
@@ -555,12 +595,13 @@ std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeIn
     if (bigEndian16 || littleEndian16)
     {
         const auto utf8 = utf16ToUtf8(bytes + 2, (sizeInBytes - 2) / 2, bigEndian16);
-        return parseText(utf8.data(), utf8.size(), true, vocabulary);
+        return parseText(utf8.data(), utf8.size(), true, true, vocabulary);
     }
     size_t start = 0;
     if (sizeInBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
         start = 3; // UTF-8 byte-order mark
-    return parseText(static_cast<const char*>(data) + start, sizeInBytes - start, false, vocabulary);
+    return parseText(static_cast<const char*>(data) + start, sizeInBytes - start, false, start != 0,
+                     vocabulary);
 }
 
 double readDouble(const juce::String& text)

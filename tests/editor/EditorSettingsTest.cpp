@@ -30,8 +30,11 @@ TEST(EditorSettingsFile, ReadsValuesAndFallsBackOnBadFiles)
         {"not XML", "defaultWidth=919", {650, 650, false, false}},
         // Fifteen bytes on which the framework's own XML parser never returned.
         {"endless for the framework's parser", "<->&<!--<;<?\?>?", {650, 650, false, false}},
-        {"document type",
+        {"plain document type",
          "<!DOCTYPE x><x><PluginProperties defaultWidth=\"919\"/></x>",
+         {919, 650, false, false}},
+        {"document type with a subset",
+         "<!DOCTYPE x []><x><PluginProperties defaultWidth=\"919\"/></x>",
          {650, 650, false, false}},
         {"truncated",
          "<orvanePluginProperty><PluginProperties defaultWidth=\"919\" def",

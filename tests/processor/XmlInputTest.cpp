@@ -109,7 +109,13 @@ TEST(XmlInput, NestingAttributesAndDefinitionsAreBounded)
         {"<a b=\"x\" c<?pi?>d=\"y\">text</a>", false},
         {"<a b=\"<?pi?>\">text</a>", false},
         {"<a b=\"&lt;&amp;\">1 &lt; 2</a>", true},
-        {"<!DOCTYPE a><a/>", false},
+        // A plain declaration declares nothing; a subset or an external identifier may.
+        {"<!DOCTYPE a><a/>", true},
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<a>text</a>", true},
+        {"<!DOCTYPE a []><a/>", false},
+        {"<!DOCTYPE a SYSTEM \"a.dtd\"><a/>", false},
+        {"<!DOCTYPE a PUBLIC \"-//x//y//EN\" \"a.dtd\"><a/>", false},
+        {"<!DOCTYPE a SYSTEM \"a.dtd\"><a>&e;</a>", false},
         {"<!DOCTYPE a [<!ENTITY e \"<b>\">]><a>&e;</a>", false},
         {"<!DOCTYPE a [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><a>&b;</a>",
          false},
@@ -580,6 +586,59 @@ TEST(XmlInput, InputsThatOnceBrokeTheParserAreRefusedWithoutHarm)
         EXPECT_EQ(p->lastStateXml, nullptr);
         EXPECT_EQ(p->getCurrentProgram(), 4);
     }
+}
+
+TEST(XmlInput, DocumentsDeclaredInIso88591ReadAsTheyDeclare)
+{
+    // A preset re-saved by a text editor on Windows: the declaration says ISO-8859-1, "é" is the byte E9.
+    struct Case
+    {
+        std::string what;
+        std::string bytes;
+        const char* value; // nullptr: refused
+    };
+    const std::string body = "<a v=\"Caf\xe9\">Caf\xe9 \xa9</a>";
+    const Case cases[] = {
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body, "Caf\xc3\xa9"},
+        {"in lower case, single quotes", "<?xml version='1.0' encoding = 'iso-8859-1'?>\r\n" + body,
+         "Caf\xc3\xa9"},
+        {"ASCII only", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"Cafe\">x</a>", "Cafe"},
+        // A byte-order mark says UTF-8 whatever the declaration says.
+        {"after a UTF-8 mark",
+         "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"Caf\xc3\xa9\"/>", "Caf\xc3\xa9"},
+        {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, nullptr},
+        {"no declaration", body, nullptr},
+        {"another 8-bit encoding", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body, nullptr},
+        {"ISO-8859-15", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>" + body, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto xml = XmlInput::parseFileBytes(c.bytes.data(), c.bytes.size());
+        if (c.value == nullptr)
+        {
+            EXPECT_EQ(xml, nullptr);
+            continue;
+        }
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(xml->getStringAttribute("v"), juce::String::fromUTF8(c.value));
+    }
+    const auto block = hostBlock("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body);
+    const auto fromBlock = XmlInput::parseHostBlock(block.getData(), (int)block.getSize());
+    ASSERT_NE(fromBlock, nullptr);
+    EXPECT_EQ(fromBlock->getAllSubText(), juce::String::fromUTF8("Caf\xc3\xa9 \xc2\xa9"));
+
+    // A preset so saved loads into the channel.
+    auto writer = glidra::test::makeProcessor(false);
+    *writer->wetLevel = 0.75f;
+    const auto preset = TonvaleGlidraAudioProcessor::presetXmlToText(*writer->createPatchXml(true))
+                            .replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"")
+                            .toStdString();
+    const juce::TemporaryFile temp(".tgmp");
+    ASSERT_TRUE(temp.getFile().replaceWithData(preset.data(), preset.size()));
+    auto reader = glidra::test::makeProcessor(false);
+    EXPECT_EQ(reader->readPresetFile(temp.getFile()), TonvaleGlidraAudioProcessor::presetLoaded);
+    EXPECT_FLOAT_EQ(reader->wetLevel->get(), 0.75f);
 }
 
 TEST(XmlInput, NamesOutsideAVocabularyAreReplacedAndKeepTheirPlaces)
