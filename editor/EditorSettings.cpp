@@ -34,8 +34,10 @@ int readSize(const juce::XmlElement& element, const juce::Identifier& name)
         return defaultSize;
     if (negative)
         return minimumSize;
-    // Seven digits already exceed the limit; anything longer is just as large.
-    const int value = digits.length() > 7 ? maximumSize : NumberText::readInt(digits);
+    // Seven significant digits already exceed the limit; anything longer is just as large ("00000000700" is
+    // 700).
+    const auto significant = digits.trimCharactersAtStart("0");
+    const int value = significant.length() > 7 ? maximumSize : NumberText::readInt(digits);
     return juce::jlimit(minimumSize, maximumSize, value);
 }
 } // namespace

@@ -20,6 +20,9 @@ constexpr std::int64_t largestExponent = 999'999'999;
     count cannot overflow either. */
 constexpr size_t maxIntegerDigits = 400;
 
+/** Digits the conversion takes (17 and one for rounding); the rest it leaves out. */
+constexpr size_t maxConvertedDigits = 18;
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -45,12 +48,16 @@ double readDouble(const juce::String& text)
     const size_t integerDigits = i - integerStart;
     const bool leadingZeros = integerStart > signAt && value[integerStart - 1] == '0';
     bool fractionDigits = false, fractionNonZero = false;
+    size_t fractionStart = i + 1, fractionZeros = 0; // zeros before the fraction's first other digit
     if (i < size && value[i] == '.')
         for (++i; i < size && isDigit(value[i]); ++i)
         {
             fractionDigits = true;
+            if (!fractionNonZero && value[i] == '0')
+                ++fractionZeros;
             fractionNonZero = fractionNonZero || value[i] != '0';
         }
+    const size_t fractionEnd = i;
     if (integerDigits == 0 && !leadingZeros && !fractionDigits)
         return text.getDoubleValue(); // no number, or "nan"/"inf": nothing the conversion adds up
 
@@ -74,7 +81,12 @@ double readDouble(const juce::String& text)
     // Zero is zero whatever its exponent (the framework's conversion reads "0e400" as infinite).
     if (integerDigits == 0 && !fractionNonZero)
         return 0.0;
-    if (exponentDigits <= maxExponentDigits && integerDigits <= maxIntegerDigits)
+    // Without an integer digit the conversion counts the fraction's leading zeros among its 18 digits
+    // ("0.00000000000000000001" reads as 0): when they would crowd out a digit that counts, they move into
+    // the exponent.
+    const bool zerosCrowdTheWindow =
+        integerDigits == 0 && fractionZeros > 0 && fractionEnd - fractionStart > maxConvertedDigits;
+    if (exponentDigits <= maxExponentDigits && integerDigits <= maxIntegerDigits && !zerosCrowdTheWindow)
         return text.getDoubleValue();
 
     // Rewritten to the same value in a form the conversion reads safely: the sign, at most maxIntegerDigits
@@ -85,7 +97,15 @@ double readDouble(const juce::String& text)
     if (value[signAt] == '-')
         rewritten += '-';
     const size_t digitsStart = value[signAt] == '-' || value[signAt] == '+' ? signAt + 1 : signAt;
-    if (integerDigits > maxIntegerDigits)
+    if (zerosCrowdTheWindow)
+    {
+        rewritten += "0.";
+        rewritten.append(value, fractionStart + fractionZeros, fractionEnd - fractionStart - fractionZeros);
+        if (exponentNegative)
+            exponent = -exponent;
+        exponent -= (std::int64_t)std::min<size_t>(fractionZeros, (size_t)(10 * largestExponent));
+    }
+    else if (integerDigits > maxIntegerDigits)
     {
         rewritten.append(value, integerStart, maxIntegerDigits);
         if (exponentNegative)

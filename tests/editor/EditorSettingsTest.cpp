@@ -58,6 +58,10 @@ TEST(EditorSettingsFile, ReadsValuesAndFallsBackOnBadFiles)
         {"sizes beyond the limits",
          "<x><PluginProperties defaultWidth=\"5\" defaultHeight=\"99999999999999\"/></x>",
          {460, 1300, false, false}},
+        {"leading zeros",
+         "<x><PluginProperties defaultWidth=\"00000000700\" "
+         "defaultHeight=\"0000000000000000000000001300\"/></x>",
+         {700, 1300, false, false}},
         {"negative size",
          "<x><PluginProperties defaultWidth=\"-919\" defaultHeight=\"+919\"/></x>",
          {460, 919, false, false}},

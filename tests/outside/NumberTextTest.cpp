@@ -87,6 +87,14 @@ TEST(NumberText, OverlongExponentsAndIntegersReadAsTheNumberTheyWrite)
         {ones100k + "e-99999", 1.1111111111111112},
         {ones100k + "e-99999999999", 0.0},
         {ones400 + "e-399", 1.1111111111111112},
+        // The conversion's 18 digits would hold the fraction's leading zeros and leave the number out.
+        {"0.00000000000000000001e20", 1.0},
+        {"-.000000000000000000025", -2.5e-20},
+        {"0.0000000000000000001234567890123456789", 1.234567890123456789e-19},
+        {"00.00000000000000000000000000000000000005e+38", 5.0},
+        {"0." + std::string(100000, '0') + "1e100001", 1.0},
+        {"0." + std::string(100000, '0') + "1e-99999999999", 0.0},
+        {"0.00000000000000001", 1e-17}, // 17 zeros: the window still holds the digit
     };
     for (const auto& c : cases)
     {
