@@ -441,6 +441,10 @@ bool TonvaleGlidraAudioProcessor::differsFromPresetXml(const juce::XmlElement* x
             float stored = slot.values[channel][d->parameterIndex];
             if (isBool(*d) && stored > 0.0f)
                 stored = 1.0f;
+            // A choice between its steps (loaded or automated so) is written as its nearest step: compared
+            // as written, so a preset just saved is not modified.
+            if (d->isChoice)
+                stored = readValueText(*d, valueText(*d, stored));
             // Compared with what loading the file would give, so a freshly loaded preset never shows as
             // changed.
             const float fromFile = readValueText(*d, value->getAllSubText());

@@ -3,7 +3,10 @@
 
 #include "processor/ProcessorTestSupport.h"
 
+#include "xml/XmlInput.h"
+
 #include <cmath>
+#include <functional>
 
 using glidra::test::defaultValues;
 using glidra::test::makeProcessor;
@@ -547,6 +550,48 @@ TEST(ProcessorPresets, DiffersReportsOnlyRealDifferences)
             .get()));
     EXPECT_FALSE(p->differsFromPresetXml(nullptr));
     EXPECT_FALSE(p->differsFromPresetXml(juce::parseXML("<other><Properties/></other>").get()));
+}
+
+TEST(ProcessorPresets, APresetJustSavedIsNotModifiedWhenAChoiceLiesBetweenItsSteps)
+{
+    // A choice automated, or loaded from a file, to a value between its steps is written as its nearest
+    // step; the channel must not differ from the file just written.
+    const juce::TemporaryFile temp(".tgmp");
+    const auto file = temp.getFile();
+    auto p = makeProcessor(false);
+    const float steps = (float)(p->pitchStart->choices.size() - 1);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"automated just above a step", [&] { p->pitchStart->setValueNotifyingHost(25.3f / steps); }},
+        {"automated half way", [&] { p->pitchEnd->setValueNotifyingHost(30.5f / steps); }},
+        {"automated just below the last step",
+         [&] { p->pitchEnd->setValueNotifyingHost(1.0f - 0.4f / steps); }},
+        {"loaded from a file",
+         [&] {
+             p->readPatchXml(presetXml("1.2", {{"pitchStart", "12.45"}}).get(), true);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.set();
+        ASSERT_TRUE(p->writePresetFile(file));
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(file.loadFileAsData(bytes));
+        const auto written = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
+        ASSERT_NE(written, nullptr);
+        EXPECT_FALSE(p->differsFromPresetXml(written.get()));
+    }
+    // A change of step still shows.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(file.loadFileAsData(bytes));
+    const auto written = XmlInput::parseFileBytes(bytes.getData(), bytes.getSize());
+    *p->pitchStart = p->pitchStart->getIndex() + 1;
+    EXPECT_TRUE(p->differsFromPresetXml(written.get()));
 }
 
 TEST(ProcessorPresets, FileTextHasUtf8DeclarationAndCrLfAndRoundTrips)
