@@ -39,7 +39,8 @@ juce::AudioParameterFloatAttributes floatAttributes()
 
 juce::AudioParameterBoolAttributes boolAttributes()
 {
-    // The framework's words, then any number but 0 for on.
+    // The framework's words, then the whole number the text starts with: on unless it is 0, so "0.9" (read as
+    // 0) is off and "1.5" on. (This is the framework's own reading, which hosts already see.)
     return juce::AudioParameterBoolAttributes().withValueFromStringFunction(
         [](const juce::String& text)
         {

@@ -140,8 +140,10 @@ TEST_F(InstanceFixture, HostTextWithOverlongNumbersReadsAsTheNumberItWrites)
         {"TGPS_000400", longInteger + "e-501", 0, 0.1},
         {"TGPS_000400", longInteger + "e-99999999999", 0, 0.0},
         {"TGPS_000800", longInteger, 0, 1.0},
-        // Switches: any number but 0 is on, however large.
+        // Switches: on unless the whole number the text starts with is 0, however large.
         {"TGPS_000000", "4294967296", 0, 1.0},
+        {"TGPS_000000", "0.9", 0, 0.0},
+        {"TGPS_000000", "1.5", 0, 1.0},
         {"TGPS_000600", "-2147483648", 0, 1.0},
         {"TGPS_000700", "0e99999999999", 0, 0.0},
         // A choice typed as a number names one only when it is that number, not one it wraps to.
