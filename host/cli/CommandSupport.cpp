@@ -3,6 +3,8 @@
 #include "host/lib/InstanceHost.h"
 #include "outside/BoundedFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 
@@ -28,8 +30,68 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
     return argumentFile(path).replaceWithData(bytes.data(), bytes.size());
 }
 
+namespace
+{
+/** A decimal number as a text holds it: the sign, the digits without leading zeros, and the power of ten
+    they are multiplied by. */
+struct Decimal
+{
+    bool negative = false;
+    std::string digits;
+    int64_t exponent = 0;
+};
+
+/** Reads the whole text as a decimal number: blanks, a sign, digits with at most one point (at least one
+    digit), an exponent; false for anything else, hexadecimal ("0x10") included. The exponent saturates far
+    beyond any double. */
+bool readDecimal(const std::string& text, Decimal& decimal)
+{
+    constexpr int64_t saturation = 1'000'000'000;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0)
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        decimal.negative = text[i++] == '-';
+    size_t mantissaDigits = 0;
+    bool point = false;
+    for (; i < text.size() && (isDigit(text[i]) || (text[i] == '.' && !point)); ++i)
+    {
+        if (text[i] == '.')
+        {
+            point = true;
+            continue;
+        }
+        ++mantissaDigits;
+        if (!decimal.digits.empty() || text[i] != '0')
+            decimal.digits += text[i];
+        if (point)
+            decimal.exponent = std::max(decimal.exponent - 1, -saturation);
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            negative = text[i++] == '-';
+        if (i == text.size() || !isDigit(text[i]))
+            return false;
+        int64_t exponent = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), saturation);
+        decimal.exponent += negative ? -exponent : exponent;
+    }
+    return i == text.size();
+}
+} // namespace
+
 bool parseNumber(const std::string& text, double& value)
 {
+    Decimal decimal;
+    if (!readDecimal(text, decimal))
+        return false;
     try
     {
         size_t used = 0;
@@ -48,11 +110,30 @@ bool parseNumber(const std::string& text, double& value)
 bool parseWholeNumber(const std::string& text, int64_t lowest, int64_t highest, int64_t& value)
 {
     jassert(-kLargestExactWholeNumber <= lowest && lowest <= highest && highest <= kLargestExactWholeNumber);
-    double number = 0.0;
-    if (!parseNumber(text, number) || number < static_cast<double>(lowest) ||
-        number > static_cast<double>(highest) || number != std::floor(number))
+    // Read exactly, never through a double: 2^53 + 1 is no double and would be taken as 2^53.
+    Decimal decimal;
+    if (!readDecimal(text, decimal))
         return false;
-    value = static_cast<int64_t>(number);
+    while (!decimal.digits.empty() && decimal.digits.back() == '0')
+    {
+        decimal.digits.pop_back();
+        ++decimal.exponent;
+    }
+    if (decimal.digits.empty())
+        decimal.exponent = 0; // zero, whatever its exponent
+    // Not whole, or more than 18 digits, far beyond every bound (which are within 2^53, 16 digits).
+    if (decimal.exponent < 0 || static_cast<int64_t>(decimal.digits.size()) + decimal.exponent > 18)
+        return false;
+    int64_t number = 0;
+    for (const char digit : decimal.digits)
+        number = number * 10 + (digit - '0');
+    for (int64_t i = 0; i < decimal.exponent; ++i)
+        number *= 10;
+    if (decimal.negative)
+        number = -number;
+    if (number < lowest || number > highest)
+        return false;
+    value = number;
     return true;
 }
 

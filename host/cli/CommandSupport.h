@@ -26,15 +26,17 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBy
 /** Replaces a file with the bytes; false when it cannot be written completely. */
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-/** The whole text as a finite number; false for anything else ("12abc", "", "x", "nan", "inf", "1e999"). */
+/** The whole text as a finite decimal number; false for anything else ("12abc", "", "x", "0x10", "nan",
+    "inf", "1e999"). */
 bool parseNumber(const std::string& text, double& value);
 
 /** Whole numbers that parseWholeNumber's bounds may name: every whole number up to this size is a double. */
 constexpr int64_t kLargestExactWholeNumber = int64_t{1} << 53;
 
-/** The whole text as a whole number from `lowest` to `highest` (within +-kLargestExactWholeNumber); false
-    for anything else ("1.5", "1e10" above the bound). The number read is checked against the bounds before
-    it is converted, so no text reaches a conversion it does not fit. */
+/** The whole text as a whole decimal number from `lowest` to `highest` (within +-kLargestExactWholeNumber);
+    false for anything else ("1.5", "1e10" above the bound, "0x10"). The text is read exactly, so a number
+    is never taken as a neighbour it rounds to (2^53 + 1 is refused, not read as 2^53), and the number read
+    is checked against the bounds before it is converted. */
 bool parseWholeNumber(const std::string& text, int64_t lowest, int64_t highest, int64_t& value);
 /** The same for an int option. */
 bool parseWholeNumber(const std::string& text, int lowest, int highest, int& value);

@@ -37,8 +37,7 @@ ToolRun runTool(const std::string& arguments, bool withErrors = false)
     const juce::String command = "\"" +
                                  juce::File(juce::String::fromUTF8(GLIDRA_HOST_TOOL)).getFullPathName() +
                                  "\" " + juce::String::fromUTF8(arguments.c_str());
-    const int streams =
-        juce::ChildProcess::wantStdOut | (withErrors ? juce::ChildProcess::wantStdErr : 0);
+    const int streams = juce::ChildProcess::wantStdOut | (withErrors ? juce::ChildProcess::wantStdErr : 0);
     if (!process.start(command, streams))
         return run;
     run.output = process.readAllProcessOutput().toStdString();
@@ -483,7 +482,9 @@ TEST(HostTool, NumbersOutsideAnOptionsRangeAreRefusedByName)
                                folder.getChildFile("out.wav").getFullPathName().toStdString() + "\"";
 
     // Each option with its arguments around the number (marked #), what its refusal names, and its bad
-    // numbers besides those every option refuses. (A frame of 1e10 lies past the file: only a warning. A list
+    // numbers besides those every option refuses: hexadecimal numbers are no numbers, and a frame one past
+    // 2^53 is refused rather than read as 2^53, the double it rounds to. (A frame of 1e10 lies past the file:
+    // only a warning. A list
     // of stem formats may be empty: a host that knows none.) A value the parser took would make the command
     // run (exit 0, a gui window closed at once), so a refusal is told apart from other failures by its text.
     const std::string empty = "\"\"";
@@ -495,12 +496,14 @@ TEST(HostTool, NumbersOutsideAnOptionsRangeAreRefusedByName)
         std::vector<std::string> bad;
     };
     const Option options[] = {
-        {render + " --rate #", "--rate", {empty, "0", "999", "768001", "1e10", "0x"}},
-        {render + " --block #", "--block", {empty, "0", "2.5", "2147483648", "1e10", "1e-300"}},
+        {render + " --rate #", "--rate", {empty, "0", "999", "768001", "1e10", "0x", "0xBB80"}},
+        {render + " --block #", "--block", {empty, "0", "2.5", "2147483648", "1e10", "1e-300", "0x10"}},
         {render + " --program #", "program", {empty, "12", "13", "2147483647", "2147483648", "1e10", "1.5"}},
-        {render + " --set pedalPos=#", "--set", {empty, "1.0001", "-0.0001", "1e10"}},
+        {render + " --set pedalPos=#", "--set", {empty, "1.0001", "-0.0001", "1e10", "0x1p-1"}},
         {render + " --set-at 100 pedalPos=#", "--set-at", {empty, "1.5", "-0.5", "1e10"}},
-        {render + " --set-at # pedalPos=0.5", "--set-at", {empty, "0.5", "9.3e18", "1e19", "-1e19", "1e300"}},
+        {render + " --set-at # pedalPos=0.5",
+         "--set-at",
+         {empty, "0.5", "9.3e18", "1e19", "-1e19", "1e300", "9007199254740993", "9.007199254740993e15"}},
         {render + " --automate pedalPos:#:1", "--automate", {empty, "2", "-0.5", "1e10"}},
         {render + " --automate pedalPos:0:#", "--automate", {empty, "2", "-0.5", "1e10"}},
         {"gui" + library + " --seconds 0 --size #",
