@@ -161,6 +161,16 @@ inline void checkBlockPastTheBoundChangedNothing(const TonvaleGlidraAudioProcess
         fail("a state block past the size bound was read");
 }
 
+/** With GLIDRA_FUZZ_EXPECT_READ set (tools/ci/fuzz.sh runs its large seeds once so before it fuzzes), an
+    input that is refused fails: those seeds are made to be read whole at the bounds, so that their time is
+    the time of a whole reading. */
+inline void checkReadWhenExpected(bool read)
+{
+    static const bool expected = std::getenv("GLIDRA_FUZZ_EXPECT_READ") != nullptr;
+    if (expected && !read)
+        fail("a seed made to be read whole was refused");
+}
+
 inline void checkInvariants(TonvaleGlidraAudioProcessor& p)
 {
     if (!juce::isPositiveAndBelow(p.getCurrentProgram(), 12))
@@ -183,10 +193,13 @@ inline void checkInvariants(TonvaleGlidraAudioProcessor& p)
     }
     // Whatever was read must write again (an input that changed nothing leaves the fresh state, whose
     // writing is not worth repeating for every input), and process audio.
+    // What is written must also read again: never past the size bound.
     if (!shared().fresh.isHeldBy(p))
     {
         juce::MemoryBlock saved;
         p.getStateInformation(saved);
+        if (saved.getSize() > (size_t)InputLimits::maxStateBytes)
+            fail("a state read was written past the size bound");
     }
     juce::AudioBuffer<float> buffer(2, 64);
     buffer.clear();

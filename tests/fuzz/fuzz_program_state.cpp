@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         p->setCurrentProgram((int)(size % 12));
     }
     p->setCurrentProgramStateInformation(block.getData(), (int)block.getSize());
+    glidra::fuzz::checkReadWhenExpected(p->lastStateXml != nullptr);
     glidra::fuzz::checkBlockPastTheBoundChangedNothing(*p, block.getSize());
     glidra::fuzz::checkInvariants(*p);
     return 0;

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (block.getSize() > (size_t)InputLimits::maxStateBytes)
         p = &glidra::fuzz::freshProcessor();
     p->setStateInformation(block.getData(), (int)block.getSize());
+    glidra::fuzz::checkReadWhenExpected(p->lastStateXml != nullptr);
     glidra::fuzz::checkBlockPastTheBoundChangedNothing(*p, block.getSize());
     glidra::fuzz::checkInvariants(*p);
     return 0;

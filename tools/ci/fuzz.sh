@@ -70,9 +70,50 @@ pad() {
     local file="$1" size="$2" source="$3" byte="$4"
     { cat "$source"; head -c $((size - $(wc -c <"$source"))) /dev/zero | tr '\0' "$byte"; } >"$file"
 }
+# at_every_bound FILE SIZE HEAD TAIL NODES ATTRIBUTES NAMES DEPTH ATTRIBUTE_BOUND: HEAD (holding NODES
+# elements and text elements, ATTRIBUTES attributes, NAMES distinct names, open to DEPTH levels), then elements
+# that bring the document exactly to the XML reader's bounds (xml/XmlInput.h): nesting 64 deep, 1,024 distinct
+# names, 32,768 nodes and, when ATTRIBUTE_BOUND is 1, 32,768 attributes (up to 256 on an element), then
+# spaces and TAIL; exactly SIZE bytes. Every name it adds is a lower-case letter and digits, so it is no
+# name the readers know: the whole document is read, and nothing of it changes the state.
+at_every_bound() {
+    local file="$1" size="$2" head="$3" tail="$4"
+    awk -v size="$size" -v head="$head" -v tail="$tail" -v nodes="$5" -v attributes="$6" -v names="$7" \
+        -v depth="$8" -v attributeBound="$9" 'BEGIN {
+        maxDepth = 64; maxNames = 1024; maxNodes = 32768; maxAttributes = 32768; perElement = 256
+        body = ""
+        # The nesting: "d" elements down to the deepest level, closed at once.
+        for (i = depth; i < maxDepth; ++i) { body = body "<d>"; ++nodes }
+        for (i = depth; i < maxDepth; ++i) body = body "</d>"
+        ++names
+        # The names: empty elements n0001..., up to the bound ("e" is the one name left for the rest).
+        newNames = maxNames - names - 1
+        for (i = 1; i <= newNames; ++i) { body = body sprintf("<n%04d/>", i); ++nodes }
+        # The attributes: elements "e" with up to 256 of them, named n0001... (distinct on each element).
+        if (attributeBound == 1) {
+            while (attributes < maxAttributes) {
+                count = maxAttributes - attributes; if (count > perElement) count = perElement
+                body = body "<e"
+                for (i = 1; i <= count; ++i) body = body sprintf(" n%04d=\"\"", i)
+                body = body "/>"; attributes += count; ++nodes
+            }
+        }
+        # The nodes: elements "e" with a text (two nodes), then one empty one if a node is left.
+        while (nodes + 2 <= maxNodes) { body = body "<e>1</e>"; nodes += 2 }
+        if (nodes < maxNodes) { body = body "<e/>"; ++nodes }
+        room = size - length(head) - length(body) - length(tail)
+        if (room < 0) { print "fuzz: a seed at every bound does not fit in " size " bytes" > "/dev/stderr"; exit 1 }
+        printf "%s%s", head, body
+        for (i = 0; i < room; ++i) printf " "
+        printf "%s", tail
+    }' >"$file"
+}
 large_seeds() {
     local target="$1" out="$2" corpus="$here/tests/fuzz/corpus/$1"
-    local value='<Value property="pedalPos" type="number">0.50000</Value>'
+    # A value element as the product writes one, its number written out to 40 digits: long enough that a
+    # document filled with them to the size bound holds fewer nodes than the element bound (with the
+    # product's own 58 bytes a state at 1 MiB would hold 36,000 and be refused unread).
+    local value='<Value property="pedalPos" type="number">0.500000000000000000000000000000000000000</Value>'
     local patch='<orvanePatch version="1.0"><DeviceName>Tonvale Glidra</DeviceName>'
     local properties='<Properties deviceProductID="com.orvane.TonvaleGlidra" deviceVersion="1.0.4" presetVersion="1.2"'
     case "$target" in
@@ -87,10 +128,16 @@ large_seeds() {
                 sample="$corpus/current-default.xml"
             fi
             pad "$out/large-padded-at-bound.xml" $((state_bound - 9)) "$sample" ' '
+            # Names, nesting, nodes and attributes each exactly at its bound, at the size bound: the
+            # costliest document that is read whole (head: 6 nodes, 9 attributes, 14 names, 4 levels).
+            at_every_bound "$out/large-every-bound.xml" $((state_bound - 9)) "$head" "$tail" 6 9 14 4 1
             ;;
         fuzz_preset)
             fill "$out/large-values-at-bound.tgmp" "$preset_bound" "$patch$properties>" "$value" '</Properties></orvanePatch>'
             pad "$out/large-padded-at-bound.tgmp" "$preset_bound" "$corpus/default.tgmp" '\n'
+            # Names and nesting at their bounds, nodes to the size bound (32,768 nodes need more bytes).
+            at_every_bound "$out/large-every-bound.tgmp" "$preset_bound" "$patch$properties>" \
+                '</Properties></orvanePatch>' 4 4 7 2 0
             ;;
         fuzz_chunks)
             # The selector byte, then the data: 'elck' (selector 1) filled with zero bytes to its bound and
@@ -117,6 +164,19 @@ for target in "${targets[@]}"; do
         cp -R "$here/tests/fuzz/corpus/$target/." "$scratch/$target/"
     fi
     large_seeds "$target" "$scratch/$target"
+    # The large seeds below a bound must be read whole, or the timeout's margin would be measured on
+    # documents refused unread: each is run once so, and one that is refused fails the check.
+    whole=()
+    for seed in "$scratch/$target"/large-*; do
+        case "$seed" in *past-bound* | */large-controls-* | */large-processor-*) continue ;; esac
+        whole+=("$seed")
+    done
+    if [ "${#whole[@]}" -gt 0 ] && ! GLIDRA_FUZZ_EXPECT_READ=1 "$dir/tests/fuzz/$target" "${whole[@]}" \
+        >"$dir/fuzz-artifacts/$target-whole.log" 2>&1; then
+        tail -n 20 "$dir/fuzz-artifacts/$target-whole.log"
+        echo "fuzz: $target: a large seed made to be read whole was refused"
+        exit 1
+    fi
     # libFuzzer prints a line per corpus change; keep that in a log and show it only when the run fails.
     log="$dir/fuzz-artifacts/$target.log"
     if ! "$dir/tests/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout_seconds" \
