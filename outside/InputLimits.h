@@ -52,8 +52,8 @@ constexpr juce::int64 largestWrittenState =
     maxStateBytesBesidesPaths + (juce::int64)pathsPerState * maxPathLength * longestWrittenUnit;
 
 /** A host state block (whole state or current program): 1 MiB, or the largest state the writer can produce
-    where that is more (on Windows, about 6.1 MB; on Linux it is about 0.63 MB, 43 times a usual state), so
-    every state the plug-in writes reads back. */
+    where that is more, so every state the plug-in writes reads back: on Linux the largest is 655,216 bytes
+    (45 times a usual state) and the bound stays 1 MiB; on Windows it is 6,356,800 bytes, the bound. */
 constexpr juce::int64 maxStateBytes = juce::jmax<juce::int64>(1 << 20, largestWrittenState);
 
 /** A preset file, 256 KiB: the product writes one channel's nine values in 813 bytes, and never a user's

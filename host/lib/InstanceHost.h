@@ -383,7 +383,8 @@ inline AAX_SPlugInChunk* asChunk(std::vector<uint8_t>& record)
 }
 
 /** The largest state file the host reads, 16 MiB; a larger one is not read at all. The product's two chunks
-    come to about 15 kB and it reads no chunk over 1 MiB; the bound leaves room for a plug-in with far larger
+    come to about 15 kB and it reads no chunk over its state bound (1 MiB, about 6.4 MB on Windows); the
+    bound leaves room for a plug-in with far larger
     states, and keeps a wrong file from costing the host its memory. */
 inline constexpr size_t maxStateFileBytes = size_t{16} << 20;
 
