@@ -42,15 +42,16 @@ max_len_of() {
     esac
 }
 
-# The per-input timeout. Every reader is to run in time linear in its input. The slowest inputs at max_len, the
-# large seeds below filled with value elements, take at most 0.36 s each in this instrumented build (measured on
-# an 8-core machine shared with other builds, load 4 to 9: fuzz_state 0.33 s and fuzz_program_state 0.36 s
-# at 1 MiB, fuzz_preset 0.11 s at 256 KiB, fuzz_chunks 0.02 s), about twelve times the uninstrumented build.
-# 10 s leaves them a margin of more than twenty-five, so no linear input fails because the machine is busy.
+# The per-input timeout. Every reader is to run in time linear in its input. The slowest inputs at max_len are
+# the large seeds below, each read whole: the state at every bound at once (1,024 names, 32,768 nodes and
+# attributes, nesting 64 deep, 1 MiB) takes 0.35 to 1.0 s in this instrumented build, the states filled with
+# value elements 0.13 to 0.6 s, the presets 0.08 to 0.4 s, the chunks 0.04 s (measured on an 8-core machine
+# shared with other builds and three other fuzzers, load 20 to 22; the first input of a process also makes
+# the processor). 20 s leaves them a margin of twenty, so no linear input fails because the machine is busy.
 # A hang still fails: an input that never returns, or a reading that is quadratic in some shape, which at these
 # sizes costs far more (a 1 MiB state of distinct element names in descending order, which the framework's
 # name pool inserts one by one at the front, took 71 s here).
-timeout_seconds=10
+timeout_seconds=20
 
 # Large seeds, made here so that megabytes are not committed: documents filled to the bound and just past it.
 # fill FILE SIZE HEAD ITEM TAIL: HEAD, as many whole lines of ITEM as fit, spaces, then TAIL; exactly SIZE bytes.
