@@ -2,10 +2,10 @@
 // Each instance keeps the tree of the last state it read. The framework keeps every element and attribute
 // name in one string pool for the whole process, a sorted array, so names that stay in kept trees would make
 // each new one dearer to add; the readers keep only the product's own names. N instances (50, 100, 200, 400)
-// are made, then each is restored from a state: the product's own (17.4 kB as the framework's text), or a crafted one, the product's
-// state with 990 element names added that it never writes (27 kB, well within every bound), new names for
-// every instance and every run. The time is that of the N restorations; the instances stay alive until all
-// are restored, as in a session.
+// are made, then each is restored from a state: the product's own (17.4 kB as the framework's text), or a
+// crafted one, the product's state with 990 element names added that it never writes (37 kB, well within
+// every bound), new names for every instance and every run, each sorting before all earlier ones. The time is
+// that of the N restorations; the instances stay alive until all are restored, as in a session.
 //
 //     restore_bench [--benchmark_filter=REGEX] [other Google Benchmark options]
 
