@@ -200,8 +200,9 @@ TEST(ProcessorThreads, PitchRatioFollowsControlsChangedOnTwoThreadsAtOnce)
     // A learnt pedal moves inside the audio callback while the host sets an interval on its own thread, both
     // at once; once both are done and a block has started, the ratio in force must be the one the controls
     // now ask for, whichever change came last. Each trial starts the two changes together from a quiet state
-    // and checks the ratio after one more block. A trial-dependent head start for the host thread sweeps the
-    // two changes across each other; it only varies the overlap, the check does not depend on it.
+    // and checks the ratio after one more block. A head start for one thread or the other, swept over the
+    // trials, moves the two changes across each other; it only varies the overlap, the check does not depend
+    // on it.
     constexpr int trials = 20000;
     constexpr int shortBlock = 32;
     auto p = glidra::test::makeProcessor(true, 44100.0, shortBlock);
@@ -288,10 +289,13 @@ TEST(ProcessorThreads, PitchRatioFollowsControlsChangedOnTwoThreadsAtOnce)
             ++otherControls; // the race is meant to end with both new values
         const float expected = std::pow(2.0f, ((float)start * (1.0f - pedal) + (float)end * pedal) / 12.0f);
         const float ratio = p->shifter.getTargetRatio();
-        if (std::abs(ratio - expected) > 1e-5f * expected && stale++ == 0)
+        if (std::abs(ratio - expected) > 1e-5f * expected)
         {
-            firstStaleRatio = ratio;
-            firstStaleExpected = expected;
+            if (stale++ == 0)
+            {
+                firstStaleRatio = ratio;
+                firstStaleExpected = expected;
+            }
         }
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
