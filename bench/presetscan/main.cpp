@@ -88,9 +88,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+#if !defined(_WIN32)
     for (const int scale : scales)
     {
-#if !defined(_WIN32)
         const int n = 500 * scale;
         const auto presets = root.getChildFile("links" + juce::String(scale));
         const auto target = root.getChildFile("target" + juce::String(scale));
@@ -105,8 +105,8 @@ int main(int argc, char** argv)
         report("links", scale, (long long)n * n, scan(presets));
         presets.deleteRecursively(false);
         target.deleteRecursively(false);
-#endif
     }
+#endif
     for (const int scale : scales)
     {
         const int m = 50000 * scale;
