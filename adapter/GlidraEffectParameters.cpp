@@ -4,6 +4,7 @@
 #include "adapter/GlidraStemFormats.h"
 #include "outside/InputLimits.h"
 #include "outside/NumberText.h"
+#include "outside/Utf8Text.h"
 #include "processor/TonvaleGlidraAudioProcessor.h"
 
 #include <algorithm>
@@ -306,8 +307,11 @@ acfResult GlidraEffectParameters::GetParameterValueFromString(AAX_CParamIDPtr id
         return AAX_CEffectParameters::GetParameterValueFromString(id, value, text);
     if (mParameterManager.GetParameterByID(id) == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
+    // The host's bytes become the framework's string only when they are UTF-8: text typed in a host that
+    // uses another encoding is no value, as any other text that reads as none.
+    juce::String typed;
     float normalised = 0.0f;
-    if (!valueOfText(*parameter, juce::String::fromUTF8(text.Get()), normalised))
+    if (!Utf8Text::toString(text.Get(), typed) || !valueOfText(*parameter, typed, normalised))
         return AAX_ERROR_INVALID_STRING_CONVERSION;
     if (value == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;

@@ -83,6 +83,9 @@ std::string parseArguments(const std::vector<std::string>& arguments, GuiOptions
     if (positional.size() != 1)
         return "expected one library path";
     options.library = positional[0];
+    for (const auto* path : {&options.snapshot, &options.stateIn, &options.stateOut})
+        if (std::string problem = Glidra::HostCli::pathProblem(*path); !problem.empty())
+            return problem;
     return {};
 }
 

@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace Settings = Orvane::Tonvale::EditorSettings;
 
 namespace
@@ -442,4 +446,44 @@ TEST_F(EditorFixture, PaintsTheFaceAtEverySize)
         EXPECT_GT(nonBlack, (size / 7) * (size / 7) / 4);
     }
 }
+
+#if !defined(_WIN32)
+TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
+{
+    // A named pipe as the settings file, as the initial preset and as a listed preset: opening one for
+    // reading waits for a writer that never comes. The editor opens all the same (this test returns), with
+    // the default size, lists the pipes like any other file and reads nothing from them; choosing one loads
+    // nothing. The settings file is a file again once the editor has closed.
+    const auto presets = Settings::userPresetFolder();
+    ASSERT_TRUE(presets.createDirectory());
+    ASSERT_TRUE(Settings::settingsFile().getParentDirectory().createDirectory());
+    for (const auto& pipe :
+         {Settings::settingsFile(), presets.getChildFile("Init.tgmp"), presets.getChildFile("Pipe.tgmp")})
+        ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0) << pipe.getFullPathName();
+    {
+        TonvaleGlidraAudioProcessor writer;
+        *writer.wetLevel = 0.25f;
+        ASSERT_TRUE(writer.writePresetFile(presets.getChildFile("Real.tgmp")));
+    }
+    *processor.wetLevel = 0.75f;
+
+    {
+        auto editor = open();
+        EXPECT_EQ(editor->defaultWidth, Settings::defaultSize);
+        EXPECT_EQ(editor->getWidth(), Settings::defaultSize);
+        auto& list = editor->topPanel_->getPresetList();
+        ASSERT_EQ(list.presetFiles.size(), 3);
+        EXPECT_EQ(list.getComboBox().getText(), "Init") << "the initial preset is shown, unmarked";
+
+        list.loadPresetAtIndex(list.presetFiles.indexOf(presets.getChildFile("Pipe.tgmp")));
+        EXPECT_FLOAT_EQ(processor.wetLevel->get(), 0.75f);
+        list.refreshPresetList();
+        EXPECT_EQ(list.getComboBox().getText(), "Pipe");
+        list.loadPresetAtIndex(list.presetFiles.indexOf(presets.getChildFile("Real.tgmp")));
+        EXPECT_FLOAT_EQ(processor.wetLevel->get(), 0.25f);
+    }
+    EXPECT_TRUE(Settings::settingsFile().existsAsFile());
+    EXPECT_EQ(Settings::read(Settings::settingsFile()), Settings::Values{});
+}
+#endif
 } // namespace
