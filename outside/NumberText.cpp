@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace NumberText
@@ -113,6 +115,19 @@ float readFloat(const juce::String& text)
     if (std::abs(value) > (double)std::numeric_limits<float>::max())
         return value > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
     return (float)value;
+}
+
+juce::String writeDouble(double value, int decimals)
+{
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    if (decimals > 0)
+    {
+        stream.setf(std::ios_base::fixed);
+        stream.precision(decimals);
+    }
+    stream << value;
+    return juce::String(stream.str());
 }
 
 int readInt(const juce::String& text)

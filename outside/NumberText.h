@@ -25,6 +25,12 @@ double readDouble(const juce::String& text);
     conversion). */
 float readFloat(const juce::String& text);
 
+/** The value as the framework writes juce::String (value, decimals): fixed notation with that many digits
+    after a point (decimals 0: the stream's default notation), but always with a decimal point and no
+    grouping. The framework's own writer follows the process's global C++ locale, which a host may have set
+    to one with a decimal comma; text that goes into states, presets and a host's displays must not. */
+juce::String writeDouble(double value, int decimals);
+
 /** The decimal integer at the start of the text (whitespace, an optional sign, digits; 0 when there are
     none), as String::getIntValue reads it, but saturated at the int range instead of undefined. */
 int readInt(const juce::String& text);

@@ -96,7 +96,7 @@ juce::String TonvaleGlidraAudioProcessor::valueText(const ParameterDescriptor& d
         return value > 0.0f ? "true" : "false";
     if (d.isChoice)
         return juce::String(d.choiceIndexFor(value));
-    return juce::String((double)value, 5, false);
+    return NumberText::writeDouble((double)value, 5);
 }
 
 //======================================================================================================================
