@@ -611,7 +611,7 @@ TEST_F(EffectFixture, ChunkCallsFromTwoThreadsAreTakenOneAtATime)
     // threads. Each get finds the size its own thread asked for (the state does not change size here), and
     // every record written compares equal.
     std::atomic<int> failures{0};
-    auto host = [&]
+    auto saveAndCompare = [&]
     {
         for (int i = 0; i < 300; ++i)
         {
@@ -630,9 +630,12 @@ TEST_F(EffectFixture, ChunkCallsFromTwoThreadsAreTakenOneAtATime)
                 ++failures;
         }
     };
-    std::thread autosave(host);
-    host();
+    std::thread autosave(saveAndCompare);
+    saveAndCompare();
     autosave.join();
+    // The restores' set-value requests are answered on the host's own thread: all of them before the
+    // fixture uninitialises the object.
+    host.waitForAnswers();
     EXPECT_EQ(failures.load(), 0);
 }
 } // namespace
