@@ -1,6 +1,7 @@
 #include "outside/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -128,6 +129,15 @@ juce::String writeDouble(double value, int decimals)
     }
     stream << value;
     return juce::String(stream.str());
+}
+
+juce::String writeAttributeDouble(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1.0e15)
+        return writeDouble(value, 1);
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return juce::String(text, (size_t)(result.ptr - text));
 }
 
 int readInt(const juce::String& text)

@@ -31,6 +31,11 @@ float readFloat(const juce::String& text);
     to one with a decimal comma; text that goes into states, presets and a host's displays must not. */
 juce::String writeDouble(double value, int decimals);
 
+/** A double as a state's attribute holds it, with a decimal point whatever the global locale: a whole
+    number with one decimal ("1.0", as the framework writes it), any other value in the shortest text that
+    reads back as the same double ("0.800000011920929" for 0.8f). */
+juce::String writeAttributeDouble(double value);
+
 /** The decimal integer at the start of the text (whitespace, an optional sign, digits; 0 when there are
     none), as String::getIntValue reads it, but saturated at the int range instead of undefined. */
 int readInt(const juce::String& text);

@@ -183,7 +183,7 @@ std::unique_ptr<juce::XmlElement> TonvaleGlidraAudioProcessor::createPatchXml(bo
     view->setAttribute("value", settingsPanelVisible ? 1 : 0);
     auto* scale = root->createNewChildElement("MISCELLANEOUS");
     scale->setAttribute("id", "SCALE");
-    scale->setAttribute("value", (double)uiScale.load());
+    scale->setAttribute("value", NumberText::writeAttributeDouble((double)uiScale.load()));
     return root;
 }
 
