@@ -41,6 +41,18 @@ float switchStep(float value) noexcept
     return value >= 0.5f ? 1.0f : 0.0f;
 }
 
+/** The normalised value a processor parameter holds once it is set to `value`: a switch exactly off or on
+    (on from the middle), a choice or a float on its nearest step, within 0..1. */
+float valueTakenBy(const juce::AudioProcessorParameter& parameter, double value)
+{
+    const auto normalised = static_cast<float>(std::clamp(value, 0.0, 1.0));
+    if (parameter.isBoolean())
+        return switchStep(normalised);
+    if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*>(&parameter))
+        return ranged->convertTo0to1(ranged->convertFrom0to1(normalised));
+    return normalised;
+}
+
 /** Whether typed text starts with a number (after blanks), as every numeric reading requires. */
 bool startsWithNumber(const juce::String& text)
 {
@@ -226,6 +238,8 @@ acfResult GlidraEffectParameters::SetParameterNormalizedValue(AAX_CParamIDPtr id
     AAX_IParameter* parameter = mParameterManager.GetParameterByID(id);
     if (parameter == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
+    if (!std::isfinite(value))
+        return AAX_ERROR_INVALID_ARGUMENT;
     parameter->SetValueWithFloat(static_cast<float>(value));
     return AAX_SUCCESS;
 }
@@ -233,23 +247,23 @@ acfResult GlidraEffectParameters::SetParameterNormalizedValue(AAX_CParamIDPtr id
 acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value,
                                                                  int32_t source)
 {
+    const int index = indexOf(id);
+    auto* parameter = index >= 0 && processor != nullptr ? processor->getParameters()[index] : nullptr;
+    // The host parameter keeps the value the processor takes, not the one the host sent: a value between a
+    // choice's or a switch's steps, or finer than a float's interval, is stored as the step the processor
+    // snaps it to. Otherwise the controls chunk would save a value the processor state does not hold, and a
+    // restored save would move the host's values and never compare equal.
+    if (parameter != nullptr && std::isfinite(value))
+        value = valueTakenBy(*parameter, value);
     const acfResult result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
     if (result != AAX_SUCCESS)
         return result;
-    const int index = indexOf(id);
     AAX_IParameter* hostParameter = mParameterManager.GetParameterByID(id);
-    if (index < 0 || hostParameter == nullptr || processor == nullptr)
+    if (parameter == nullptr || hostParameter == nullptr)
         return result;
 
-    auto* parameter = processor->getParameters()[index];
-    // The value the host parameter holds (its taper keeps it within 0..1), not the raw argument.
-    auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
-    // A NaN from the host is kept out of the processor, which would carry it into the audio.
-    if (parameter == nullptr || std::isnan(stored))
-        return result;
-    // A switch holds exactly off or on in the processor, whatever step of the host's lane arrives.
-    if (parameter->isBoolean())
-        stored = switchStep(stored);
+    // The value the host parameter now holds (its taper keeps it within 0..1).
+    const auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
     if (parameter->getValue() != stored)
     {
         applyingHostUpdate = true;
@@ -396,6 +410,7 @@ acfResult GlidraEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* si
         return AAX_ERROR_NULL_ARGUMENT;
     if (processor == nullptr)
         return AAX_ERROR_NULL_OBJECT;
+    const std::scoped_lock lock(mChunkLock);
     processorChunk.reset();
     processor->getStateInformation(processorChunk);
     *size = static_cast<uint32_t>(processorChunk.getSize());
@@ -410,9 +425,11 @@ acfResult GlidraEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk
         return AAX_ERROR_NULL_ARGUMENT;
     if (processor == nullptr)
         return AAX_ERROR_NULL_OBJECT;
-    // The record was allocated for the size the last query reported; that same state is written. Without
-    // a query there is no size the record is known to hold.
-    if (processorChunk.isEmpty())
+    const std::scoped_lock lock(mChunkLock);
+    // The record was allocated for the size a query reported; the state the last query made is written.
+    // Without a query there is no size the record is known to hold; and when the last query was another
+    // thread's and found the state grown, it no longer fits the record this host sized.
+    if (processorChunk.isEmpty() || !RecordHasRoomFor(*chunk, processorChunk.getSize()))
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     std::memcpy(AAX_ChunkData(chunk), processorChunk.getData(), processorChunk.getSize());
     chunk->fSize = static_cast<int32_t>(processorChunk.getSize());
@@ -432,6 +449,7 @@ acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugI
     // Empty, or larger than any state the product writes: refused before a byte of it is read.
     if (chunk->fSize == 0 || chunk->fSize > InputLimits::maxStateBytes)
         return AAX_ERROR_MALFORMED_CHUNK;
+    const std::scoped_lock lock(mChunkLock);
     processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
     // Data that is no state of this processor leaves its values as they were; the host hears that the
     // setting did not load, so that it can tell the user.

@@ -429,6 +429,56 @@ void checkState(LoadedPlugin& plugin, Report& report)
                     (before == after ? "unchanged" : "changed"));
 }
 
+/** Every parameter's normalised value as the host reads it, in index order. */
+std::vector<double> hostValues(PluginInstance& instance)
+{
+    std::vector<double> values;
+    for (const auto& id : parameterIds(*instance.effect()))
+        values.push_back(instance.getParameter(id.c_str()));
+    return values;
+}
+
+void checkStateBetweenSteps(LoadedPlugin& plugin, Report& report)
+{
+    auto original = stereoInstanceFor(plugin, report, "state between steps");
+    auto copy = original != nullptr ? stereoInstanceFor(plugin, report, "state between steps") : nullptr;
+    if (copy == nullptr)
+        return;
+    // Values as automation lanes give them, between the steps the processor keeps: a choice between two
+    // intervals, a switch between off and on, floats finer than five decimals. The host must read back what
+    // the processor took, so that a saved state restores to the same values and compares equal.
+    const std::pair<const char*, double> values[] = {
+        {"TGPS_000000", 0.75384}, {"TGPS_000100", 0.123456789}, {"TGPS_000200", 0.0400642},
+        {"TGPS_000300", 0.9},     {"TGPS_000400", 0.333333333}, {"TGPS_000500", 0.000004},
+        {"TGPS_000600", 0.2},     {"TGPS_000700", 0.61},        {"TGPS_000800", 0.987654321}};
+    for (const auto& [id, value] : values)
+        original->setParameter(id, value);
+    const auto held = hostValues(*original);
+    std::vector<SavedChunk> saved;
+    const AAX_Result saveResult = original->saveChunks(saved);
+    auto controls = makeChunkRecord(saved.empty() ? 0 : saved[0].id,
+                                    saved.empty() ? std::vector<uint8_t>() : saved[0].data);
+
+    int32_t changesBefore = 0, changesAfter = 0;
+    original->effect()->GetNumberOfChanges(&changesBefore);
+    const AAX_Result ownRestore = original->restoreChunks(saved);
+    original->effect()->GetNumberOfChanges(&changesAfter);
+    AAX_CBoolean equalOwn = 0, equalCopy = 0;
+    original->effect()->CompareActiveChunk(asChunk(controls), &equalOwn);
+    const bool ownUnchanged = hostValues(*original) == held && changesAfter == changesBefore;
+
+    const AAX_Result copyRestore = copy->restoreChunks(saved);
+    copy->effect()->CompareActiveChunk(asChunk(controls), &equalCopy);
+    const bool copySame = hostValues(*copy) == held;
+
+    report.line(saveResult == 0 && ownRestore == 0 && copyRestore == 0 && saved.size() == 2 && ownUnchanged &&
+                    equalOwn == 1 && copySame && equalCopy == 1,
+                "state between steps: restore and compare",
+                std::string("own restore: values ") + (ownUnchanged ? "unchanged" : "moved") + ", compare " +
+                    (equalOwn ? "equal" : "not equal") + "; new instance: values " +
+                    (copySame ? "the same" : "differ") + ", compare " + (equalCopy ? "equal" : "not equal"));
+}
+
 void checkBypass(LoadedPlugin& plugin, Report& report)
 {
     auto instance = stereoInstanceFor(plugin, report, "master bypass");
@@ -512,6 +562,7 @@ int runValidate(const std::vector<std::string>& arguments)
     checkRatesAndBlocks(plugin, report);
     checkThreadedAutomation(plugin, report);
     checkState(plugin, report);
+    checkStateBetweenSteps(plugin, report);
     checkBypass(plugin, report);
     checkLifecycles(plugin, report);
 

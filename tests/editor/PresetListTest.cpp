@@ -62,7 +62,7 @@ protected:
         return list;
     }
 
-    juce::String& activePath()
+    PresetPath& activePath()
     {
         return processor.programs[0].presetPath[processor.programs[0].channelIndex()];
     }
@@ -315,7 +315,7 @@ TEST_F(PresetListTest, PresetsThatCannotBeReadChangeNothingButThePath)
 
     // A listed file that vanished loads nothing and keeps the path.
     presetFolder().getChildFile("Good.tgmp").deleteFile();
-    const auto path = activePath();
+    const juce::String path = activePath();
     list->loadPresetAtIndex(list->presetFiles.indexOf(presetFolder().getChildFile("Good.tgmp")));
     list->loadPresetAtIndex(99);
     EXPECT_EQ(activePath(), path);
