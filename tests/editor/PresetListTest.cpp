@@ -1,22 +1,26 @@
 #include "FanOutPresetTree.h"
 #include "PanelsTestSupport.h"
 #include "support/PumpMessagesUntil.h"
+#include "support/SystemMessageBox.h"
 
 #include "editor/PresetList.h"
 
 #include <memory>
 #include <set>
 
+#include "support/FolderLink.h"
+
 #if !defined(_WIN32)
 #include <unistd.h>
 #else
 namespace
 {
-/** The POSIX call's meaning through the framework's link, so that the tests' bodies stay one text. */
+/** The POSIX call's meaning with a directory junction, what a Windows user's preset tree holds (no
+    privilege needed), so that the tests' bodies stay one text. */
 int symlink(const char* target, const char* link)
 {
-    return juce::File(juce::String::fromUTF8(target))
-                   .createSymbolicLink(juce::File(juce::String::fromUTF8(link)), false)
+    return TestSupport::makeFolderLink(juce::File(juce::String::fromUTF8(target)),
+                                       juce::File(juce::String::fromUTF8(link)))
                ? 0
                : -1;
 }
@@ -110,7 +114,6 @@ TEST_F(PresetListTest, ListsTheFolderTreeDepthFirstInNaturalOrder)
 
 TEST_F(PresetListTest, LinksBackUpTheTreeAndDeepTreesEndTheScan)
 {
-    SKIP_WITHOUT_FOLDER_LINKS();
     writePresetWithPedal("A/1.tgmp", 0.5f);
     writePresetWithPedal("top.tgmp", 0.5f);
     const auto a = presetFolder().getChildFile("A");
@@ -145,7 +148,6 @@ TEST_F(PresetListTest, LinksBackUpTheTreeAndDeepTreesEndTheScan)
 
 TEST_F(PresetListTest, AFolderAndALinkToItBesideItAreBothListed)
 {
-    SKIP_WITHOUT_FOLDER_LINKS();
     writePresetWithPedal("Glidra/1.tgmp", 0.5f);
     const auto glidra = presetFolder().getChildFile("Glidra");
     ASSERT_EQ(symlink(glidra.getFullPathName().toRawUTF8(),
@@ -185,7 +187,6 @@ void walkMenu(const juce::PopupMenu& menu, int& subMenus, juce::Array<int>& ids)
 
 TEST_F(PresetListTest, AFanOutOfLinksIsListedUpToTheScanLimits)
 {
-    SKIP_WITHOUT_FOLDER_LINKS();
     namespace List = Orvane::List;
     struct Case
     {
@@ -289,10 +290,20 @@ TEST_F(PresetListTest, PresetsThatCannotBeReadChangeNothingButThePath)
 
 TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
 {
-    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     writePresetWithPedal("Future Lead.tgmp", 0.6f, "9.0");
     auto list = makeList();
+#if defined(_WIN32)
+    // The system's own box: found by its title and answered in process once it shows.
+    TestSupport::SystemBoxes::BoxWatcher warning("Future Lead.tgmp", "OK",
+                                                 TestSupport::SystemBoxes::clickInProcess());
+    list->loadPresetAtIndex(0);
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f) << "loaded before the warning shows";
+    ASSERT_TRUE(TestSupport::pumpMessagesUntil([&] { return warning.closed.load(); })) << "no warning shown";
+    EXPECT_TRUE(warning.problem.isEmpty()) << warning.problem;
+    EXPECT_TRUE(warning.texts.contains("was made using a newer version of Tonvale Glidra")) << warning.texts;
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f);
+#else
     list->loadPresetAtIndex(0);
     TestSupport::pumpMessagesUntil([&] { return !recorder.shown.isEmpty(); }); // the warning shows later
     TestSupport::deliverPostedMessages();
@@ -301,6 +312,7 @@ TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
     EXPECT_EQ(recorder.shown[0].title, "Future Lead.tgmp");
     EXPECT_TRUE(recorder.shown[0].message.startsWith("was made using a newer version of Tonvale Glidra"));
     EXPECT_TRUE(PanelsSupport::answerAlert("OK"));
+#endif
 }
 
 TEST_F(PresetListTest, PreviousAndNextEnableByPosition)
