@@ -235,6 +235,7 @@ TEST_F(EditorPanelsTest, RefreshingTheListShowsTheGivenPreset)
 
 TEST_F(EditorPanelsTest, OpensWithAPresetFolderReachedAlongManyLinks)
 {
+    SKIP_WITHOUT_FOLDER_LINKS();
     // 3^11 ways to the last folder: the list holds what the scan's limits allow, the deep preset among it.
     ASSERT_TRUE(FanOutPresetTree::make(PanelsSupport::presetFolder(), 11, 0));
     Editor editor(processor);

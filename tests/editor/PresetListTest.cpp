@@ -114,6 +114,7 @@ TEST_F(PresetListTest, ListsTheFolderTreeDepthFirstInNaturalOrder)
 
 TEST_F(PresetListTest, LinksBackUpTheTreeAndDeepTreesEndTheScan)
 {
+    SKIP_WITHOUT_FOLDER_LINKS();
     writePresetWithPedal("A/1.tgmp", 0.5f);
     writePresetWithPedal("top.tgmp", 0.5f);
     const auto a = presetFolder().getChildFile("A");
@@ -148,6 +149,7 @@ TEST_F(PresetListTest, LinksBackUpTheTreeAndDeepTreesEndTheScan)
 
 TEST_F(PresetListTest, AFolderAndALinkToItBesideItAreBothListed)
 {
+    SKIP_WITHOUT_FOLDER_LINKS();
     writePresetWithPedal("Glidra/1.tgmp", 0.5f);
     const auto glidra = presetFolder().getChildFile("Glidra");
     ASSERT_EQ(symlink(glidra.getFullPathName().toRawUTF8(),
@@ -187,6 +189,7 @@ void walkMenu(const juce::PopupMenu& menu, int& subMenus, juce::Array<int>& ids)
 
 TEST_F(PresetListTest, AFanOutOfLinksIsListedUpToTheScanLimits)
 {
+    SKIP_WITHOUT_FOLDER_LINKS();
     namespace List = Orvane::List;
     struct Case
     {

@@ -1,9 +1,16 @@
 #pragma once
 
 /** A link to a folder, made as a user's preset tree would hold one: a symbolic link on Linux, a directory
-    junction on Windows (which, unlike a symbolic link there, needs no privilege). */
+    junction on Windows (which, unlike a symbolic link there, needs no privilege).
+
+    Wine 8 makes neither kind: setting a junction's reparse point answers ERROR_NOT_SUPPORTED, and its
+    CreateSymbolicLinkW answers success and makes nothing. `folderLinksUnavailable` finds that out by making
+    a junction and reading a file through it, so that the link tests skip there with that reason and run
+    wherever junctions work. */
 
 #include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
@@ -70,4 +77,34 @@ inline bool makeFolderLink(const juce::File& target, const juce::File& link)
     return target.createSymbolicLink(link, false);
 #endif
 }
+
+/** Empty where folder links can be made and followed; else why not (a reason of the platform). */
+inline juce::String folderLinksUnavailable()
+{
+    static const juce::String reason = []() -> juce::String
+    {
+        const auto probe = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                               .getNonexistentChildFile("glidra-folder-link-probe", {}, false);
+        const auto target = probe.getChildFile("target");
+        const auto link = probe.getChildFile("link");
+        juce::String why;
+        if (!target.createDirectory() || !target.getChildFile("marker").replaceWithText("here"))
+            why = "cannot make the probe's folder " + target.getFullPathName();
+        else if (!makeFolderLink(target, link))
+            why = "this system cannot make a directory junction (wine answers ERROR_NOT_SUPPORTED)";
+        else if (link.getChildFile("marker").loadFileAsString() != "here")
+            why = "a directory junction made here does not lead to its folder";
+        probe.deleteRecursively(false);
+        return why.isEmpty() ? juce::String() : why + ": folder links are checked on Linux";
+    }();
+    return reason;
+}
 } // namespace TestSupport
+
+/** Skips the test where folder links cannot be made (see above). */
+#define SKIP_WITHOUT_FOLDER_LINKS()                                                                          \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (const auto whyNoLinks_ = ::TestSupport::folderLinksUnavailable(); whyNoLinks_.isNotEmpty())      \
+            GTEST_SKIP() << whyNoLinks_;                                                                     \
+    } while (false)

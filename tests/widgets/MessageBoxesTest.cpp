@@ -224,8 +224,10 @@ TEST_F(SystemMessageBoxes, ButtonIndexesAreOkZeroYesZeroNoOne)
         runUntilAnswered(watcher);
         EXPECT_EQ(answer, c.index);
         if (c.question)
+        {
             EXPECT_TRUE(watcher.texts.contains("Are you sure you want to overwrite this preset?"))
                 << watcher.texts;
+        }
     }
 }
 
