@@ -1,6 +1,7 @@
 #include "FanOutPresetTree.h"
 #include "PanelsTestSupport.h"
 #include "support/PumpMessagesUntil.h"
+#include "support/SystemMessageBox.h"
 
 #include "editor/PresetList.h"
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FolderLink.h"
+
 #if !defined(_WIN32)
 #include <fstream>
 #include <sys/stat.h>
@@ -16,11 +19,12 @@
 #else
 namespace
 {
-/** The POSIX call's meaning through the framework's link, so that the tests' bodies stay one text. */
+/** The POSIX call's meaning with a directory junction, what a Windows user's preset tree holds (no
+    privilege needed), so that the tests' bodies stay one text. */
 int symlink(const char* target, const char* link)
 {
-    return juce::File(juce::String::fromUTF8(target))
-                   .createSymbolicLink(juce::File(juce::String::fromUTF8(link)), false)
+    return TestSupport::makeFolderLink(juce::File(juce::String::fromUTF8(target)),
+                                       juce::File(juce::String::fromUTF8(link)))
                ? 0
                : -1;
 }
@@ -325,10 +329,20 @@ TEST_F(PresetListTest, PresetsThatCannotBeReadChangeNothingButThePath)
 
 TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
 {
-    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     writePresetWithPedal("Future Lead.tgmp", 0.6f, "9.0");
     auto list = makeList();
+#if defined(_WIN32)
+    // The system's own box: found by its title and answered in process once it shows.
+    TestSupport::SystemBoxes::BoxWatcher warning("Future Lead.tgmp", "OK",
+                                                 TestSupport::SystemBoxes::clickInProcess());
+    list->loadPresetAtIndex(0);
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f) << "loaded before the warning shows";
+    ASSERT_TRUE(TestSupport::pumpMessagesUntil([&] { return warning.closed.load(); })) << "no warning shown";
+    EXPECT_TRUE(warning.problem.isEmpty()) << warning.problem;
+    EXPECT_TRUE(warning.texts.contains("was made using a newer version of Tonvale Glidra")) << warning.texts;
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f);
+#else
     list->loadPresetAtIndex(0);
     TestSupport::pumpMessagesUntil([&] { return !recorder.shown.isEmpty(); }); // the warning shows later
     TestSupport::deliverPostedMessages();
@@ -337,6 +351,7 @@ TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
     EXPECT_EQ(recorder.shown[0].title, "Future Lead.tgmp");
     EXPECT_TRUE(recorder.shown[0].message.startsWith("was made using a newer version of Tonvale Glidra"));
     EXPECT_TRUE(PanelsSupport::answerAlert("OK"));
+#endif
 }
 
 TEST_F(PresetListTest, PreviousAndNextEnableByPosition)

@@ -7,6 +7,8 @@
 #   - glidra-host.exe gui in wine's virtual desktop, driven with real pointer events (xdotool): the foot
 #     switch, the close button, the settings file, a host resize, the saved scale, the corner resizer, and a
 #     snapshot against the Linux build's;
+#   - the editor's real menus (the MIDI-learn menu, the options menu and its sub-menu) opened by real clicks,
+#     each seen to repaint (an item highlighted under the pointer) in screenshots, and a menu item clicked;
 #   - the system's message box asking before a preset is overwritten, answered NO and YES by real clicks;
 #   - every test suite of the Windows tree (ctest runs them through wine): a failed test fails the stage
 #     (only one that ended without printing anything is run once more), and the skips are counted by reason.
@@ -255,6 +257,109 @@ echo "snapshot 650: film-strip pixels differing (of the area):$report"
 ((strips_equal)) || { echo "windows: the film strips differ from the Linux build's" >&2; exit 1; }
 echo "snapshot 650: whole view $(differing 650x650+0+0) of 422500 pixels differ; in the top bar and settings" \
     "strip (text: font rendering) $(differing 650x60+0+0) of 39000"
+
+echo "--- real menus in the editor (wine's virtual desktop, real clicks): each repaints after its first frame"
+# Under wine the framework's repaints reach the screen only through the GUI object's hand-on from the host's
+# idle call, and only for the windows the editor names as its own: a menu left out of them shows its first
+# frame and never changes. So a real right click opens the pedal's MIDI-learn menu and a real click the
+# options menu, and the pointer resting on an item must highlight it (the menu repaints); the options menu's
+# size item opens its sub-menu, whose item must highlight too, and a click on it must resize the editor.
+# The screen is read with import (the root window) and compared area by area (pixels differing by more than
+# 2%); every step waits for the screen to show what it needs, with a generous deadline only as a guard.
+# The pointer is moved onto an item again (from one pixel beside it) on each look, as a resting hand moves:
+# the framework's menus go by the pointer's motion, and a menu that does not repaint stays unchanged however
+# often the pointer moves.
+menu_shots="$scratch/menu-shots"
+mkdir -p "$menu_shots"
+menus_failed() {
+    mkdir -p "$dir/windows-stage-menus"
+    cp "$menu_shots"/*.png "$dir/windows-stage-menus/" 2>/dev/null || true
+    gui_failed "$1 (the screenshots are in $dir/windows-stage-menus)"
+}
+take_shot() { # prints the file name of a new screenshot of the whole screen
+    local file
+    file="$(mktemp "$menu_shots/shot-XXXXXX")"
+    import -window root "png:$file" 2>/dev/null || menus_failed "cannot read the screen with import"
+    echo "$file"
+}
+pixels_differing() { # shot shot geometry
+    local count
+    count="$(compare -metric AE -fuzz 2% "png:$1[$3]" "png:$2[$3]" null: 2>&1)" || true
+    [[ "$count" =~ ^[0-9]+$ ]] || menus_failed "cannot compare screenshots: $count"
+    echo "$count"
+}
+view_area() { # x y width height in the view -> geometry on the screen
+    echo "${3}x${4}+$((view_x + $1))+$((view_y + $2))"
+}
+hover_at() { # x y in the view
+    xdotool mousemove $((view_x + $1 - 1)) $((view_y + $2)) mousemove $((view_x + $1)) $((view_y + $2))
+}
+settled() { # geometry: the first screenshot that matches the one before it in the area
+    local deadline=$(($(date +%s) + 120)) last next
+    last="$(take_shot)"
+    while :; do
+        next="$(take_shot)"
+        (($(pixels_differing "$last" "$next" "$1") == 0)) && break
+        (($(date +%s) < deadline)) || menus_failed "the area $1 never stopped changing"
+        last="$next"
+    done
+    echo "$next"
+}
+changed() { # reference geometry minimum what [x y to hover at]: the first screenshot whose area differs from
+    # the reference's in at least `minimum` pixels
+    local deadline=$(($(date +%s) + 120)) shot count
+    while :; do
+        [ -z "${5:-}" ] || hover_at "$5" "$6"
+        shot="$(take_shot)"
+        count="$(pixels_differing "$1" "$shot" "$2")"
+        ((count >= $3)) && break
+        (($(date +%s) < deadline)) || menus_failed "$4: $count pixels changed in 120 s, at least $3 expected"
+    done
+    echo "$count $shot"
+}
+start_gui menus --seconds 3600
+wait_line '^window=0x'
+wait_line '^view-size 650x650$'
+find_frame 650
+eval "$(xdotool getwindowgeometry --shell "$gui_window" | grep -E '^(X|Y)=')"
+view_x=$((X + view_left))
+view_y=$((Y + view_top))
+# Where things are in a 650-pixel view: the pedal, the options button, the options menu below it with its
+# last item "User Interface Size", and that item's sub-menu beside it with "Resize to Large" third. A menu
+# of the framework's opens with its corner at the pointer (the MIDI-learn menu: "Learn", then "Clear
+# Controllers") or under the control that opened it (the options menu).
+whole_view="$(view_area 0 0 650 650)"
+midi_menu="$(view_area 244 320 150 70)"
+options_menu="$(view_area 100 24 164 158)"
+size_menu="$(view_area 258 154 164 108)"
+before="$(settled "$whole_view")"
+
+xdotool mousemove $((view_x + 244)) $((view_y + 326)) click 3
+seen="$(changed "$before" "$midi_menu" 1000 "the pedal's MIDI-learn menu after a right click")"
+shown="$(settled "$midi_menu")"
+seen="$(changed "$shown" "$midi_menu" 20 "the MIDI-learn menu with the pointer on \"Clear Controllers\"" 294 364)"
+read -r midi_highlight highlighted <<<"$seen"
+xdotool key Escape
+seen="$(changed "$highlighted" "$midi_menu" 1000 "the editor after Escape closed the MIDI-learn menu")"
+before="$(settled "$whole_view")"
+
+click_view 115 15 # the options button
+seen="$(changed "$before" "$options_menu" 2000 "the options menu after a click on its button")"
+shown="$(settled "$options_menu")"
+seen="$(changed "$shown" "$options_menu" 20 "the options menu with the pointer on \"User Interface Size\"" 181 167)"
+read -r options_highlight _ <<<"$seen"
+seen="$(changed "$before" "$size_menu" 2000 "the size sub-menu opened from \"User Interface Size\"")"
+shown="$(settled "$size_menu")"
+seen="$(changed "$shown" "$size_menu" 20 "the size sub-menu with the pointer on \"Resize to Large\"" 326 203)"
+read -r size_highlight _ <<<"$seen"
+xdotool click 1
+wait_line '^view-size 919x919$'
+find_frame 919
+press_close_button
+finish_gui
+echo "real menus: the MIDI-learn menu ($midi_highlight pixels), the options menu ($options_highlight) and its" \
+    "size sub-menu ($size_highlight) highlighted the item under the pointer; \"Resize to Large\" clicked:" \
+    "view-size 919x919"
 
 echo "--- the system's message box: the editor's overwrite question answered with real clicks"
 # The message-box tests of the test suites skip under wine (the system's box waits for a person): here a
