@@ -1,6 +1,7 @@
 #include "adapter/GlidraEffectParameters.h"
 
 #include "aax/AAX_CParameter.h"
+#include "aax/AAX_Platform.h"
 #include "adapter/GlidraStemFormats.h"
 #include "outside/InputLimits.h"
 #include "outside/NumberText.h"
@@ -17,9 +18,41 @@ namespace Glidra::Adapter
 {
 namespace
 {
-/** Set while a host update is being applied to a processor parameter on this thread, so that the
-    listener call it causes is not sent back to the host. */
-thread_local bool applyingHostUpdate = false;
+/** Marks the calling thread as applying a host update among `threads` for its lifetime. */
+class HostUpdateScope
+{
+public:
+    explicit HostUpdateScope(std::array<std::atomic<uint32_t>, 8>& threads) noexcept
+    {
+        const uint32_t self = AAX::Platform::GetCurrentThreadId();
+        for (auto& entry : threads)
+        {
+            uint32_t free = 0;
+            if (entry.compare_exchange_strong(free, self))
+            {
+                claimed = &entry;
+                break;
+            }
+        }
+    }
+    ~HostUpdateScope()
+    {
+        if (claimed != nullptr)
+            claimed->store(0);
+    }
+    HostUpdateScope(const HostUpdateScope&) = delete;
+    HostUpdateScope& operator=(const HostUpdateScope&) = delete;
+
+private:
+    std::atomic<uint32_t>* claimed = nullptr;
+};
+
+bool isApplyingHostUpdate(const std::array<std::atomic<uint32_t>, 8>& threads) noexcept
+{
+    const uint32_t self = AAX::Platform::GetCurrentThreadId();
+    return std::any_of(threads.begin(), threads.end(),
+                       [self](const auto& entry) { return entry.load() == self; });
+}
 
 /** The host's value for "no stem", preset before asking for a stem format. */
 constexpr int32_t kNoStem = static_cast<int32_t>(0xFF9C0000u);
@@ -266,9 +299,8 @@ acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr
     const auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
     if (parameter->getValue() != stored)
     {
-        applyingHostUpdate = true;
+        const HostUpdateScope applying{hostUpdateThreads};
         parameter->setValueNotifyingHost(stored);
-        applyingHostUpdate = false;
     }
     return result;
 }
@@ -276,7 +308,7 @@ acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr
 void GlidraEffectParameters::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex,
                                                             float newValue)
 {
-    if (applyingHostUpdate)
+    if (isApplyingHostUpdate(hostUpdateThreads))
         return;
     const char* id = identifierOf(parameterIndex);
     if (id == nullptr)
