@@ -1,6 +1,7 @@
 #include "adapter/GlidraEffectParameters.h"
 
 #include "aax/AAX_CParameter.h"
+#include "adapter/GlidraInstanceRegistry.h"
 #include "adapter/GlidraStemFormats.h"
 #include "outside/InputLimits.h"
 #include "outside/NumberText.h"
@@ -103,10 +104,14 @@ FloatParameter* makeHostParameter(const char* id, const juce::String& name, floa
 }
 } // namespace
 
-GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter()) {}
+GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter())
+{
+    InstanceRegistry::add(*this);
+}
 
 GlidraEffectParameters::~GlidraEffectParameters()
 {
+    InstanceRegistry::remove(*this);
     if (listening && processor != nullptr)
         processor->removeListener(this);
     listening = false;

@@ -282,8 +282,8 @@ int runGui(const std::vector<std::string>& arguments)
     const int32_t liveObjects = plugin.liveObjects();
     if (hostReferences != 0 || viewReferences != 0 || liveObjects != 0)
     {
-        std::printf("leaks: host object references %u, view references %u, plug-in objects %d\n", hostReferences,
-                    viewReferences, liveObjects);
+        std::printf("leaks: host object references %u, view references %u, plug-in objects %d\n",
+                    hostReferences, viewReferences, liveObjects);
         status = 1;
     }
     else
