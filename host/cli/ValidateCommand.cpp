@@ -1,8 +1,9 @@
 // glidra-host validate: a battery of host-side checks against the plug-in library, in the spirit of
 // the validators plug-in developers run before release: registration, every stem pair, the common
 // sample rates and block sizes (fixed and varying), automation of every parameter from a second
-// thread while audio runs, state save/restore and compare, master bypass, many instance lifecycles,
-// and output that stays finite and free of denormals. One line per check; the exit code is 1 when
+// thread while audio runs, state save/restore and compare, master bypass, many instance lifecycles, the
+// call orders around an editor, instances and GUI objects on several threads, and output that stays finite
+// and free of denormals. One line per check; the exit code is 1 when
 // any check fails.
 
 #include "host/cli/HostCommand.h"
