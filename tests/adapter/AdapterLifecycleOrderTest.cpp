@@ -130,6 +130,10 @@ TEST(AdapterLifecycleOrder, ASecondGUIObjectOnOneInstanceIsRefusedAndTheFirstKee
             close(first);
             EXPECT_FALSE(showsEditor(second));
             EXPECT_EQ(second->TimerWakeup(), AAX_SUCCESS);
+            // The refused object kept nothing: initialised now, it shows the editor.
+            EXPECT_EQ(second->SetViewContainer(nullptr), AAX_SUCCESS);
+            EXPECT_EQ(open(second, instance->host().unknown(), secondView), AAX_SUCCESS);
+            EXPECT_TRUE(showsEditor(second));
             close(second);
         }
         else
