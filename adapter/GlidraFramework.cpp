@@ -17,8 +17,9 @@ bool heldByModule = false;
 
 void acquireLocked()
 {
-    if (holders++ == 0)
+    if (holders == 0)
         juce::initialiseJuce_GUI();
+    ++holders;
 }
 
 void releaseLocked()
@@ -45,8 +46,8 @@ void startModule()
     const std::lock_guard<std::mutex> held(frameworkLock);
     if (heldByModule)
         return;
-    heldByModule = true;
     acquireLocked();
+    heldByModule = true;
 }
 
 void stopModule()

@@ -55,7 +55,14 @@ ACF_EXPORT acfResult ACFRegisterPlugin(IACFUnknown* hostObject, IACFUnknown** ou
 ACF_EXPORT acfResult ACFShutdown(IACFUnknown* hostObject)
 {
     const acfResult result = AAX::Module::Shutdown(hostObject);
-    Glidra::Adapter::Framework::stopModule();
+    try
+    {
+        Glidra::Adapter::Framework::stopModule();
+    }
+    catch (...)
+    {
+        return ACF::kUnexpected;
+    }
     return result;
 }
 
@@ -64,9 +71,16 @@ ACF_EXPORT acfResult ACFShutdown(IACFUnknown* hostObject)
 ACF_EXPORT acfResult ACFStartup(IACFUnknown* hostObject)
 {
     const acfResult result = AAX::Module::Startup(hostObject);
-    if (result == AAX_SUCCESS && hostObject != nullptr)
-        Glidra::Adapter::Framework::startModule();
-    else if (hostObject == nullptr)
-        Glidra::Adapter::Framework::stopModule(); // a start with no host object stops, as ACFShutdown does
+    try
+    {
+        if (result == AAX_SUCCESS && hostObject != nullptr)
+            Glidra::Adapter::Framework::startModule();
+        else if (hostObject == nullptr) // a start with no host object stops, as ACFShutdown does
+            Glidra::Adapter::Framework::stopModule();
+    }
+    catch (...)
+    {
+        return ACF::kUnexpected;
+    }
     return result;
 }
