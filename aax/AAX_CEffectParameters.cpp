@@ -82,6 +82,10 @@ acfResult AAX_CEffectParameters::InternalQueryInterface(const acfIID& iid, void*
 
 acfResult AAX_CEffectParameters::Initialize(IACFUnknown* hostObject)
 {
+    // The parameters, the dispatcher and the derived class point at the proxies of the first Initialize;
+    // replacing them would leave all of those pointing at freed ones. Uninitialize comes first.
+    if (mController != nullptr)
+        return AAX::kErrorAlreadyInitialized;
     try
     {
         mController = std::make_unique<AAX_VController>(hostObject);

@@ -53,6 +53,8 @@ public:
     acfResult InternalQueryInterface(const acfIID& iid, void** out) override;
 
     // Host-visible slots 3 to 50, then the two hooks.
+    /** A second Initialize without Uninitialize between answers AAX::kErrorAlreadyInitialized and changes
+        nothing. */
     acfResult Initialize(IACFUnknown* hostObject) override;
     acfResult Uninitialize() override;
     acfResult NotificationReceived(uint32_t type, const void* data, uint32_t size) override;

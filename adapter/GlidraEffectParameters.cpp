@@ -2,6 +2,7 @@
 
 #include "aax/AAX_CParameter.h"
 #include "aax/AAX_Platform.h"
+#include "adapter/GlidraInstanceRegistry.h"
 #include "adapter/GlidraStemFormats.h"
 #include "outside/InputLimits.h"
 #include "outside/NumberText.h"
@@ -149,10 +150,14 @@ FloatParameter* makeHostParameter(const char* id, const juce::String& name, floa
 }
 } // namespace
 
-GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter()) {}
+GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter())
+{
+    InstanceRegistry::add(*this);
+}
 
 GlidraEffectParameters::~GlidraEffectParameters()
 {
+    InstanceRegistry::remove(*this);
     if (listening && processor != nullptr)
         processor->removeListener(this);
     listening = false;

@@ -16,6 +16,7 @@
     wait).
 */
 
+#include "adapter/GlidraFramework.h"
 #include "adapter/GlidraHostConventions.h"
 #include "adapter/GlidraMidiInput.h"
 #include "adapter/GlidraPlayHead.h"
@@ -86,7 +87,7 @@ private:
         piece. Real-time thread, under the callback lock. */
     void processPiece(float* const* channels, int start, int length, int callLength) noexcept;
 
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const Framework::Use framework;
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<GlidraPlayHead> playHead;
     std::vector<std::string> parameterIds;

@@ -123,6 +123,25 @@ TEST(EffectParameters, InitHookFailureIsReturnedAsIs)
     EXPECT_EQ(host.refCount(), 0u) << "Uninitialize gives back every host interface the proxies took";
 }
 
+TEST_F(EffectFixture, ASecondInitializeIsRefusedUntilUninitialize)
+{
+    const auto* controller = effect->Controller();
+    ASSERT_EQ(effect->SetParameterNormalizedValue("TGPS_000000", 0.25), AAX_SUCCESS);
+    const acfUInt32 references = host.refCount();
+    EXPECT_EQ(effect->Initialize(host.unknown()), AAX::kErrorAlreadyInitialized);
+    EXPECT_EQ(effect->Initialize(nullptr), AAX::kErrorAlreadyInitialized);
+    EXPECT_EQ(effect->effectInitCalls, 1);
+    EXPECT_EQ(effect->Controller(), controller) << "the first Initialize's proxies stay";
+    EXPECT_EQ(host.refCount(), references);
+    // The parameters still reach the host through the delegate they were given.
+    EXPECT_EQ(effect->SetParameterNormalizedValue("TGPS_000000", 0.75), AAX_SUCCESS);
+    EXPECT_DOUBLE_EQ(value("TGPS_000000"), 0.75);
+
+    EXPECT_EQ(effect->Uninitialize(), AAX_SUCCESS);
+    EXPECT_EQ(effect->Initialize(host.unknown()), AAX_SUCCESS);
+    EXPECT_EQ(effect->effectInitCalls, 2);
+}
+
 TEST_F(EffectFixture, IndexLookups)
 {
     int32_t index = 42;
