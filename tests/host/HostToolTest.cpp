@@ -5,6 +5,7 @@
 
 #include "aax/AAX_SPlugInChunk.h"
 #include "host/lib/InstanceHost.h"
+#include "support/ChildOutput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,18 +39,14 @@ ToolRun runTool(const std::string& arguments, bool withErrors = false)
 {
     ToolRun run;
 #if defined(_WIN32)
-    // The system's own process start (no shell): the command line as Windows parses it. The framework hands
-    // on either stream or both through one pipe, so standard error comes only when asked for.
-    juce::ChildProcess process;
+    // The system's own process start (no shell): the command line as Windows parses it. Standard output and
+    // standard error go through one pipe, so standard error comes only when asked for.
     const juce::String command = "\"" +
                                  juce::File(juce::String::fromUTF8(GLIDRA_HOST_TOOL)).getFullPathName() +
                                  "\" " + juce::String::fromUTF8(arguments.c_str());
-    const int streams = juce::ChildProcess::wantStdOut | (withErrors ? juce::ChildProcess::wantStdErr : 0);
-    if (!process.start(command, streams))
-        return run;
-    run.output = process.readAllProcessOutput().toStdString();
-    process.waitForProcessToFinish(60000);
-    run.exitCode = static_cast<int>(process.getExitCode());
+    const auto child = TestSupport::runChild(command, withErrors);
+    run.output = child.output;
+    run.exitCode = child.started ? child.exitCode : -1;
 #else
     // Standard error is kept apart (the output is parsed) and added to the output only when the run failed,
     // so a sanitizer's report at exit shows in the test's failure message.
