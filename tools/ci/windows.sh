@@ -421,7 +421,7 @@ exclude="${GLIDRA_WIN_TEST_EXCLUDE:-}"
 # GLIDRA_TESTS_NO_SKIP, so a test that lacks what the machine should give (a display) fails by itself; any
 # other skip fails the stage.
 platform_skips=(
-    "folder links need a privilege on Windows: checked on Linux"
+    "this system cannot make a directory junction (wine answers ERROR_NOT_SUPPORTED): folder links are checked on Linux"
     "Windows opens the page through the shell, where no recording xdg-open sees it: checked on Linux"
     "a backslash separates folders on Windows, where no file name holds one: checked on Linux"
     "a full disk is made with a file-size limit, which Windows does not have: checked on Linux"
