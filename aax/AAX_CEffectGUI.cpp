@@ -38,6 +38,10 @@ acfResult AAX_CEffectGUI::InternalQueryInterface(const acfIID& iid, void** out)
 
 acfResult AAX_CEffectGUI::Initialize(IACFUnknown* hostObject)
 {
+    // Initialised already (the transport exists from an Initialize that got past the host check until
+    // Uninitialize): the window contents of the first stay, nothing is replaced.
+    if (mTransport != nullptr)
+        return AAX::kErrorAlreadyInitialized;
     try
     {
         mController = std::make_unique<AAX_VController>(hostObject);

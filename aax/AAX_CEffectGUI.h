@@ -30,6 +30,8 @@ public:
         nothing else (0x80000004, null). */
     acfResult InternalQueryInterface(const acfIID& iid, void** out) override;
 
+    /** A second Initialize without Uninitialize between answers AAX::kErrorAlreadyInitialized and changes
+        nothing. */
     acfResult Initialize(IACFUnknown* hostObject) override;
     acfResult Uninitialize() override;
     acfResult NotificationReceived(uint32_t type, const void* data, uint32_t size) override;

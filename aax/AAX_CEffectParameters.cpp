@@ -82,6 +82,10 @@ acfResult AAX_CEffectParameters::InternalQueryInterface(const acfIID& iid, void*
 
 acfResult AAX_CEffectParameters::Initialize(IACFUnknown* hostObject)
 {
+    // The parameters, the dispatcher and the derived class point at the proxies of the first Initialize;
+    // replacing them would leave all of those pointing at freed ones. Uninitialize comes first.
+    if (mController != nullptr)
+        return AAX::kErrorAlreadyInitialized;
     try
     {
         mController = std::make_unique<AAX_VController>(hostObject);
@@ -257,6 +261,8 @@ acfResult AAX_CEffectParameters::GetParameterDefaultNormalizedValue(AAX_CParamID
 acfResult AAX_CEffectParameters::SetParameterDefaultNormalizedValue(AAX_CParamIDPtr id, double value)
 {
     GLIDRA_FIND_PARAMETER(parameter);
+    if (!std::isfinite(value))
+        return AAX_ERROR_INVALID_ARGUMENT;
     parameter->SetNormalizedDefaultValue(value);
     return AAX_SUCCESS;
 }
@@ -378,6 +384,8 @@ acfResult AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamIDPtr id,
 acfResult AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamIDPtr id, double value)
 {
     GLIDRA_FIND_PARAMETER(parameter);
+    if (!std::isfinite(value))
+        return AAX_ERROR_INVALID_ARGUMENT;
     parameter->SetNormalizedValue(value);
     return AAX_SUCCESS;
 }
@@ -387,6 +395,9 @@ acfResult AAX_CEffectParameters::SetParameterNormalizedRelative(AAX_CParamIDPtr 
     double value = 0.0;
     if (const acfResult result = GetParameterNormalizedValue(id, &value); result != AAX_SUCCESS)
         return result;
+    // A NaN delta would come out of the bounds as 1.0.
+    if (!std::isfinite(delta))
+        return AAX_ERROR_INVALID_ARGUMENT;
     return SetParameterNormalizedValue(id, movedWithinUnit(value, delta));
 }
 
@@ -412,6 +423,10 @@ acfResult AAX_CEffectParameters::UpdateParameterTouch(AAX_CParamIDPtr, AAX_CBool
 acfResult AAX_CEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value, int32_t)
 {
     GLIDRA_FIND_PARAMETER(parameter);
+    // The taper passes a NaN through, and the parameter would hold it, show it as text and send it on in
+    // its packets: a value that is no number, or infinite, is refused and nothing changes.
+    if (!std::isfinite(value))
+        return AAX_ERROR_INVALID_ARGUMENT;
     const double previous = parameter->GetNormalizedValue();
     parameter->UpdateNormalizedValue(value);
     const AAX_Result result = mPacketDispatcher.SetDirty(id);
@@ -427,6 +442,8 @@ acfResult AAX_CEffectParameters::UpdateParameterNormalizedRelative(AAX_CParamIDP
     double value = 0.0;
     if (const acfResult result = GetParameterNormalizedValue(id, &value); result != AAX_SUCCESS)
         return result;
+    if (!std::isfinite(delta))
+        return AAX_ERROR_INVALID_ARGUMENT;
     return UpdateParameterNormalizedValue(id, movedWithinUnit(value, delta), 0);
 }
 
@@ -521,6 +538,7 @@ acfResult AAX_CEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* siz
         *size = 0;
         return AAX_ERROR_INVALID_CHUNK_ID;
     }
+    const std::scoped_lock lock(mChunkLock);
     BuildChunkData();
     mChunkSize = mChunkParser.GetChunkDataSize();
     if (mChunkSize < 0)
@@ -535,9 +553,13 @@ acfResult AAX_CEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk*
         return AAX_ERROR_INVALID_CHUNK_ID;
     if (chunk == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
+    const std::scoped_lock lock(mChunkLock);
     BuildChunkData();
-    // The host allocated the record from the last size query: a different size now would overrun it.
-    if (mChunkParser.GetChunkDataSize() != mChunkSize || mChunkSize == 0)
+    // The host allocated the record from a size query: a different size now would overrun it. The last
+    // query may have been another thread's, so the record's own size field, when the host filled it in,
+    // says what it holds.
+    if (mChunkParser.GetChunkDataSize() != mChunkSize || mChunkSize == 0 ||
+        !RecordHasRoomFor(*chunk, static_cast<size_t>(mChunkSize)))
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     chunk->fVersion = mChunkParser.GetChunkVersion();
     std::memset(chunk->fName, 0, sizeof chunk->fName);
@@ -552,6 +574,7 @@ acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugIn
     // Larger than the parser reads: refused, so that the host can tell the user the setting did not load.
     if (chunk != nullptr && chunk->fSize > AAX_CChunkDataParser::kMaxChunkDataSize)
         return AAX_ERROR_MALFORMED_CHUNK;
+    const std::scoped_lock lock(mChunkLock);
     mChunkParser.LoadChunk(chunk);
     for (int32_t i = 0; i < mParameterManager.NumParameters(); ++i)
     {
@@ -603,6 +626,7 @@ acfResult AAX_CEffectParameters::CompareActiveChunk(const AAX_SPlugInChunk* chun
         return AAX_SUCCESS;
     }
     *isEqual = 0;
+    const std::scoped_lock lock(mChunkLock);
     mChunkParser.LoadChunk(chunk);
     int32_t count = 0;
     GetNumberOfParameters(&count);

@@ -11,8 +11,10 @@
 
     A derived class creates its parameters in EffectInit, registers their packets, and may override any
     slot (calling the base where it extends it). Construction takes no arguments; the object deletes
-    itself on its last Release (CACFUnknown). Host calls arrive on the host's threads; the base takes
-    no lock of its own (the dispatcher locks its packet maps).
+    itself on its last Release (CACFUnknown). Host calls arrive on the host's threads; the dispatcher
+    locks its packet maps, and the chunk calls (size, get, set, compare) of one object are taken one at a
+    time under the chunk lock, which a derived class's own chunks share. No chunk call comes from the
+    audio thread.
 */
 
 #include "aax/AAX_CChunkDataParser.h"
@@ -26,6 +28,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -50,6 +53,8 @@ public:
     acfResult InternalQueryInterface(const acfIID& iid, void** out) override;
 
     // Host-visible slots 3 to 50, then the two hooks.
+    /** A second Initialize without Uninitialize between answers AAX::kErrorAlreadyInitialized and changes
+        nothing. */
     acfResult Initialize(IACFUnknown* hostObject) override;
     acfResult Uninitialize() override;
     acfResult NotificationReceived(uint32_t type, const void* data, uint32_t size) override;
@@ -119,7 +124,18 @@ protected:
     /** Rebuilds the parser's entries from the parameters (every non-excluded one, in add order). */
     void BuildChunkData();
     bool IsExcludedFromChunk(const char* id) const;
+    /** Whether the host's record has room for `bytes` of data. A record whose size field the host filled
+        in holds that many bytes; one left at 0 was sized from the last size query, which the caller checks
+        against itself. */
+    static bool RecordHasRoomFor(const AAX_SPlugInChunk& chunk, size_t bytes) noexcept
+    {
+        return chunk.fSize <= 0 || bytes <= static_cast<size_t>(chunk.fSize);
+    }
 
+    /** Held by every chunk call for its whole length (the parser and the kept sizes are shared between
+        calls). Recursive, so that a host answering inside a chunk call with another one does not deadlock.
+        Host threads only. */
+    std::recursive_mutex mChunkLock;
     std::atomic<int32_t> mNumPlugInChanges{0};
     int32_t mChunkSize = 0;
     AAX_CChunkDataParser mChunkParser;

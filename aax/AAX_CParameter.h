@@ -51,7 +51,7 @@ inline void copyIdentifier(char (&field)[eParemeterDefaultMaxIdentifierSize], co
 } // namespace AAX_ParameterDetail
 
 /** One parameter's identifier and current real value. */
-template <typename T> class AAX_CParameterValue : public AAX_IParameterValue
+template <typename T> class AAX_CParameterValue final : public AAX_IParameterValue
 {
     static_assert(std::is_same_v<T, float>, "the plug-in's parameters are float parameters");
 
@@ -61,6 +61,18 @@ public:
         AAX_ParameterDetail::copyIdentifier(mIdentifier, identifier);
     }
     AAX_CParameterValue(AAX_CParamID identifier, T value) : AAX_CParameterValue(identifier) { Set(value); }
+
+    /** Slot 0: destroys the value, frees it when bit 0 of `flags` is set (it must then have come from
+        new), answers its address. */
+    void* DeleteThis(uint32_t flags) override
+    {
+        void* const self = this;
+        if ((flags & 1u) != 0)
+            delete this;
+        else
+            this->~AAX_CParameterValue();
+        return self;
+    }
 
     AAX_CParameterValue* Clone() const override { return new AAX_CParameterValue(mIdentifier, Get()); }
     AAX_CParamID Identifier() const override { return mIdentifier; }
@@ -138,7 +150,9 @@ public:
         SetValue(mDefaultValue);
     }
 
-    ~AAX_CParameter() override
+    /** Virtual for the plug-in's own subclasses; its entries come after the interface's 54, so the
+        host's slots stay where they are. */
+    virtual ~AAX_CParameter()
     {
         if (mAutomationDelegate != nullptr)
             mAutomationDelegate->UnregisterParameter(Identifier());
@@ -146,6 +160,17 @@ public:
 
     AAX_CParameter(const AAX_CParameter&) = delete;
     AAX_CParameter& operator=(const AAX_CParameter&) = delete;
+
+    /** Slot 0: as AAX_CParameterValue's. */
+    void* DeleteThis(uint32_t flags) override
+    {
+        void* const self = this;
+        if ((flags & 1u) != 0)
+            delete this;
+        else
+            this->~AAX_CParameter();
+        return self;
+    }
 
     AAX_IParameterValue* CloneValue() const override
     {

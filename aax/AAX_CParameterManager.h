@@ -48,6 +48,6 @@ public:
 
 private:
     AAX_IAutomationDelegate* mAutomationDelegate = nullptr;
-    std::vector<std::unique_ptr<AAX_IParameter>> mParameters;
+    std::vector<std::unique_ptr<AAX_IParameter, AAX_IParameterDeleter>> mParameters;
     std::map<std::string, AAX_IParameter*> mIndex;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ios>
 #include <limits>
+#include <locale>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -66,7 +67,10 @@ void AAX_CString::Erase(uint32_t position, uint32_t count)
 
 void AAX_CString::AppendNumber(double value, int32_t precision)
 {
+    // The classic locale, whatever global one the host process has set: a host in a decimal-comma locale
+    // would otherwise get "0,500", and thousands grouped.
     std::ostringstream stream;
+    stream.imbue(std::locale::classic());
     stream.setf(std::ios::fixed, std::ios::floatfield);
     stream.precision(precision);
     stream << value;
@@ -76,6 +80,7 @@ void AAX_CString::AppendNumber(double value, int32_t precision)
 bool AAX_CString::ToDouble(double* outValue) const
 {
     std::istringstream stream(mString);
+    stream.imbue(std::locale::classic()); // the text's point is a decimal point under any global locale
     double value = 0.0;
     stream >> value;
     const bool ok = !stream.fail();

@@ -37,10 +37,10 @@ public:
         throws std::out_of_range. */
     void Erase(uint32_t position, uint32_t count);
     /** Appends the value in fixed notation with `precision` digits after the point: 0.5 with
-        precision 3 appends "0.500". */
+        precision 3 appends "0.500". Always the classic locale's point, never a global locale's comma. */
     void AppendNumber(double value, int32_t precision);
-    /** Reads a number from the start of the text as a stream would; trailing characters are ignored.
-        Writes 0 and answers false when no number can be read. */
+    /** Reads a number from the start of the text as a stream in the classic locale would; trailing
+        characters are ignored. Writes 0 and answers false when no number can be read. */
     bool ToDouble(double* outValue) const;
 
     /** True when the texts differ (byte by byte up to the NUL), false when they are equal. A null

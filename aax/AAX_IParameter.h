@@ -7,6 +7,13 @@
     these operations, the packet dispatcher reads values through the GetValueAs... family, and the chunk
     parser saves and restores them through GetValueAs.../SetValueWith.... The only implementation is
     AAX_CParameter<float> (AAX_CParameter.h).
+
+    Both cross the host boundary: GetParameter hands the host a parameter, and CloneValue a value the
+    host then owns. So, as for AAX_IString, their tables must not depend on the C++ ABI: slot 0 is one
+    entry (DeleteThis), not a virtual destructor, which the Itanium ABI of GCC and clang (mingw-w64
+    included) spreads over two entries, putting every later operation one slot after where a host
+    built with Microsoft's compiler calls it. Whoever owns one ends it with DeleteThis(1)
+    (AAX_IParameterDeleter), never with delete through the interface.
 */
 
 #include "aax/AAX_CString.h"
@@ -36,7 +43,9 @@ enum AAX_EParameterType : int32_t
 class AAX_IParameterValue
 {
 public:
-    virtual ~AAX_IParameterValue() = default;
+    /** Slot 0, the destructor in the form Windows' C++ ABI gives it one entry: ends the value's life,
+        frees its memory when bit 0 of `flags` is set, and answers its address. */
+    virtual void* DeleteThis(uint32_t flags) = 0;
     /** A new copy; the caller owns it. */
     virtual AAX_IParameterValue* Clone() const = 0;
     virtual AAX_CParamID Identifier() const = 0;
@@ -45,12 +54,20 @@ public:
     virtual bool GetValueAsFloat(float* value) const = 0;
     virtual bool GetValueAsDouble(double* value) const = 0;
     virtual bool GetValueAsString(AAX_IString* value) const = 0;
+
+protected:
+    AAX_IParameterValue() = default;
+    AAX_IParameterValue(const AAX_IParameterValue&) = default;
+    /** Not virtual (see slot 0), so no deletion through this interface. */
+    ~AAX_IParameterValue() = default;
 };
 
 class AAX_IParameter
 {
 public:
-    virtual ~AAX_IParameter() = default;
+    /** Slot 0, as AAX_IParameterValue's: ends the parameter's life (freeing it when bit 0 of `flags`
+        is set) and answers its address. */
+    virtual void* DeleteThis(uint32_t flags) = 0;
     virtual AAX_IParameterValue* CloneValue() const = 0;
     virtual AAX_CParamID Identifier() const = 0;
     virtual void SetName(const AAX_CString& name) = 0;
@@ -107,4 +124,25 @@ public:
     virtual void SetDisplayDelegate(AAX_IDisplayDelegateBase& displayDelegate) = 0;
     /** The host's way of storing a new value (normally its answer to a set-value request). */
     virtual void UpdateNormalizedValue(double newNormalizedValue) = 0;
+
+protected:
+    AAX_IParameter() = default;
+    AAX_IParameter(const AAX_IParameter&) = default;
+    /** Not virtual (see slot 0), so no deletion through this interface. */
+    ~AAX_IParameter() = default;
+};
+
+/** Ends the life of a parameter or a parameter value that the holder owns (for std::unique_ptr). */
+struct AAX_IParameterDeleter
+{
+    void operator()(AAX_IParameter* parameter) const noexcept
+    {
+        if (parameter != nullptr)
+            parameter->DeleteThis(1u);
+    }
+    void operator()(AAX_IParameterValue* value) const noexcept
+    {
+        if (value != nullptr)
+            value->DeleteThis(1u);
+    }
 };

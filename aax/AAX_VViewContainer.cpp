@@ -10,9 +10,10 @@ AAX_VViewContainer::AAX_VViewContainer(IACFUnknown* viewObject)
 
 AAX_VViewContainer::~AAX_VViewContainer()
 {
-    // Detached, not released: the host hands the view out and keeps its lifetime to itself.
-    mIViewContainer = nullptr;
-    mIViewContainerV2 = nullptr;
+    // Each query added a reference that is the proxy's own to give back; the host still decides when its
+    // view goes.
+    AAX::Proxy::ReleaseAndClear(mIViewContainerV2);
+    AAX::Proxy::ReleaseAndClear(mIViewContainer);
 }
 
 #define GLIDRA_V1(call, absent) return mIViewContainer != nullptr ? mIViewContainer->call : absent

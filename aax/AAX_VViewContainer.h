@@ -3,8 +3,8 @@
 /** The host's window for the editor, seen from the GUI object.
 
     Made when the host attaches a view (AAX_CEffectGUI::SetViewContainer); asks the view object for both
-    view-container versions. Type 3 means that GetPtr is a native window handle. On deletion it lets go
-    of its pointers without releasing them: the host keeps the view alive and owns those references.
+    view-container versions. Type 3 means that GetPtr is a native window handle. On deletion it gives
+    back the references its two queries added.
 */
 
 #include "aax/AAX_Errors.h"

@@ -1,6 +1,7 @@
 #include "adapter/GlidraDescription.h"
 
 #include "adapter/GlidraCallbacks.h"
+#include "adapter/GlidraFramework.h"
 #include "adapter/GlidraHostConventions.h"
 #include "adapter/GlidraStemFormats.h"
 #include "aax/AAX_ICollection.h"
@@ -147,7 +148,7 @@ AAX_Result GetEffectDescriptions(AAX_ICollection* collection)
     if (collection == nullptr)
         return AAX_ERROR_NULL_OBJECT;
 
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const Glidra::Adapter::Framework::Use framework;
 
     std::unique_ptr<AAX_IFeatureInfo> stemFeature;
     if (AAX_IDescriptionHost* descriptionHost = collection->DescriptionHost())

@@ -1,6 +1,7 @@
 #include "adapter/GlidraEffectGUI.h"
 
 #include "adapter/GlidraEffectParameters.h"
+#include "adapter/GlidraInstanceRegistry.h"
 
 #include <atomic>
 
@@ -43,12 +44,34 @@ void GlidraEffectGUI::deleteEditor()
     editor.reset();
 }
 
+acfResult GlidraEffectGUI::Initialize(IACFUnknown* hostObject)
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return AAX::kErrorNotMessageThread;
+    contentsResult = AAX_SUCCESS;
+    const acfResult result = AAX_CEffectGUI::Initialize(hostObject);
+    if (result != AAX_SUCCESS || contentsResult == AAX_SUCCESS)
+        return result;
+    // Refused: what the base took goes back, so that the object can be initialised once the instance's
+    // editor is free.
+    AAX_CEffectGUI::Uninitialize();
+    return contentsResult;
+}
+
 AAX_Result GlidraEffectGUI::CreateViewContents()
 {
-    auto* effect = dynamic_cast<GlidraEffectParameters*>(GetEffectParameters());
+    if (editor != nullptr)
+        return AAX_SUCCESS;
+    GlidraEffectParameters* effect = InstanceRegistry::find(GetEffectParameters());
     juce::AudioProcessor* processor = effect != nullptr ? effect->getProcessor() : nullptr;
     if (processor == nullptr || !processor->hasEditor())
         return AAX_SUCCESS;
+    // The processor hands out the editor it has when asked again: that one is another GUI object's.
+    if (processor->getActiveEditor() != nullptr)
+    {
+        contentsResult = AAX::kErrorEditorInUse;
+        return contentsResult;
+    }
     editor.reset(processor->createEditorIfNeeded());
     if (editor != nullptr)
         editor->addComponentListener(this);
@@ -126,6 +149,9 @@ void GlidraEffectGUI::followHostViewSize()
 
 acfResult GlidraEffectGUI::TimerWakeup()
 {
+    // The framework's messages and windows are delivered on its message thread only.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return AAX_SUCCESS;
     // The size query comes first: it may read events off the X connection that the dispatch then hands on.
     followHostViewSize();
     NativeView::dispatchPendingEvents(getEditorWindows());
@@ -143,8 +169,9 @@ acfResult GlidraEffectGUI::GetViewSize(AAX_Point* size)
 
 acfResult GlidraEffectGUI::Uninitialize()
 {
-    const acfResult result = AAX_CEffectGUI::Uninitialize();
+    // The editor tells its processor it is going, so it goes while this object's reference still keeps the
+    // instance alive (the host may have released its own already).
     deleteEditor();
-    return result;
+    return AAX_CEffectGUI::Uninitialize();
 }
 } // namespace Glidra::Adapter

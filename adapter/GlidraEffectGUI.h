@@ -10,10 +10,20 @@
     The host's periodic wake-up (TimerWakeup) is where the latter is noticed and, on Linux, where the
     plug-in's pending window events, timers and messages are delivered (on Windows, its windows' pending
     repaints). Without an editor, or with a view of
-    another type, the GUI object does nothing and reports a size of 0 x 0. Host's main (message) thread only.
+    another type, the GUI object does nothing and reports a size of 0 x 0.
+
+    An instance shows one editor at a time: the processor keeps one editor, whose timer reads and clears the
+    processor's change flags, so a GUI object initialised while another shows the instance's editor is
+    refused (AAX::kErrorEditorInUse) and the first keeps its editor. The editor belongs to this GUI object
+    alone and goes before the reference to the instance does, so the host may release the instance first.
+    Only the plug-in's own effect-parameters objects get an editor (recognised among the live instances,
+    never by looking into what the host hands back). The framework's windows live on its message thread
+    (the thread that started the module, the host's main thread): Initialize on another thread is refused
+    (AAX::kErrorNotMessageThread) and makes nothing, and the idle call there delivers nothing.
 */
 
 #include "aax/AAX_CEffectGUI.h"
+#include "adapter/GlidraFramework.h"
 #include "adapter/GlidraNativeView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,6 +39,9 @@ public:
     GlidraEffectGUI() = default;
     ~GlidraEffectGUI() override;
 
+    /** The base's Initialize, refused off the message thread; answers why no editor was made when another
+        GUI object shows the instance's editor. */
+    acfResult Initialize(IACFUnknown* hostObject) override;
     acfResult GetViewSize(AAX_Point* size) override;
     acfResult Uninitialize() override;
     /** The host's idle call: delivers the plug-in's pending events (Linux) or repaints (Windows) and follows
@@ -60,8 +73,10 @@ private:
     void followHostViewSize();
     void deleteEditor();
 
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const Framework::Use framework;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    /** What CreateViewContents found, for Initialize to answer (the base does not look at it). */
+    AAX_Result contentsResult = AAX_SUCCESS;
     bool attached = false;
     /** The size the host was last told, and the host view's size last seen. */
     std::optional<NativeView::Size> toldSize;

@@ -1,9 +1,12 @@
 #include "adapter/GlidraEffectParameters.h"
 
 #include "aax/AAX_CParameter.h"
+#include "aax/AAX_Platform.h"
+#include "adapter/GlidraInstanceRegistry.h"
 #include "adapter/GlidraStemFormats.h"
 #include "outside/InputLimits.h"
 #include "outside/NumberText.h"
+#include "outside/Utf8Text.h"
 #include "processor/TonvaleGlidraAudioProcessor.h"
 
 #include <algorithm>
@@ -16,9 +19,41 @@ namespace Glidra::Adapter
 {
 namespace
 {
-/** Set while a host update is being applied to a processor parameter on this thread, so that the
-    listener call it causes is not sent back to the host. */
-thread_local bool applyingHostUpdate = false;
+/** Marks the calling thread as applying a host update among `threads` for its lifetime. */
+class HostUpdateScope
+{
+public:
+    explicit HostUpdateScope(std::array<std::atomic<uint32_t>, 8>& threads) noexcept
+    {
+        const uint32_t self = AAX::Platform::GetCurrentThreadId();
+        for (auto& entry : threads)
+        {
+            uint32_t free = 0;
+            if (entry.compare_exchange_strong(free, self))
+            {
+                claimed = &entry;
+                break;
+            }
+        }
+    }
+    ~HostUpdateScope()
+    {
+        if (claimed != nullptr)
+            claimed->store(0);
+    }
+    HostUpdateScope(const HostUpdateScope&) = delete;
+    HostUpdateScope& operator=(const HostUpdateScope&) = delete;
+
+private:
+    std::atomic<uint32_t>* claimed = nullptr;
+};
+
+bool isApplyingHostUpdate(const std::array<std::atomic<uint32_t>, 8>& threads) noexcept
+{
+    const uint32_t self = AAX::Platform::GetCurrentThreadId();
+    return std::any_of(threads.begin(), threads.end(),
+                       [self](const auto& entry) { return entry.load() == self; });
+}
 
 /** The host's value for "no stem", preset before asking for a stem format. */
 constexpr int32_t kNoStem = static_cast<int32_t>(0xFF9C0000u);
@@ -38,6 +73,18 @@ constexpr int kLongestText = 255;
 float switchStep(float value) noexcept
 {
     return value >= 0.5f ? 1.0f : 0.0f;
+}
+
+/** The normalised value a processor parameter holds once it is set to `value`: a switch exactly off or on
+    (on from the middle), a choice or a float on its nearest step, within 0..1. */
+float valueTakenBy(const juce::AudioProcessorParameter& parameter, double value)
+{
+    const auto normalised = static_cast<float>(std::clamp(value, 0.0, 1.0));
+    if (parameter.isBoolean())
+        return switchStep(normalised);
+    if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*>(&parameter))
+        return ranged->convertTo0to1(ranged->convertFrom0to1(normalised));
+    return normalised;
 }
 
 /** Whether typed text starts with a number (after blanks), as every numeric reading requires. */
@@ -103,10 +150,14 @@ FloatParameter* makeHostParameter(const char* id, const juce::String& name, floa
 }
 } // namespace
 
-GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter()) {}
+GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter())
+{
+    InstanceRegistry::add(*this);
+}
 
 GlidraEffectParameters::~GlidraEffectParameters()
 {
+    InstanceRegistry::remove(*this);
     if (listening && processor != nullptr)
         processor->removeListener(this);
     listening = false;
@@ -225,6 +276,8 @@ acfResult GlidraEffectParameters::SetParameterNormalizedValue(AAX_CParamIDPtr id
     AAX_IParameter* parameter = mParameterManager.GetParameterByID(id);
     if (parameter == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
+    if (!std::isfinite(value))
+        return AAX_ERROR_INVALID_ARGUMENT;
     parameter->SetValueWithFloat(static_cast<float>(value));
     return AAX_SUCCESS;
 }
@@ -232,28 +285,27 @@ acfResult GlidraEffectParameters::SetParameterNormalizedValue(AAX_CParamIDPtr id
 acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr id, double value,
                                                                  int32_t source)
 {
+    const int index = indexOf(id);
+    auto* parameter = index >= 0 && processor != nullptr ? processor->getParameters()[index] : nullptr;
+    // The host parameter keeps the value the processor takes, not the one the host sent: a value between a
+    // choice's or a switch's steps, or finer than a float's interval, is stored as the step the processor
+    // snaps it to. Otherwise the controls chunk would save a value the processor state does not hold, and a
+    // restored save would move the host's values and never compare equal.
+    if (parameter != nullptr && std::isfinite(value))
+        value = valueTakenBy(*parameter, value);
     const acfResult result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
     if (result != AAX_SUCCESS)
         return result;
-    const int index = indexOf(id);
     AAX_IParameter* hostParameter = mParameterManager.GetParameterByID(id);
-    if (index < 0 || hostParameter == nullptr || processor == nullptr)
+    if (parameter == nullptr || hostParameter == nullptr)
         return result;
 
-    auto* parameter = processor->getParameters()[index];
-    // The value the host parameter holds (its taper keeps it within 0..1), not the raw argument.
-    auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
-    // A NaN from the host is kept out of the processor, which would carry it into the audio.
-    if (parameter == nullptr || std::isnan(stored))
-        return result;
-    // A switch holds exactly off or on in the processor, whatever step of the host's lane arrives.
-    if (parameter->isBoolean())
-        stored = switchStep(stored);
+    // The value the host parameter now holds (its taper keeps it within 0..1).
+    const auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
     if (parameter->getValue() != stored)
     {
-        applyingHostUpdate = true;
+        const HostUpdateScope applying{hostUpdateThreads};
         parameter->setValueNotifyingHost(stored);
-        applyingHostUpdate = false;
     }
     return result;
 }
@@ -261,7 +313,7 @@ acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr
 void GlidraEffectParameters::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex,
                                                             float newValue)
 {
-    if (applyingHostUpdate)
+    if (isApplyingHostUpdate(hostUpdateThreads))
         return;
     const char* id = identifierOf(parameterIndex);
     if (id == nullptr)
@@ -306,8 +358,11 @@ acfResult GlidraEffectParameters::GetParameterValueFromString(AAX_CParamIDPtr id
         return AAX_CEffectParameters::GetParameterValueFromString(id, value, text);
     if (mParameterManager.GetParameterByID(id) == nullptr)
         return AAX_ERROR_INVALID_PARAMETER_ID;
+    // The host's bytes become the framework's string only when they are UTF-8: text typed in a host that
+    // uses another encoding is no value, as any other text that reads as none.
+    juce::String typed;
     float normalised = 0.0f;
-    if (!valueOfText(*parameter, juce::String::fromUTF8(text.Get()), normalised))
+    if (!Utf8Text::toString(text.Get(), typed) || !valueOfText(*parameter, typed, normalised))
         return AAX_ERROR_INVALID_STRING_CONVERSION;
     if (value == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
@@ -392,6 +447,7 @@ acfResult GlidraEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* si
         return AAX_ERROR_NULL_ARGUMENT;
     if (processor == nullptr)
         return AAX_ERROR_NULL_OBJECT;
+    const std::scoped_lock lock(mChunkLock);
     processorChunk.reset();
     processor->getStateInformation(processorChunk);
     *size = static_cast<uint32_t>(processorChunk.getSize());
@@ -406,9 +462,11 @@ acfResult GlidraEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk
         return AAX_ERROR_NULL_ARGUMENT;
     if (processor == nullptr)
         return AAX_ERROR_NULL_OBJECT;
-    // The record was allocated for the size the last query reported; that same state is written. Without
-    // a query there is no size the record is known to hold.
-    if (processorChunk.isEmpty())
+    const std::scoped_lock lock(mChunkLock);
+    // The record was allocated for the size a query reported; the state the last query made is written.
+    // Without a query there is no size the record is known to hold; and when the last query was another
+    // thread's and found the state grown, it no longer fits the record this host sized.
+    if (processorChunk.isEmpty() || !RecordHasRoomFor(*chunk, processorChunk.getSize()))
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     std::memcpy(AAX_ChunkData(chunk), processorChunk.getData(), processorChunk.getSize());
     chunk->fSize = static_cast<int32_t>(processorChunk.getSize());
@@ -428,6 +486,7 @@ acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugI
     // Empty, or larger than any state the product writes: refused before a byte of it is read.
     if (chunk->fSize == 0 || chunk->fSize > InputLimits::maxStateBytes)
         return AAX_ERROR_MALFORMED_CHUNK;
+    const std::scoped_lock lock(mChunkLock);
     processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
     // Data that is no state of this processor leaves its values as they were; the host hears that the
     // setting did not load, so that it can tell the user.

@@ -16,6 +16,7 @@
     wait).
 */
 
+#include "adapter/GlidraFramework.h"
 #include "adapter/GlidraHostConventions.h"
 #include "adapter/GlidraMidiInput.h"
 #include "adapter/GlidraPlayHead.h"
@@ -23,6 +24,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,7 +87,7 @@ private:
         piece. Real-time thread, under the callback lock. */
     void processPiece(float* const* channels, int start, int length, int callLength) noexcept;
 
-    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const Framework::Use framework;
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<GlidraPlayHead> playHead;
     std::vector<std::string> parameterIds;
@@ -92,6 +95,12 @@ private:
     int numChannels = 0;
     juce::MemoryBlock processorChunk;
     GlidraMidiInput midi;
+    /** The threads applying a host update to a processor parameter at this moment, by their platform numbers
+        (0: a free entry), so that the listener call each update causes on its own thread is not sent back to
+        the host. Not a thread_local: this library is unloaded by hosts (see
+       AAX::Platform::GetCurrentThreadId). More updates at once than entries only let an echo of the value
+       just set through. */
+    std::array<std::atomic<uint32_t>, 8> hostUpdateThreads{};
     /** Where the processor runs while the master bypass passes the input on: one piece per channel. */
     juce::AudioBuffer<float> bypassScratch;
     /** The master bypass's texts: those of an on/off switch. */

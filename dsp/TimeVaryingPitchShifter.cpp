@@ -170,7 +170,11 @@ void TimeVaryingPitchShifter::parameterChanged(int index)
     case PedalPosition:
     case PitchStart:
     case PitchEnd:
-        updatePitchRatio();
+        // The ratio depends on all three. Derived here, on the changing thread, a computation that read an
+        // older value could be stored after a newer one made on another thread (a learnt pedal moving inside
+        // the audio callback while the host sets an interval) and stay in force; the audio thread derives it
+        // at the start of the next block from the values as they stand then.
+        post(requestRatio);
         break;
     case DryLevel:
         post(requestDryRamp);
@@ -380,7 +384,8 @@ void TimeVaryingPitchShifter::update()
     inputHighPass.update();
     inputLowPass.update();
 
-    take(filterRequests);
+    // Taken before the values are read: a change posted meanwhile stays pending for the next block.
+    take(filterRequests | requestRatio);
     updatePitchRatio();
     take(requestRatioFilter);
     applyFilterRequests(requestRatioFilter | requestOutputFilter);
@@ -505,7 +510,11 @@ bool TimeVaryingPitchShifter::enterBlock(float* const* channels, int numChannels
     // The on/off path is chosen per block, so a fade asked for during a block is audible from the next block
     // in any case. Taking the request up here, on the audio thread, also keeps a reversal from being
     // overwritten by a fade that completes later in the running block.
-    if (take(requestFade) != 0)
+    // A ratio asked for since the last block is derived here as well, before the core reads it.
+    const uint32_t requests = take(requestFade | requestRatio);
+    if ((requests & requestRatio) != 0)
+        updatePitchRatio();
+    if ((requests & requestFade) != 0)
         updateBypassFade();
     // A host sent more than it announced: regrow, off the usual path.
     if (numSamples > maximumBlockSize)

@@ -18,11 +18,12 @@
       4. per block: `processStereo` or `processMono` (audio thread);
       5. per change: `setParameter` then `parameterChanged` (any thread, may overlap a block).
 
-    Thread hand-over: parameter values are atomics. The audio thread takes them up at fixed points: the ratio,
-   the link switch and the low-pass-on-dry switch once at the start of each block; a new filter cutoff at the
-   start of the next block; a level change starts its gain ramp at the first sample processed after
-   `parameterChanged`; an on/off fade starts at the start of the next block. Everything else (prepare, reset,
-   sync) must not overlap a block.
+    Thread hand-over: parameter values are atomics. The audio thread takes them up at fixed points: the ratio
+   (derived there from the pedal and both intervals, so that changes made on two threads at once cannot leave
+   a ratio computed from older values), the link switch and the low-pass-on-dry switch once at the start of
+   each block; a new filter cutoff at the start of the next block; a level change starts its gain ramp at the
+   first sample processed after `parameterChanged`; an on/off fade starts at the start of the next block.
+   Everything else (prepare, reset, sync) must not overlap a block.
 */
 
 #include "dsp/BiquadFilter.h"
@@ -125,6 +126,7 @@ public:
     //==================================================================================================================
     // State, for the owner and for tests
 
+    /** The ratio the pedal asks for, as derived at the start of the last block (or by the last sync). */
     float getTargetRatio() const noexcept { return targetRatio.load(std::memory_order_relaxed); }
     float getCurrentRatio() const noexcept { return currentRatio; }
     /** Delay of the wet signal at ratio 1, in samples. */
@@ -167,7 +169,9 @@ public:
                            int step) noexcept;
 
 protected:
-    /** The ratio the pedal asks for, and a new cutoff target for the ratio low-pass. */
+    /** The ratio the pedal asks for, from the pedal and the two intervals as they stand, and a new cutoff
+        target for the ratio low-pass. Only where no block can run at the same time: the audio thread at the
+        start of a block, or the owner's prepare and sync. */
     void updatePitchRatio();
     /** Starts an on/off fade when the switch differs from the state the fade last acted on. Audio thread or
         owner's prepare. */
@@ -255,7 +259,8 @@ private:
         requestDryRamp = 1u << 1,
         requestRatioFilter = 1u << 2,
         requestOutputFilter = 1u << 3,
-        requestFade = 1u << 4
+        requestFade = 1u << 4,
+        requestRatio = 1u << 5
     };
     static constexpr uint32_t gainRequests = requestWetRamp | requestDryRamp;
     static constexpr uint32_t filterRequests = requestRatioFilter | requestOutputFilter;

@@ -102,9 +102,12 @@ inline void runReadPosition(const CoreContext& cx, const float* searchRing,
         Ri = wrapIndex(lag + dist + Ri + seg, N);
         R = (float)Ri + frac;
     }
-    else if (r < 1.0f && dist == cx.ringLengthMinusOne - cx.segmentDown)
+    else if (r < 1.0f && dist >= cx.ringLengthMinusOne - cx.segmentDown)
     {
-        // Splice forward: the reader fell too far behind; jump forward to the best-matching stretch.
+        // Splice forward: the reader fell too far behind; jump forward to the best-matching stretch. Falling
+        // behind, the lag grows by at most one per sample and meets the limit exactly; a splice back that
+        // found lag 0 leaves it one past, and read on from there the reader would run through the write
+        // position (oldest sample to newest) without a crossfade.
         const int seg = cx.segmentDown;
         TimeVaryingPitchShifter::copyFromRing(cx.searchRef, searchRing, -seg, seg, N, Ri);
         const int L = cx.ringLengthMinusOne - cx.minDistance - seg;

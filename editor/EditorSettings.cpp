@@ -3,9 +3,12 @@
 #include "editor/ApplicationInfo.h"
 #include "editor/SafeFileWriter.h"
 #include "outside/BoundedFile.h"
+#include "outside/FolderListing.h"
 #include "outside/InputLimits.h"
 #include "outside/NumberText.h"
 #include "xml/XmlInput.h"
+
+#include <limits>
 
 namespace Orvane::Tonvale::EditorSettings
 {
@@ -104,17 +107,24 @@ bool copyFolderKeepingExisting(const juce::File& source, const juce::File& targe
 {
     if (!target.createDirectory())
         return false;
-    for (const auto& file : source.findChildFiles(juce::File::findFiles, false))
+    // The factory folder is the installer's, read whole; an entry whose name is not UTF-8 is not copied,
+    // as the browser would not list it.
+    int unbounded = std::numeric_limits<int>::max();
+    const auto entries = FolderListing::read(source, unbounded);
+    for (const auto& entry : entries)
     {
-        const auto destination = target.getChildFile(file.getFileName());
+        if (entry.isFolder)
+            continue;
+        const auto destination = FolderListing::childOf(target, entry.file.getFileName());
         if (destination.exists())
             continue;
-        if (!file.copyFileTo(destination))
+        if (!entry.file.copyFileTo(destination))
             return false;
     }
-    for (const auto& folder : source.findChildFiles(juce::File::findDirectories, false))
+    for (const auto& entry : entries)
     {
-        if (!copyFolderKeepingExisting(folder, target.getChildFile(folder.getFileName())))
+        if (entry.isFolder &&
+            !copyFolderKeepingExisting(entry.file, FolderListing::childOf(target, entry.file.getFileName())))
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "editor/PresetList.h"
 
 #include "outside/BoundedFile.h"
+#include "outside/FolderListing.h"
 #include "outside/InputLimits.h"
 
 #include <algorithm>
@@ -34,46 +35,57 @@ struct Scan
     bool recurse = true;
     int foldersLeft = maxPresetFoldersEntered;
     int entriesLeft = maxPresetEntriesListed;
+    int readsLeft = maxPresetFolderEntriesRead;
     std::set<std::string> chain;
 };
 
 void scanLevel(juce::PopupMenu& menu, const juce::File& folder, int& counter, juce::Array<juce::File>& files,
                Scan& scan, int depth)
 {
+    // Every entry read costs the scan's budget, whatever becomes of it (a hidden one, another file, a folder
+    // beyond the limits, a link back up the tree, a name that is not UTF-8): so no tree, however many ways
+    // it reaches its folders, makes a scan read more than the budget. A folder cut short lists what was read.
+    juce::Array<juce::File> folders, presets;
+    for (const auto& entry : FolderListing::read(folder, scan.readsLeft))
+    {
+        if (entry.isHidden)
+            continue;
+        if (entry.isFolder)
+        {
+            if (scan.recurse && depth < maxPresetFolderDepth)
+                folders.add(entry.file);
+        }
+        else if (entry.file.getFileName().matchesWildcard(scan.pattern, true))
+            presets.add(entry.file);
+    }
+
     // A folder's own sub-folders and presets are claimed from the limits before the scan goes deeper, so that
     // a tree too large for them still lists its upper levels whole and loses only the far end of its depth.
     juce::Array<std::pair<juce::File, std::string>> claimed;
-    if (scan.recurse && depth < maxPresetFolderDepth)
+    sortNaturally(folders);
+    for (const auto& sub : folders)
     {
-        auto folders = folder.findChildFiles(juce::File::findDirectories | juce::File::ignoreHiddenFiles,
-                                             false, "*", juce::File::FollowSymlinks::yes);
-        sortNaturally(folders);
-        for (const auto& sub : folders)
-        {
-            if (scan.foldersLeft == 0)
-                break;
-            // Only a folder on the way down to this one is left out: a link back up the tree would
-            // recurse without end. A folder reached a second way beside it (a link to a sibling) is
-            // listed again under its own name.
-            auto realPath = realPathOf(sub);
-            if (scan.chain.count(realPath) != 0)
-                continue;
-            claimed.add({sub, std::move(realPath)});
-            --scan.foldersLeft;
-        }
+        if (scan.foldersLeft == 0)
+            break;
+        // Only a folder on the way down to this one is left out: a link back up the tree would
+        // recurse without end. A folder reached a second way beside it (a link to a sibling) is
+        // listed again under its own name.
+        auto realPath = realPathOf(sub);
+        if (scan.chain.count(realPath) != 0)
+            continue;
+        claimed.add({sub, std::move(realPath)});
+        --scan.foldersLeft;
     }
 
-    auto presets = folder.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
-                                         scan.pattern, juce::File::FollowSymlinks::yes);
     sortNaturally(presets);
     presets.removeRange(scan.entriesLeft, presets.size());
     scan.entriesLeft -= presets.size();
 
     for (const auto& [sub, realPath] : claimed)
     {
-        // Past the entry limit nothing more can be listed: the folders not entered yet are left out rather
-        // than shown empty.
-        if (scan.entriesLeft == 0)
+        // Past the entry limit, or with nothing left to read, nothing more can be listed: the folders not
+        // entered yet are left out rather than shown empty.
+        if (scan.entriesLeft == 0 || scan.readsLeft == 0)
             break;
         juce::PopupMenu subMenu;
         scan.chain.insert(realPath);

@@ -29,15 +29,20 @@ constexpr int maxPresetFolderDepth = 16;
     is listed) cannot make a scan's work grow with the number of ways. */
 constexpr int maxPresetFoldersEntered = 1000;
 constexpr int maxPresetEntriesListed = 10000;
+/** Folder entries one scan reads at most, whatever becomes of them: twice the presets listed, so a library
+    at the listing limit still has room for its folders and other files, while no tree (links that reach a
+    large folder many ways, one folder of a hundred thousand files) makes a scan read more. */
+constexpr int maxPresetFolderEntriesRead = 2 * maxPresetEntriesListed;
 
 /** Fills one menu level from a folder, depth first: its sub-folders (sorted) as enabled sub-menus when
     recurse is set, then its files matching the pattern (sorted), each an item with the next id from
     counter and appended to files. Hidden entries are skipped. A sub-folder whose real path is already on
     the way down to it (a link back up the tree) and anything deeper than maxPresetFolderDepth are left out;
-    a folder and links to it beside it are each listed as a sub-menu of their own. Past
-    maxPresetFoldersEntered or maxPresetEntriesListed the scan stops and lists what it has; each folder's
-    own sub-folders and presets are claimed before the scan goes deeper, so the upper levels are kept whole.
-    Returns a copy of the menu. */
+    a folder and links to it beside it are each listed as a sub-menu of their own. An entry whose name is
+    not UTF-8 is left out (with its content, for a folder): no path to it could be held or stored whole.
+    Past maxPresetFoldersEntered, maxPresetEntriesListed or maxPresetFolderEntriesRead the scan stops and
+    lists what it has; each folder's own sub-folders and presets are claimed before the scan goes deeper,
+    so the upper levels are kept whole. Returns a copy of the menu. */
 juce::PopupMenu scanPresetFolderTree(juce::PopupMenu& menu, const juce::File& folder, int& counter,
                                      const juce::String& pattern, juce::Array<juce::File>& files,
                                      bool recurse);

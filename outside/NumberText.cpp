@@ -1,9 +1,12 @@
 #include "outside/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace NumberText
@@ -133,6 +136,28 @@ float readFloat(const juce::String& text)
     if (std::abs(value) > (double)std::numeric_limits<float>::max())
         return value > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
     return (float)value;
+}
+
+juce::String writeDouble(double value, int decimals)
+{
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    if (decimals > 0)
+    {
+        stream.setf(std::ios_base::fixed);
+        stream.precision(decimals);
+    }
+    stream << value;
+    return juce::String(stream.str());
+}
+
+juce::String writeAttributeDouble(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1.0e15)
+        return writeDouble(value, 1);
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return juce::String(text, (size_t)(result.ptr - text));
 }
 
 int readInt(const juce::String& text)

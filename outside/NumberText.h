@@ -25,6 +25,17 @@ double readDouble(const juce::String& text);
     conversion). */
 float readFloat(const juce::String& text);
 
+/** The value as the framework writes juce::String (value, decimals): fixed notation with that many digits
+    after a point (decimals 0: the stream's default notation), but always with a decimal point and no
+    grouping. The framework's own writer follows the process's global C++ locale, which a host may have set
+    to one with a decimal comma; text that goes into states, presets and a host's displays must not. */
+juce::String writeDouble(double value, int decimals);
+
+/** A double as a state's attribute holds it, with a decimal point whatever the global locale: a whole
+    number with one decimal ("1.0", as the framework writes it), any other value in the shortest text that
+    reads back as the same double ("0.800000011920929" for 0.8f). */
+juce::String writeAttributeDouble(double value);
+
 /** The decimal integer at the start of the text (whitespace, an optional sign, digits; 0 when there are
     none), as String::getIntValue reads it, but saturated at the int range instead of undefined. */
 int readInt(const juce::String& text);

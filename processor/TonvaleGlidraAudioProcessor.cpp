@@ -31,10 +31,20 @@ juce::NormalisableRange<float> unitRange()
 // (String::getFloatValue, getIntValue) are undefined for an overlong exponent or a number beyond the int
 // range. The texts shown stay the framework's.
 
+/** Decimals a float parameter's text shows: its values step by 0.00001. */
+constexpr int floatTextDecimals = 5;
+
 juce::AudioParameterFloatAttributes floatAttributes()
 {
-    return juce::AudioParameterFloatAttributes().withValueFromStringFunction(
-        [](const juce::String& text) { return NumberText::readFloat(text); });
+    // Written as the framework writes them, but with a decimal point whatever locale the host has set.
+    return juce::AudioParameterFloatAttributes()
+        .withStringFromValueFunction(
+            [](float value, int maximumLength)
+            {
+                const auto text = NumberText::writeDouble((double)value, floatTextDecimals);
+                return maximumLength > 0 ? text.substring(0, maximumLength) : text;
+            })
+        .withValueFromStringFunction([](const juce::String& text) { return NumberText::readFloat(text); });
 }
 
 juce::AudioParameterBoolAttributes boolAttributes()

@@ -96,7 +96,7 @@ juce::String TonvaleGlidraAudioProcessor::valueText(const ParameterDescriptor& d
         return value > 0.0f ? "true" : "false";
     if (d.isChoice)
         return juce::String(d.choiceIndexFor(value));
-    return juce::String((double)value, 5, false);
+    return NumberText::writeDouble((double)value, 5);
 }
 
 //======================================================================================================================
@@ -183,7 +183,7 @@ std::unique_ptr<juce::XmlElement> TonvaleGlidraAudioProcessor::createPatchXml(bo
     view->setAttribute("value", settingsPanelVisible ? 1 : 0);
     auto* scale = root->createNewChildElement("MISCELLANEOUS");
     scale->setAttribute("id", "SCALE");
-    scale->setAttribute("value", (double)uiScale.load());
+    scale->setAttribute("value", NumberText::writeAttributeDouble((double)uiScale.load()));
     return root;
 }
 

@@ -6,11 +6,13 @@ namespace
 {
 const juce::String productName{"Tonvale Glidra"};
 
-/** Hands the callback to the framework, or none for an empty one (the framework would call it). */
+/** Hands the callback to the framework, a no-op one for an empty callback: on Windows the framework runs a
+    box without a callback at once, in a modal loop of its own inside the caller (a host's menu handler,
+    say), where every box must return at once and answer later. */
 juce::ModalComponentManager::Callback* wrapCallback(MessageBoxCallback callback)
 {
     if (!callback)
-        return nullptr;
+        callback = [](int) {};
     return juce::ModalCallbackFunction::create(std::move(callback));
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <new>
 #include <pthread.h>
+#include <unistd.h>
 
 namespace AAX::Platform
 {
@@ -79,9 +80,16 @@ void CloseMutex(MutexHandle handle) noexcept
 
 uint32_t GetCurrentThreadId() noexcept
 {
+#if defined(__linux__)
+    // The kernel's thread id: never 0, so 0 stays free for "no owner". No thread-local storage in this
+    // library: a host unloads it, and every thread that touched a dynamic TLS block of an unloaded library
+    // keeps a stale slot that the leak checker of a sanitized host then reads and crashes on.
+    return static_cast<uint32_t>(::gettid());
+#else
     // Numbers are handed out once per thread, from 1, so 0 stays free for "no owner".
     static std::atomic<uint32_t> next{1};
     thread_local const uint32_t id = next.fetch_add(1);
     return id;
+#endif
 }
 } // namespace AAX::Platform

@@ -5,6 +5,7 @@
 #include "aax/AAX_Module.h"
 #include "adapter/GlidraDescription.h"
 #include "adapter/GlidraEffectGUI.h"
+#include "adapter/GlidraFramework.h"
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
 namespace
@@ -53,10 +54,33 @@ ACF_EXPORT acfResult ACFRegisterPlugin(IACFUnknown* hostObject, IACFUnknown** ou
 
 ACF_EXPORT acfResult ACFShutdown(IACFUnknown* hostObject)
 {
-    return AAX::Module::Shutdown(hostObject);
+    const acfResult result = AAX::Module::Shutdown(hostObject);
+    try
+    {
+        Glidra::Adapter::Framework::stopModule();
+    }
+    catch (...)
+    {
+        return ACF::kUnexpected;
+    }
+    return result;
 }
 
+// The framework is initialised here, on the thread that starts the module (the host's main thread, where
+// the editor will live), and stays so until ACFShutdown, whatever threads the instances come and go on.
 ACF_EXPORT acfResult ACFStartup(IACFUnknown* hostObject)
 {
-    return AAX::Module::Startup(hostObject);
+    const acfResult result = AAX::Module::Startup(hostObject);
+    try
+    {
+        if (result == AAX_SUCCESS && hostObject != nullptr)
+            Glidra::Adapter::Framework::startModule();
+        else if (hostObject == nullptr) // a start with no host object stops, as ACFShutdown does
+            Glidra::Adapter::Framework::stopModule();
+    }
+    catch (...)
+    {
+        return ACF::kUnexpected;
+    }
+    return result;
 }

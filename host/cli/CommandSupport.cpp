@@ -2,6 +2,7 @@
 
 #include "host/lib/InstanceHost.h"
 #include "outside/BoundedFile.h"
+#include "outside/Utf8Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +13,17 @@ namespace Glidra::HostCli
 {
 juce::File argumentFile(const std::string& path)
 {
-    return juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path.c_str()));
+    juce::String text;
+    if (!Utf8Text::toString(path, text))
+        return {};
+    return juce::File::getCurrentWorkingDirectory().getChildFile(text);
+}
+
+std::string pathProblem(const std::string& path)
+{
+    if (Utf8Text::isValid(path.data(), path.size()))
+        return {};
+    return "the path '" + path + "' is not UTF-8";
 }
 
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes)

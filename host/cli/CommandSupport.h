@@ -17,8 +17,13 @@ class PluginInstance;
 namespace Glidra::HostCli
 {
 /** The file a command-line argument names: an absolute path as it is, a relative one from the working
-    directory (the framework's file object takes absolute paths only). */
+    directory (the framework's file object takes absolute paths only). A path that is not UTF-8 names no
+    file (the empty one, which can be neither read nor written): commands refuse it first (pathProblem). */
 juce::File argumentFile(const std::string& path);
+
+/** Empty when a path argument can name a file, else why not, for the command's usage error: the bytes are
+    not UTF-8 (Utf8Text), which the framework's file object cannot hold. */
+std::string pathProblem(const std::string& path);
 
 /** Reads a whole file of at most maxBytes (a larger one is not read); false when it cannot be read. */
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes);

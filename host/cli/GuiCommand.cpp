@@ -83,6 +83,9 @@ std::string parseArguments(const std::vector<std::string>& arguments, GuiOptions
     if (positional.size() != 1)
         return "expected one library path";
     options.library = positional[0];
+    for (const auto* path : {&options.snapshot, &options.stateIn, &options.stateOut})
+        if (std::string problem = Glidra::HostCli::pathProblem(*path); !problem.empty())
+            return problem;
     return {};
 }
 
@@ -269,9 +272,8 @@ int runGui(const std::vector<std::string>& arguments)
         }
     }
 
-    // The view is the host's own: the plug-in's container proxy keeps the references it asked for without
-    // giving them back, and the host deletes the view whatever its count, so only the host object and the
-    // plug-in's own objects are checked.
+    // The view counts as any host object: every reference the plug-in took on it must be back once the
+    // window is closed.
     instance.closeGUI();
     printRequests(instance.host(), names);
 
@@ -279,10 +281,12 @@ int runGui(const std::vector<std::string>& arguments)
         status = 2;
     instance.destroy();
     const acfUInt32 hostReferences = instance.host().refCount();
+    const acfUInt32 viewReferences = instance.viewReferencesKept();
     const int32_t liveObjects = plugin.liveObjects();
-    if (hostReferences != 0 || liveObjects != 0)
+    if (hostReferences != 0 || viewReferences != 0 || liveObjects != 0)
     {
-        std::printf("leaks: host object references %u, plug-in objects %d\n", hostReferences, liveObjects);
+        std::printf("leaks: host object references %u, view references %u, plug-in objects %d\n",
+                    hostReferences, viewReferences, liveObjects);
         status = 1;
     }
     else

@@ -153,6 +153,10 @@ std::string parseArguments(const std::vector<std::string>& arguments, RenderOpti
     options.library = positional[0];
     options.input = positional[1];
     options.output = positional[2];
+    for (const auto* path :
+         {&options.input, &options.output, &options.midiFile, &options.stateIn, &options.stateOut})
+        if (std::string problem = Glidra::HostCli::pathProblem(*path); !problem.empty())
+            return problem;
     return {};
 }
 

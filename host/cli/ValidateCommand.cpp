@@ -1,8 +1,9 @@
 // glidra-host validate: a battery of host-side checks against the plug-in library, in the spirit of
 // the validators plug-in developers run before release: registration, every stem pair, the common
 // sample rates and block sizes (fixed and varying), automation of every parameter from a second
-// thread while audio runs, state save/restore and compare, master bypass, many instance lifecycles,
-// and output that stays finite and free of denormals. One line per check; the exit code is 1 when
+// thread while audio runs, state save/restore and compare, master bypass, many instance lifecycles, the
+// call orders around an editor, instances and GUI objects on several threads, and output that stays finite
+// and free of denormals. One line per check; the exit code is 1 when
 // any check fails.
 
 #include "host/cli/HostCommand.h"
@@ -429,6 +430,56 @@ void checkState(LoadedPlugin& plugin, Report& report)
                     (before == after ? "unchanged" : "changed"));
 }
 
+/** Every parameter's normalised value as the host reads it, in index order. */
+std::vector<double> hostValues(PluginInstance& instance)
+{
+    std::vector<double> values;
+    for (const auto& id : parameterIds(*instance.effect()))
+        values.push_back(instance.getParameter(id.c_str()));
+    return values;
+}
+
+void checkStateBetweenSteps(LoadedPlugin& plugin, Report& report)
+{
+    auto original = stereoInstanceFor(plugin, report, "state between steps");
+    auto copy = original != nullptr ? stereoInstanceFor(plugin, report, "state between steps") : nullptr;
+    if (copy == nullptr)
+        return;
+    // Values as automation lanes give them, between the steps the processor keeps: a choice between two
+    // intervals, a switch between off and on, floats finer than five decimals. The host must read back what
+    // the processor took, so that a saved state restores to the same values and compares equal.
+    const std::pair<const char*, double> values[] = {
+        {"TGPS_000000", 0.75384}, {"TGPS_000100", 0.123456789}, {"TGPS_000200", 0.0400642},
+        {"TGPS_000300", 0.9},     {"TGPS_000400", 0.333333333}, {"TGPS_000500", 0.000004},
+        {"TGPS_000600", 0.2},     {"TGPS_000700", 0.61},        {"TGPS_000800", 0.987654321}};
+    for (const auto& [id, value] : values)
+        original->setParameter(id, value);
+    const auto held = hostValues(*original);
+    std::vector<SavedChunk> saved;
+    const AAX_Result saveResult = original->saveChunks(saved);
+    auto controls = makeChunkRecord(saved.empty() ? 0 : saved[0].id,
+                                    saved.empty() ? std::vector<uint8_t>() : saved[0].data);
+
+    int32_t changesBefore = 0, changesAfter = 0;
+    original->effect()->GetNumberOfChanges(&changesBefore);
+    const AAX_Result ownRestore = original->restoreChunks(saved);
+    original->effect()->GetNumberOfChanges(&changesAfter);
+    AAX_CBoolean equalOwn = 0, equalCopy = 0;
+    original->effect()->CompareActiveChunk(asChunk(controls), &equalOwn);
+    const bool ownUnchanged = hostValues(*original) == held && changesAfter == changesBefore;
+
+    const AAX_Result copyRestore = copy->restoreChunks(saved);
+    copy->effect()->CompareActiveChunk(asChunk(controls), &equalCopy);
+    const bool copySame = hostValues(*copy) == held;
+
+    report.line(saveResult == 0 && ownRestore == 0 && copyRestore == 0 && saved.size() == 2 && ownUnchanged &&
+                    equalOwn == 1 && copySame && equalCopy == 1,
+                "state between steps: restore and compare",
+                std::string("own restore: values ") + (ownUnchanged ? "unchanged" : "moved") + ", compare " +
+                    (equalOwn ? "equal" : "not equal") + "; new instance: values " +
+                    (copySame ? "the same" : "differ") + ", compare " + (equalCopy ? "equal" : "not equal"));
+}
+
 void checkBypass(LoadedPlugin& plugin, Report& report)
 {
     auto instance = stereoInstanceFor(plugin, report, "master bypass");
@@ -478,7 +529,7 @@ void checkLifecycles(LoadedPlugin& plugin, Report& report)
         if (instance != nullptr)
         {
             instance->destroy();
-            leakedReferences += instance->host().refCount();
+            leakedReferences += instance->host().refCount() + instance->viewReferencesKept();
         }
     }
     const int32_t liveAfter = plugin.liveObjects();
@@ -489,6 +540,217 @@ void checkLifecycles(LoadedPlugin& plugin, Report& report)
                   kLifecycles, seconds, failures, liveBefore, liveAfter, leakedReferences);
     report.line(failures == 0 && liveAfter == 0 && leakedReferences == 0,
                 "create/initialise/uninitialise/release cycles", detail);
+}
+
+/** Opens an editor window on a GUI object as a host does (Initialize on `host`, then a view of type 0, so
+    that no display is needed); the first failing answer, else 0. */
+AAX_Result openEditor(GUIObject& gui, IACFUnknown* host, HostView& view)
+{
+    if (gui.get() == nullptr)
+        return -20004;
+    if (const AAX_Result result = gui->Initialize(host); result != 0)
+        return result;
+    return gui->SetViewContainer(&view);
+}
+
+/** Closes it as a host does: detach, Uninitialize, release. */
+void closeEditor(GUIObject& gui)
+{
+    if (gui.get() == nullptr)
+        return;
+    gui->SetViewContainer(nullptr);
+    gui->Uninitialize();
+    gui.release();
+}
+
+bool showsEditor(const GUIObject& gui)
+{
+    const AAX_Point size = gui.viewSize();
+    return size.horz > 0.0f && size.vert > 0.0f;
+}
+
+std::string answerText(AAX_Result answer)
+{
+    return std::to_string(answer);
+}
+
+/** The call orders around an editor that a host may use beside the plain open and close. */
+void checkEditorCallOrders(LoadedPlugin& plugin, Report& report)
+{
+    const int32_t liveBefore = plugin.liveObjects();
+    {
+        auto instance = stereoInstanceFor(plugin, report, "editor open while its instance goes");
+        if (instance == nullptr)
+            return;
+        HostView view(false);
+        GUIObject gui(instance->procs().createGUI);
+        const bool opened = openEditor(gui, instance->host().unknown(), view) == 0 && showsEditor(gui);
+        instance->destroy(); // Uninitialize and the host's last Release, the window still open
+        const bool usable = opened && gui->TimerWakeup() == 0 && showsEditor(gui);
+        closeEditor(gui);
+        const bool clean = plugin.liveObjects() == liveBefore && instance->host().refCount() == 0;
+        report.line(opened && usable && clean, "editor open while its instance goes",
+                    std::string(usable ? "editor usable" : "editor lost") +
+                        " after the instance's release, " +
+                        (clean ? "closed cleanly" : "objects or references left"));
+    }
+    {
+        auto instance = stereoInstanceFor(plugin, report, "second Initialize of a GUI object");
+        if (instance == nullptr)
+            return;
+        HostView view(false);
+        GUIObject gui(instance->procs().createGUI);
+        const bool opened = openEditor(gui, instance->host().unknown(), view) == 0 && showsEditor(gui);
+        const AAX_Result second = opened ? gui->Initialize(instance->host().unknown()) : 0;
+        const bool kept = opened && gui->TimerWakeup() == 0 && showsEditor(gui);
+        closeEditor(gui);
+        instance->destroy();
+        const bool clean = plugin.liveObjects() == liveBefore && instance->host().refCount() == 0;
+        report.line(second == AAX::kErrorAlreadyInitialized && kept && clean,
+                    "second Initialize of a GUI object",
+                    "answered " + answerText(second) + ", editor " + (kept ? "kept" : "lost") +
+                        (clean ? ", closed cleanly" : ", objects or references left"));
+    }
+    for (const bool firstClosesFirst : {true, false})
+    {
+        const std::string name =
+            std::string("two GUI objects, ") + (firstClosesFirst ? "first" : "second") + " closed first";
+        auto instance = stereoInstanceFor(plugin, report, name);
+        if (instance == nullptr)
+            return;
+        HostView firstView(false);
+        HostView secondView(false);
+        GUIObject first(instance->procs().createGUI);
+        GUIObject second(instance->procs().createGUI);
+        const bool opened =
+            openEditor(first, instance->host().unknown(), firstView) == 0 && showsEditor(first);
+        const AAX_Result refused = openEditor(second, instance->host().unknown(), secondView);
+        bool firstWorks = opened && !showsEditor(second);
+        if (firstClosesFirst)
+            closeEditor(first);
+        closeEditor(second);
+        if (!firstClosesFirst)
+            firstWorks = firstWorks && first->TimerWakeup() == 0 && showsEditor(first);
+        closeEditor(first);
+        GUIObject again(instance->procs().createGUI);
+        HostView againView(false);
+        const bool reopened =
+            openEditor(again, instance->host().unknown(), againView) == 0 && showsEditor(again);
+        closeEditor(again);
+        instance->destroy();
+        const bool clean = plugin.liveObjects() == liveBefore && instance->host().refCount() == 0 &&
+                           firstView.refCount() == 0 && secondView.refCount() == 0 &&
+                           againView.refCount() == 0;
+        report.line(refused == AAX::kErrorEditorInUse && firstWorks && reopened && clean, name,
+                    "second answered " + answerText(refused) + ", first " +
+                        (firstWorks ? "works" : "broken") + ", reopened " + (reopened ? "yes" : "no") +
+                        (clean ? ", closed cleanly" : ", objects or references left"));
+    }
+    {
+        auto instance = stereoInstanceFor(plugin, report, "second Initialize of the effect");
+        if (instance == nullptr)
+            return;
+        AAX_IACFEffectParameters& effect = *instance->effect();
+        const AAX_Result second = effect.Initialize(instance->host().unknown());
+        instance->setParameter("TGPS_000400", 0.75);
+        const bool kept = instance->getParameter("TGPS_000400") == 0.75;
+        const SignalCheck audio = runAudio(*instance, signalFor(2, 48000.0, 0.1), 512, 7, [](int) {});
+        const bool restarted =
+            effect.Uninitialize() == 0 && effect.Initialize(instance->host().unknown()) == 0 &&
+            instance->setParameter("TGPS_000400", 0.25) == 0 && instance->getParameter("TGPS_000400") == 0.25;
+        instance->destroy();
+        report.line(second == AAX::kErrorAlreadyInitialized && kept && audio.ok() && restarted &&
+                        instance->host().refCount() == 0,
+                    "second Initialize of the effect",
+                    "answered " + answerText(second) + ", parameters " + (kept ? "work" : "broken") +
+                        ", audio " + audio.text() + ", Uninitialize + Initialize " +
+                        (restarted ? "works" : "fails"));
+    }
+    {
+        auto instance = stereoInstanceFor(plugin, report, "view references over attach/detach");
+        if (instance == nullptr)
+            return;
+        HostView view(false);
+        const acfUInt32 before = view.refCount();
+        GUIObject gui(instance->procs().createGUI);
+        bool answered = gui.get() != nullptr && gui->Initialize(instance->host().unknown()) == 0;
+        constexpr int kCycles = 10;
+        for (int cycle = 0; answered && cycle < kCycles; ++cycle)
+            answered = gui->SetViewContainer(&view) == 0 && gui->SetViewContainer(nullptr) == 0;
+        const acfUInt32 after = view.refCount();
+        closeEditor(gui);
+        instance->destroy();
+        report.line(answered && after == before, "view references over attach/detach",
+                    std::to_string(kCycles) + " cycles, view count " + std::to_string(before) + " -> " +
+                        std::to_string(after));
+    }
+}
+
+/** Instances and GUI objects made and released on several threads at once, while an editor stays open on
+    the message thread (this one). */
+void checkThreadedLifecycles(LoadedPlugin& plugin, Report& report)
+{
+    const auto procs = plugin.procsFor(0x00010002);
+    auto keeper = stereoInstanceFor(plugin, report, "instances on several threads");
+    if (!procs || keeper == nullptr)
+        return;
+    const int32_t liveBefore = plugin.liveObjects();
+    HostView keeperView(false);
+    GUIObject keeperGUI(procs->createGUI);
+    const bool opened =
+        openEditor(keeperGUI, keeper->host().unknown(), keeperView) == 0 && showsEditor(keeperGUI);
+
+    constexpr int kThreads = 8;
+    constexpr int kCycles = 25;
+    std::atomic<int> finished{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    const auto started = std::chrono::steady_clock::now();
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                for (int cycle = 0; cycle < kCycles; ++cycle)
+                {
+                    PluginInstance instance(*procs, InstanceConfig{});
+                    if (instance.create() != 0)
+                        ++failures;
+                    {
+                        // Away from the message thread a GUI object is refused and makes no editor.
+                        GUIObject gui(procs->createGUI);
+                        if (gui.get() == nullptr ||
+                            gui->Initialize(instance.host().unknown()) != AAX::kErrorNotMessageThread ||
+                            showsEditor(gui) || gui->Uninitialize() != 0)
+                            ++failures;
+                    }
+                    instance.destroy();
+                    if (instance.host().refCount() != 0)
+                        ++failures;
+                }
+                ++finished;
+            });
+    }
+    int wakeups = 0;
+    while (finished.load() < kThreads)
+    {
+        keeperGUI->TimerWakeup();
+        ++wakeups;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& thread : threads)
+        thread.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const bool kept = opened && keeperGUI->TimerWakeup() == 0 && showsEditor(keeperGUI);
+    closeEditor(keeperGUI);
+    const int32_t liveAfter = plugin.liveObjects();
+    char detail[160];
+    std::snprintf(detail, sizeof detail,
+                  "%d threads x %d instances and GUI objects in %.2f s, %d failed, editor %s, live objects "
+                  "%d -> %d",
+                  kThreads, kCycles, seconds, failures.load(), kept ? "kept" : "lost", liveBefore, liveAfter);
+    report.line(failures.load() == 0 && kept && liveAfter == liveBefore, "instances on several threads",
+                detail);
 }
 
 int runValidate(const std::vector<std::string>& arguments)
@@ -512,8 +774,11 @@ int runValidate(const std::vector<std::string>& arguments)
     checkRatesAndBlocks(plugin, report);
     checkThreadedAutomation(plugin, report);
     checkState(plugin, report);
+    checkStateBetweenSteps(plugin, report);
     checkBypass(plugin, report);
     checkLifecycles(plugin, report);
+    checkEditorCallOrders(plugin, report);
+    checkThreadedLifecycles(plugin, report);
 
     const auto& assertions = plugin.session().recorder().assertions();
     report.line(assertions.empty(), "no assertion reported by the plug-in",

@@ -875,6 +875,39 @@ void PluginInstance::closeGUI()
         gui_->Release();
         gui_ = nullptr;
     }
+    if (view_ != nullptr)
+        viewReferencesKept_ += view_->refCount();
     view_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// GUIObject
+
+GUIObject::GUIObject(Host::CreateProc create)
+{
+    IACFUnknown* made = create != nullptr ? create() : nullptr;
+    void* out = nullptr;
+    if (made != nullptr && made->QueryInterface(IID_EffectGUI, &out) == 0)
+        gui_ = static_cast<AAX_IACFEffectGUI*>(out);
+}
+
+GUIObject::~GUIObject()
+{
+    release();
+}
+
+AAX_Point GUIObject::viewSize() const
+{
+    AAX_Point size;
+    if (gui_ != nullptr)
+        gui_->GetViewSize(&size);
+    return size;
+}
+
+void GUIObject::release()
+{
+    if (gui_ != nullptr)
+        gui_->Release();
+    gui_ = nullptr;
 }
 } // namespace Glidra::HostLib

@@ -394,6 +394,30 @@ std::vector<uint8_t> serialiseChunks(const std::vector<SavedChunk>& chunks);
 /** Reads that file; false on any inconsistency (nothing past the end is read). */
 bool deserialiseChunks(const std::vector<uint8_t>& bytes, std::vector<SavedChunk>& chunks);
 
+/** One GUI object made through the GUI creation callback and driven call by call, for the call orders a
+    host may use beside PluginInstance's openGUI/closeGUI (several GUI objects on one instance, a GUI
+    object that outlives its instance). Holds the host's one reference, given back by release() or the
+    destructor; Initialize, views and Uninitialize are the caller's. Any thread, one at a time. */
+class GUIObject
+{
+public:
+    explicit GUIObject(Host::CreateProc create);
+    ~GUIObject();
+    GUIObject(const GUIObject&) = delete;
+    GUIObject& operator=(const GUIObject&) = delete;
+
+    /** The object's GUI interface, or null when the callback or the query gave none. */
+    AAX_IACFEffectGUI* get() const noexcept { return gui_; }
+    AAX_IACFEffectGUI* operator->() const noexcept { return gui_; }
+    /** The view size the object reports (0 x 0 without an editor, or without an object). */
+    AAX_Point viewSize() const;
+    /** Gives back the host's reference. */
+    void release();
+
+private:
+    AAX_IACFEffectGUI* gui_ = nullptr;
+};
+
 class PluginInstance
 {
 public:
@@ -431,6 +455,11 @@ public:
     void closeGUI();
     AAX_IACFEffectGUI* gui() const noexcept { return gui_; }
     HostView* view() const noexcept { return view_.get(); }
+    /** References the plug-in still held on the views closeGUI took down (each a host object it acquired
+        and never released), summed since the instance was made. */
+    acfUInt32 viewReferencesKept() const noexcept { return viewReferencesKept_; }
+    /** The callbacks the instance was made with (to make further GUI objects on it). */
+    const InstanceProcs& procs() const noexcept { return procs_; }
 
 private:
     InstanceProcs procs_;
@@ -440,6 +469,7 @@ private:
     bool initialised_ = false;
     AAX_IACFEffectGUI* gui_ = nullptr;
     std::unique_ptr<HostView> view_;
+    acfUInt32 viewReferencesKept_ = 0;
 
     alignas(8) uint8_t privateData_[Host::kPrivateDataSize]{};
     alignas(8) uint8_t privateDataSmall_[Host::kPrivateDataSmallSize]{};

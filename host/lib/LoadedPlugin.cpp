@@ -21,8 +21,14 @@ constexpr AAX_CTypeID kProcessorChunkID = AAX_FourCharCode("juce");
 
 LoadedPlugin::~LoadedPlugin()
 {
+    close();
+}
+
+void LoadedPlugin::close()
+{
     if (started_ && library_.isLoaded() && session_ != nullptr)
         library_.shutdown(session_->hostObject());
+    started_ = false;
 }
 
 bool LoadedPlugin::open(const std::string& path)

@@ -38,6 +38,10 @@ public:
 
     /** Loads, describes and starts the library; false with error() on any failure. */
     bool open(const std::string& path);
+    /** ACFShutdown, once every instance is gone (also done by the destructor). A program that keeps the
+        plug-in in a static object shuts it down before it exits: at exit the library's own static objects
+        may be gone before that object's destructor runs. */
+    void close();
 
     const std::string& error() const noexcept { return error_; }
     const DescribeResult& description() const noexcept { return described_; }

@@ -1,8 +1,10 @@
 #include "aax/AAX_CString.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 namespace
@@ -50,7 +52,8 @@ TEST(AAXCString, EraseBeyondTheLengthIsAnOutOfRangeError)
     EXPECT_STREQ(text.Get(), "abcdefg");
 }
 
-TEST(AAXCString, AppendNumberWritesFixedNotation)
+/** AppendNumber's cases: fixed notation with the given digits after a decimal point, no grouping. */
+void expectFixedNotation()
 {
     const struct
     {
@@ -72,7 +75,8 @@ TEST(AAXCString, AppendNumberWritesFixedNotation)
     }
 }
 
-TEST(AAXCString, ToDoubleReadsALeadingNumber)
+/** ToDouble's cases: a leading number with a decimal point; a comma ends the number. */
+void expectLeadingNumbers()
 {
     const struct
     {
@@ -80,8 +84,9 @@ TEST(AAXCString, ToDoubleReadsALeadingNumber)
         bool ok;
         double value;
     } cases[] = {
-        {"1.5dB", true, 1.5},     {"dB", false, 0.0}, {"", false, 0.0},     {"  -3", true, -3.0},
-        {"2e3 Hz", true, 2000.0}, {"-", false, 0.0},  {"0.25", true, 0.25},
+        {"1.5dB", true, 1.5}, {"dB", false, 0.0},       {"", false, 0.0},
+        {"  -3", true, -3.0}, {"2e3 Hz", true, 2000.0}, {"-", false, 0.0},
+        {"0.25", true, 0.25}, {"0,25", true, 0.0},      {"1.234,5", true, 1.234},
     };
     for (const auto& c : cases)
     {
@@ -90,6 +95,26 @@ TEST(AAXCString, ToDoubleReadsALeadingNumber)
         EXPECT_EQ(AAX_CString(c.text).ToDouble(&value), c.ok);
         EXPECT_DOUBLE_EQ(value, c.value);
     }
+}
+
+TEST(AAXCString, AppendNumberWritesFixedNotation)
+{
+    expectFixedNotation();
+}
+
+TEST(AAXCString, ToDoubleReadsALeadingNumber)
+{
+    expectLeadingNumbers();
+}
+
+TEST(AAXCString, NumbersAreTheSameWhateverGlobalLocaleTheHostSets)
+{
+    const GlidraTest::GlobalDecimalComma comma;
+    std::ostringstream probe;
+    probe << std::fixed << 1234.5;
+    ASSERT_EQ(probe.str(), "1.234,500000") << "the decimal-comma locale is in force";
+    expectFixedNotation();
+    expectLeadingNumbers();
 }
 
 TEST(AAXCString, ComparisonAnswersWhetherTextsDiffer)

@@ -9,6 +9,7 @@
 #include "aax/AAX_IEffectDescriptor.h"
 #include "aax/AAX_IFeatureInfo.h"
 #include "aax/AAX_IHostServices.h"
+#include "aax/AAX_IParameter.h"
 #include "aax/AAX_IPropertyMap.h"
 #include "aax/AAX_IString.h"
 #include "aax/CACFUnknown.h"
@@ -158,6 +159,91 @@ TEST(HostInterfaceLayout, StringHasOneEntryPerOperation)
     EXPECT_EQ(slotOf(static_cast<AAX_IString& (AAX_IString::*)(const char*)>(&AAX_IString::operator=)), 5);
     EXPECT_EQ(slotOf(static_cast<AAX_IString& (AAX_IString::*)(const AAX_IString&)>(&AAX_IString::operator=)),
               6);
+}
+
+// GetParameter hands the host a parameter, and its CloneValue a value the host then owns: both are
+// called by the host through their tables, with one entry per operation, the destructor's included.
+TEST(HostInterfaceLayout, ParameterAndValueHaveOneEntryPerOperation)
+{
+    EXPECT_SLOT(AAX_IParameterValue::DeleteThis, 0);
+    EXPECT_SLOT(AAX_IParameterValue::Clone, 1);
+    EXPECT_SLOT(AAX_IParameterValue::Identifier, 2);
+    EXPECT_SLOT(AAX_IParameterValue::GetValueAsBool, 3);
+    EXPECT_SLOT(AAX_IParameterValue::GetValueAsInt32, 4);
+    EXPECT_SLOT(AAX_IParameterValue::GetValueAsFloat, 5);
+    EXPECT_SLOT(AAX_IParameterValue::GetValueAsDouble, 6);
+    EXPECT_SLOT(AAX_IParameterValue::GetValueAsString, 7);
+
+    using P = AAX_IParameter;
+    const struct
+    {
+        long slot;
+        long entry;
+        const char* name;
+    } operations[] = {
+        {0, slotOf(&P::DeleteThis), "DeleteThis"},
+        {1, slotOf(&P::CloneValue), "CloneValue"},
+        {2, slotOf(&P::Identifier), "Identifier"},
+        {3, slotOf(&P::SetName), "SetName"},
+        {4, slotOf(&P::Name), "Name"},
+        {5, slotOf(&P::AddShortenedName), "AddShortenedName"},
+        {6, slotOf(&P::ShortenedName), "ShortenedName"},
+        {7, slotOf(&P::ClearShortenedNames), "ClearShortenedNames"},
+        {8, slotOf(&P::Automatable), "Automatable"},
+        {9, slotOf(&P::SetAutomationDelegate), "SetAutomationDelegate"},
+        {10, slotOf(&P::Touch), "Touch"},
+        {11, slotOf(&P::Release), "Release"},
+        {12, slotOf(&P::SetNormalizedValue), "SetNormalizedValue"},
+        {13, slotOf(&P::GetNormalizedValue), "GetNormalizedValue"},
+        {14, slotOf(&P::SetNormalizedDefaultValue), "SetNormalizedDefaultValue"},
+        {15, slotOf(&P::GetNormalizedDefaultValue), "GetNormalizedDefaultValue"},
+        {16, slotOf(&P::SetToDefaultValue), "SetToDefaultValue"},
+        {17, slotOf(&P::SetNumberOfSteps), "SetNumberOfSteps"},
+        {18, slotOf(&P::GetNumberOfSteps), "GetNumberOfSteps"},
+        {19, slotOf(&P::GetStepValue), "GetStepValue"},
+        {20, slotOf(&P::GetNormalizedValueFromStep), "GetNormalizedValueFromStep"},
+        {21, slotOf(&P::GetStepValueFromNormalizedValue), "GetStepValueFromNormalizedValue"},
+        {22, slotOf(&P::SetStepValue), "SetStepValue"},
+        {23, slotOf(static_cast<bool (P::*)(int32_t, AAX_CString*) const>(&P::GetValueString)),
+         "GetValueString (maximum, out)"},
+        {24, slotOf(static_cast<bool (P::*)(AAX_CString*) const>(&P::GetValueString)),
+         "GetValueString (out)"},
+        {25, slotOf(&P::GetNormalizedValueFromBool), "GetNormalizedValueFromBool"},
+        {26, slotOf(&P::GetNormalizedValueFromInt32), "GetNormalizedValueFromInt32"},
+        {27, slotOf(&P::GetNormalizedValueFromFloat), "GetNormalizedValueFromFloat"},
+        {28, slotOf(&P::GetNormalizedValueFromDouble), "GetNormalizedValueFromDouble"},
+        {29, slotOf(&P::GetNormalizedValueFromString), "GetNormalizedValueFromString"},
+        {30, slotOf(&P::GetBoolFromNormalizedValue), "GetBoolFromNormalizedValue"},
+        {31, slotOf(&P::GetInt32FromNormalizedValue), "GetInt32FromNormalizedValue"},
+        {32, slotOf(&P::GetFloatFromNormalizedValue), "GetFloatFromNormalizedValue"},
+        {33, slotOf(&P::GetDoubleFromNormalizedValue), "GetDoubleFromNormalizedValue"},
+        {34,
+         slotOf(
+             static_cast<bool (P::*)(double, int32_t, AAX_CString&) const>(&P::GetStringFromNormalizedValue)),
+         "GetStringFromNormalizedValue (maximum)"},
+        {35, slotOf(static_cast<bool (P::*)(double, AAX_CString&) const>(&P::GetStringFromNormalizedValue)),
+         "GetStringFromNormalizedValue"},
+        {36, slotOf(&P::SetValueFromString), "SetValueFromString"},
+        {37, slotOf(&P::GetValueAsBool), "GetValueAsBool"},
+        {38, slotOf(&P::GetValueAsInt32), "GetValueAsInt32"},
+        {39, slotOf(&P::GetValueAsFloat), "GetValueAsFloat"},
+        {40, slotOf(&P::GetValueAsDouble), "GetValueAsDouble"},
+        {41, slotOf(&P::GetValueAsString), "GetValueAsString"},
+        {42, slotOf(&P::SetValueWithBool), "SetValueWithBool"},
+        {43, slotOf(&P::SetValueWithInt32), "SetValueWithInt32"},
+        {44, slotOf(&P::SetValueWithFloat), "SetValueWithFloat"},
+        {45, slotOf(&P::SetValueWithDouble), "SetValueWithDouble"},
+        {46, slotOf(&P::SetValueWithString), "SetValueWithString"},
+        {47, slotOf(&P::SetType), "SetType"},
+        {48, slotOf(&P::GetType), "GetType"},
+        {49, slotOf(&P::SetOrientation), "SetOrientation"},
+        {50, slotOf(&P::GetOrientation), "GetOrientation"},
+        {51, slotOf(&P::SetTaperDelegate), "SetTaperDelegate"},
+        {52, slotOf(&P::SetDisplayDelegate), "SetDisplayDelegate"},
+        {53, slotOf(&P::UpdateNormalizedValue), "UpdateNormalizedValue"},
+    };
+    for (const auto& o : operations)
+        EXPECT_EQ(o.entry, o.slot) << "AAX_IParameter::" << o.name;
 }
 
 TEST(PluginInterfaceLayout, HostServicesAndDescription)

@@ -67,6 +67,33 @@ TEST(EffectGUI, NullHostObjectIsNotInitialised)
     EXPECT_EQ(gui->GetController()->GetSampleRate(&rate), AAX_ERROR_NULL_OBJECT);
 }
 
+TEST_F(GUIFixture, ASecondInitializeIsRefusedUntilUninitialize)
+{
+    Held<RecordingGUI> gui{new RecordingGUI()};
+    ASSERT_EQ(gui->Initialize(host.unknown()), AAX_SUCCESS);
+    const auto* controller = gui->GetController();
+    const acfUInt32 references = host.refCount();
+    EXPECT_EQ(gui->Initialize(host.unknown()), AAX::kErrorAlreadyInitialized);
+    EXPECT_EQ(gui->log, (std::vector<std::string>{"contents"})) << "the window contents are made once";
+    EXPECT_EQ(gui->GetController(), controller);
+    EXPECT_EQ(host.refCount(), references);
+    EXPECT_EQ(gui->Uninitialize(), AAX_SUCCESS);
+    EXPECT_EQ(gui->Initialize(host.unknown()), AAX_SUCCESS);
+    EXPECT_EQ(gui->log, (std::vector<std::string>{"contents", "contents"}));
+    gui->Uninitialize();
+}
+
+TEST(EffectGUI, ANullHostObjectLeavesTheObjectToBeInitialisedAgain)
+{
+    InstanceHostObject host{48000.0f, 1, 1};
+    Held<RecordingGUI> gui{new RecordingGUI()};
+    EXPECT_EQ(gui->Initialize(nullptr), AAX_ERROR_NOT_INITIALIZED);
+    EXPECT_EQ(gui->Initialize(host.unknown()), AAX_SUCCESS);
+    EXPECT_EQ(gui->log, (std::vector<std::string>{"contents"}));
+    gui->Uninitialize();
+    EXPECT_EQ(host.refCount(), 0u);
+}
+
 TEST_F(GUIFixture, AttachingAViewUpdatesEveryParameterInOrder)
 {
     Held<RecordingGUI> gui{new RecordingGUI()};

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <thread>
 
 namespace
 {
@@ -118,6 +121,25 @@ TEST(EffectParameters, InitHookFailureIsReturnedAsIs)
     EXPECT_EQ(effect->NumChunkedParameters(), 0);
     effect->Uninitialize();
     EXPECT_EQ(host.refCount(), 0u) << "Uninitialize gives back every host interface the proxies took";
+}
+
+TEST_F(EffectFixture, ASecondInitializeIsRefusedUntilUninitialize)
+{
+    const auto* controller = effect->Controller();
+    ASSERT_EQ(effect->SetParameterNormalizedValue("TGPS_000000", 0.25), AAX_SUCCESS);
+    const acfUInt32 references = host.refCount();
+    EXPECT_EQ(effect->Initialize(host.unknown()), AAX::kErrorAlreadyInitialized);
+    EXPECT_EQ(effect->Initialize(nullptr), AAX::kErrorAlreadyInitialized);
+    EXPECT_EQ(effect->effectInitCalls, 1);
+    EXPECT_EQ(effect->Controller(), controller) << "the first Initialize's proxies stay";
+    EXPECT_EQ(host.refCount(), references);
+    // The parameters still reach the host through the delegate they were given.
+    EXPECT_EQ(effect->SetParameterNormalizedValue("TGPS_000000", 0.75), AAX_SUCCESS);
+    EXPECT_DOUBLE_EQ(value("TGPS_000000"), 0.75);
+
+    EXPECT_EQ(effect->Uninitialize(), AAX_SUCCESS);
+    EXPECT_EQ(effect->Initialize(host.unknown()), AAX_SUCCESS);
+    EXPECT_EQ(effect->effectInitCalls, 2);
 }
 
 TEST_F(EffectFixture, IndexLookups)
@@ -540,5 +562,99 @@ TEST_F(EffectFixture, NotANumberInAChunkKeepsTheParameter)
     AAX_CBoolean equal = 1;
     effect->CompareActiveChunk(chunk, &equal);
     EXPECT_EQ(equal, 0) << "NaN never matches";
+}
+} // namespace
+
+namespace
+{
+TEST_F(EffectFixture, NonFiniteValuesAreRefusedAndChangeNothing)
+{
+    const std::string id = parameterId(4);
+    effect->UpdateParameterNormalizedValue(id.c_str(), 0.375, 0);
+    const double before = value(id);
+    int32_t changesBefore = -1;
+    effect->GetNumberOfChanges(&changesBefore);
+    for (const double bad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()})
+    {
+        EXPECT_EQ(effect->UpdateParameterNormalizedValue(id.c_str(), bad, 0), AAX_ERROR_INVALID_ARGUMENT);
+        EXPECT_EQ(effect->SetParameterNormalizedValue(id.c_str(), bad), AAX_ERROR_INVALID_ARGUMENT);
+        EXPECT_EQ(effect->UpdateParameterNormalizedRelative(id.c_str(), bad), AAX_ERROR_INVALID_ARGUMENT);
+        EXPECT_EQ(effect->SetParameterNormalizedRelative(id.c_str(), bad), AAX_ERROR_INVALID_ARGUMENT);
+        EXPECT_EQ(effect->SetParameterDefaultNormalizedValue(id.c_str(), bad), AAX_ERROR_INVALID_ARGUMENT);
+        EXPECT_EQ(value(id), before) << bad;
+    }
+    double defaultValue = -1.0;
+    effect->GetParameterDefaultNormalizedValue(id.c_str(), &defaultValue);
+    EXPECT_TRUE(std::isfinite(defaultValue));
+    int32_t changes = -1;
+    effect->GetNumberOfChanges(&changes);
+    EXPECT_EQ(changes, changesBefore);
+    // An unknown identifier is still the first thing reported.
+    EXPECT_EQ(effect->UpdateParameterNormalizedValue("absent", std::nan(""), 0),
+              AAX_ERROR_INVALID_PARAMETER_ID);
+}
+
+TEST_F(EffectFixture, AGetNeverWritesPastTheRecordTheHostSized)
+{
+    // The host sized its record from a size query; another query (another thread's) then found the state
+    // grown. The get must not write the larger state into the smaller record.
+    uint32_t size = 0;
+    ASSERT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &size), AAX_SUCCESS);
+    std::vector<uint8_t> record =
+        Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(size, 0));
+    constexpr size_t guard = 64;
+    record.resize(record.size() + guard, 0xA5);
+    effect->add("grown", "Grown", 0.5f);
+    uint32_t grown = 0;
+    ASSERT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &grown), AAX_SUCCESS);
+    ASSERT_GT(grown, size);
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(record)),
+              AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, static_cast<int32_t>(size))
+        << "the record is untouched";
+    for (size_t i = record.size() - guard; i < record.size(); ++i)
+        ASSERT_EQ(record[i], 0xA5) << "byte " << i << " past the record";
+
+    // A record with room for the state gets it.
+    std::vector<uint8_t> roomy =
+        Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(grown, 0));
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(roomy)), AAX_SUCCESS);
+    EXPECT_EQ(Glidra::HostLib::asChunk(roomy)->fSize, static_cast<int32_t>(grown));
+}
+
+TEST_F(EffectFixture, ChunkCallsFromTwoThreadsAreTakenOneAtATime)
+{
+    // A host's autosave beside its own save and compare: size, get, set and compare of one object from two
+    // threads. Each get finds the size its own thread asked for (the state does not change size here), and
+    // every record written compares equal.
+    std::atomic<int> failures{0};
+    auto saveAndCompare = [&]
+    {
+        for (int i = 0; i < 300; ++i)
+        {
+            uint32_t size = 0;
+            if (effect->GetChunkSize(kAAX_ControlsChunkID, &size) != AAX_SUCCESS)
+                ++failures;
+            std::vector<uint8_t> record =
+                Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(size, 0));
+            if (effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(record)) != AAX_SUCCESS ||
+                Glidra::HostLib::asChunk(record)->fSize != static_cast<int32_t>(size))
+                ++failures;
+            AAX_CBoolean equal = 0;
+            if (effect->CompareActiveChunk(Glidra::HostLib::asChunk(record), &equal) != AAX_SUCCESS)
+                ++failures;
+            if (i % 10 == 0 && effect->SetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(record)) != 0)
+                ++failures;
+        }
+    };
+    std::thread autosave(saveAndCompare);
+    saveAndCompare();
+    autosave.join();
+    // The restores' set-value requests are answered on the host's own thread: all of them before the
+    // fixture uninitialises the object.
+    host.waitForAnswers();
+    EXPECT_EQ(failures.load(), 0);
 }
 } // namespace

@@ -131,7 +131,7 @@ TEST(InstanceProxies, ViewContainerOverANonView)
     EXPECT_EQ(container.HandleMultipleParametersMouseUp(nullptr, 0, 0), AAX_ERROR_UNIMPLEMENTED);
 }
 
-TEST(InstanceProxies, ViewContainerKeepsTheHostsReferences)
+TEST(InstanceProxies, ViewContainerGivesBackTheReferencesItTook)
 {
     HostView view(false);
     {
@@ -140,7 +140,7 @@ TEST(InstanceProxies, ViewContainerKeepsTheHostsReferences)
         EXPECT_EQ(container.SetViewSize(300, 200), AAX_SUCCESS);
         EXPECT_EQ(view.requestedWidth(), 300);
     }
-    EXPECT_EQ(view.refCount(), 2u) << "detached, not released";
+    EXPECT_EQ(view.refCount(), 0u) << "both versions' references given back";
 }
 
 TEST(InstanceProxies, AutomationDelegateForwards)

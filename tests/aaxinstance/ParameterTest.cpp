@@ -41,7 +41,7 @@ TEST(Parameter, IdentifierOf32OrMoreCharactersIsCutTo31)
     const std::string longId(40, 'x');
     auto parameter = makeParameter(longId.c_str());
     EXPECT_EQ(std::string(parameter->Identifier()), std::string(31, 'x'));
-    std::unique_ptr<AAX_IParameterValue> value(parameter->CloneValue());
+    std::unique_ptr<AAX_IParameterValue, AAX_IParameterDeleter> value(parameter->CloneValue());
     EXPECT_EQ(std::string(value->Identifier()), std::string(31, 'x'));
     float cloned = 0.0f;
     EXPECT_TRUE(value->GetValueAsFloat(&cloned));

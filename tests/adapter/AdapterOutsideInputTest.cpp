@@ -162,4 +162,49 @@ TEST_F(InstanceFixture, HostTextWithOverlongNumbersReadsAsTheNumberItWrites)
             EXPECT_EQ(value, -1.0);
     }
 }
+
+TEST_F(InstanceFixture, HostTextThatIsNotUtf8IsNoValue)
+{
+    // Text typed in a host that does not use UTF-8 ("à" in Latin-1 is the lone byte E0) is no value: the
+    // conversion fails and the value is left alone, short or long, wherever the broken sequence stands. UTF-8
+    // text around a number, and the odd characters the framework's strings hold, still read.
+    const std::string tail(5000, 'x');
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        AAX_Result result;
+        double value;
+    };
+    const Case cases[] = {
+        {"a lone lead byte", "5 \xe0 dB, typed in a Latin-1 host", -20002, 0.0},
+        {"a lone lead byte, long", "0.5 \xe0" + tail, -20002, 0.0},
+        {"a lone lead byte at the end", "0.5\xe9", -20002, 0.0},
+        {"a lone lead byte alone", "\xe0", -20002, 0.0},
+        {"a four-byte lead alone", "0.5 \xf0", -20002, 0.0},
+        {"a truncated sequence", "0.5 \xe2\x82", -20002, 0.0},
+        {"a truncated sequence, long", "0.5 \xf0\x9f\x8e" + tail, -20002, 0.0},
+        {"an overlong NUL", "0.5\xc0\x80" + tail, -20002, 0.0},
+        {"an overlong three-byte form", "0.5 \xe0\x80\xaf", -20002, 0.0},
+        {"a lone continuation byte", "0.5 \x80", -20002, 0.0},
+        {"a lone continuation byte first",
+         "\xbf"
+         "0.5",
+         -20002, 0.0},
+        {"UTF-8 after the number", "0.5 \xc3\xa0 \xe2\x82\xac \xf0\x9f\x8e\xb8", 0, 0.5},
+        {"UTF-8, long", "0.25 \xc3\xa0" + tail, 0, 0.25},
+        {"an encoded surrogate", "0.5 \xed\xa0\x80", 0, 0.5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        double value = -1.0;
+        EXPECT_EQ(effect().GetParameterValueFromString("TGPS_000400", &value, AAX_CString(c.text.c_str())),
+                  c.result);
+        if (c.result == 0)
+            EXPECT_FLOAT_EQ(static_cast<float>(value), static_cast<float>(c.value));
+        else
+            EXPECT_EQ(value, -1.0);
+    }
+}
 } // namespace

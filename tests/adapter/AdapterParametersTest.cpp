@@ -1,7 +1,12 @@
 #include "tests/adapter/PluginFixture.h"
 
+#include "aax/AAX_IParameter.h"
+#include "tests/support/DecimalCommaLocale.h"
+
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <sstream>
 
 namespace
 {
@@ -298,5 +303,79 @@ TEST_F(InstanceFixture, UnknownParametersAreRefused)
     int32_t index = 3;
     EXPECT_EQ(effect().GetParameterIndex("nothing", &index), -20001);
     EXPECT_EQ(index, -1);
+}
+
+TEST_F(InstanceFixture, NonFiniteHostValuesAreRefusedAndChangeNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    ASSERT_EQ(instance->setParameter("TGPS_000400", 0.25), 0);
+    ASSERT_EQ(instance->setParameter("MasterBypassID", 1.0), 0);
+    for (const char* id : {"TGPS_000400", "TGPS_000000", "MasterBypassID"})
+        for (const double value : {nan, inf, -inf})
+        {
+            SCOPED_TRACE(std::string(id) + " " + std::to_string(value));
+            const double before = instance->getParameter(id);
+            int32_t changesBefore = -1;
+            effect().GetNumberOfChanges(&changesBefore);
+            host().clearRequests();
+
+            EXPECT_EQ(effect().UpdateParameterNormalizedValue(id, value, 0), AAX_ERROR_INVALID_ARGUMENT);
+            EXPECT_EQ(effect().SetParameterNormalizedValue(id, value), AAX_ERROR_INVALID_ARGUMENT);
+            EXPECT_EQ(effect().UpdateParameterNormalizedRelative(id, value), AAX_ERROR_INVALID_ARGUMENT);
+            EXPECT_EQ(effect().SetParameterNormalizedRelative(id, value), AAX_ERROR_INVALID_ARGUMENT);
+
+            EXPECT_EQ(instance->getParameter(id), before);
+            int32_t changes = -1;
+            effect().GetNumberOfChanges(&changes);
+            EXPECT_EQ(changes, changesBefore) << "nothing changed, so the host hears of no change";
+            EXPECT_TRUE(host().requests().empty()) << "no set-value request and no new current value";
+            AAX_CString text;
+            EXPECT_EQ(effect().GetParameterValueString(id, &text, 32), 0);
+            EXPECT_EQ(text.StdString().find("nan"), std::string::npos) << text.Get();
+        }
+    // The bypass packet still carries the last finite value.
+    std::vector<float> silence(64, 0.0f), out0(64), out1(64);
+    const float* in[2] = {silence.data(), silence.data()};
+    float* out[2] = {out0.data(), out1.data()};
+    instance->process(in, out, 64);
+    const auto packet = host().lastPacket(3);
+    ASSERT_EQ(packet.size(), sizeof(float));
+    float bypass = 0.0f;
+    std::memcpy(&bypass, packet.data(), sizeof bypass);
+    EXPECT_EQ(bypass, 1.0f);
+    const auto state = GlidraTest::processorState(*instance);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(GlidraTest::currentValueText(*state, 4), "0.25000");
+}
+
+TEST_F(InstanceFixture, NumberTextIsTheSameWhateverLocaleTheHostSets)
+{
+    const GlidraTest::GlobalDecimalComma comma;
+    {
+        std::ostringstream probe;
+        probe << 1234.5;
+        ASSERT_EQ(probe.str(), "1.234,5") << "the test's locale is in force";
+    }
+    ASSERT_EQ(instance->setParameter("TGPS_000400", 0.5), 0);
+    AAX_CString text;
+    EXPECT_EQ(effect().GetParameterValueString("TGPS_000400", &text, 32), 0);
+    EXPECT_STREQ(text.Get(), "0.500");
+    EXPECT_EQ(effect().GetParameterStringFromValue("TGPS_000100", 0.25, &text, 32), 0);
+    EXPECT_STREQ(text.Get(), "0.25000");
+    double value = -1.0;
+    EXPECT_EQ(effect().GetParameterValueFromString("TGPS_000100", &value, AAX_CString("0.75")), 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(value), 0.75f);
+
+    // The host parameter object itself, as a host reaches it through GetParameter.
+    AAX_IParameter* parameter = nullptr;
+    ASSERT_EQ(effect().GetParameter("TGPS_000800", &parameter), 0);
+    ASSERT_NE(parameter, nullptr);
+    EXPECT_TRUE(parameter->GetNormalizedValueFromString(AAX_CString("0.25"), &value));
+    EXPECT_DOUBLE_EQ(value, 0.25);
+    EXPECT_TRUE(parameter->GetStringFromNormalizedValue(0.125, text));
+    EXPECT_STREQ(text.Get(), "0.125");
+    EXPECT_TRUE(parameter->SetValueFromString(AAX_CString("0.75")));
+    EXPECT_FLOAT_EQ(static_cast<float>(instance->getParameter("TGPS_000800")), 0.75f);
 }
 } // namespace

@@ -63,6 +63,27 @@ TEST_F(InstanceFixture, ProcessorChunkNeedsItsSizeFirst)
     EXPECT_EQ(xml->getTagName(), "orvanePatch");
 }
 
+TEST_F(InstanceFixture, ProcessorChunkNeverWritesPastTheRecordTheHostSized)
+{
+    // One thread sized its record; another thread's size query then met a state one byte longer (the start
+    // interval's index now has two digits). The first thread's get must not write that state into its record.
+    ASSERT_EQ(instance->setParameter("TGPS_000200", 5.0 / 49.0), 0);
+    uint32_t size = 0;
+    ASSERT_EQ(effect().GetChunkSize(kProcessor, &size), 0);
+    auto record = Glidra::HostLib::makeChunkRecord(kProcessor, std::vector<uint8_t>(size, 0));
+    constexpr size_t guard = 64;
+    record.resize(record.size() + guard, 0xA5);
+    ASSERT_EQ(instance->setParameter("TGPS_000200", 30.0 / 49.0), 0);
+    uint32_t grown = 0;
+    ASSERT_EQ(effect().GetChunkSize(kProcessor, &grown), 0);
+    ASSERT_GT(grown, size);
+    EXPECT_EQ(effect().GetChunk(kProcessor, Glidra::HostLib::asChunk(record)), -20008);
+    EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, static_cast<int32_t>(size))
+        << "the record is untouched";
+    for (size_t i = record.size() - guard; i < record.size(); ++i)
+        ASSERT_EQ(record[i], 0xA5) << "byte " << i << " past the record";
+}
+
 TEST_F(InstanceFixture, ControlsChunkBytesOfTheDefaultState)
 {
     std::vector<SavedChunk> chunks;
@@ -135,6 +156,69 @@ TEST_F(InstanceFixture, StateRoundTripThroughANewInstance)
     auto processorRecord = Glidra::HostLib::makeChunkRecord(kProcessor, find(saved, kProcessor)->data);
     restored->effect()->CompareActiveChunk(Glidra::HostLib::asChunk(processorRecord), &equal);
     EXPECT_EQ(equal, 1) << "the processor chunk is not compared";
+}
+
+TEST_F(InstanceFixture, HostValuesBetweenStepsSaveRestoreAndCompareEqual)
+{
+    // What automation lanes and a host's own controls give: values between the steps the processor keeps
+    // (choices, switches, floats finer than its five decimals). Each host parameter holds the value the
+    // processor took, so that a saved state restores to the same host values and compares equal.
+    struct Between
+    {
+        const char* id;
+        double set;
+        float taken;
+    };
+    const Between values[] = {
+        {"TGPS_000000", 0.75384, 1.0f},
+        {"TGPS_000100", 0.123456789, 0.12346f},
+        {"TGPS_000200", 0.0400642, 2.0f / 49.0f},
+        {"TGPS_000300", 0.9, 44.0f / 49.0f},
+        {"TGPS_000400", 0.333333333, 0.33333f},
+        {"TGPS_000500", 0.000004, 0.0f},
+        {"TGPS_000600", 0.2, 0.0f},
+        {"TGPS_000700", 0.5, 1.0f},
+        {"TGPS_000800", 0.987654321, 0.98765f},
+    };
+    for (const auto& v : values)
+    {
+        ASSERT_EQ(instance->setParameter(v.id, v.set), 0) << v.id;
+        EXPECT_NEAR(instance->getParameter(v.id), v.taken, 1e-6) << v.id << ": the value the processor took";
+    }
+    const auto held = allValues(effect());
+    std::vector<SavedChunk> saved;
+    ASSERT_EQ(instance->saveChunks(saved), 0);
+    const SavedChunk* controls = find(saved, kControls);
+    ASSERT_NE(controls, nullptr);
+    auto record = Glidra::HostLib::makeChunkRecord(kControls, controls->data);
+    AAX_CBoolean equal = 0;
+    EXPECT_EQ(effect().CompareActiveChunk(Glidra::HostLib::asChunk(record), &equal), 0);
+    EXPECT_EQ(equal, 1) << "an unchanged instance equals its own save";
+
+    // Restored into the instance that saved it: nothing moves and the host hears of no change.
+    int32_t changesBefore = -1, changesAfter = -1;
+    effect().GetNumberOfChanges(&changesBefore);
+    ASSERT_EQ(instance->restoreChunks(saved), 0);
+    effect().GetNumberOfChanges(&changesAfter);
+    EXPECT_EQ(allValues(effect()), held);
+    EXPECT_EQ(changesAfter, changesBefore);
+    equal = 0;
+    EXPECT_EQ(effect().CompareActiveChunk(Glidra::HostLib::asChunk(record), &equal), 0);
+    EXPECT_EQ(equal, 1) << "equal right after restoring its own save";
+
+    // Restored into a fresh instance: the same host values, equal to the save, and the same save again.
+    auto fresh = GlidraTest::makeInstance();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->restoreChunks(saved), 0);
+    EXPECT_EQ(allValues(*fresh->effect()), held);
+    equal = 0;
+    EXPECT_EQ(fresh->effect()->CompareActiveChunk(Glidra::HostLib::asChunk(record), &equal), 0);
+    EXPECT_EQ(equal, 1) << "a fresh instance equals the save it was restored from";
+    std::vector<SavedChunk> again;
+    ASSERT_EQ(fresh->saveChunks(again), 0);
+    ASSERT_EQ(again.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(again[i].data, saved[i].data) << "chunk " << i;
 }
 
 TEST_F(InstanceFixture, MalformedChunksAreRefusedOrIgnoredWithoutHarm)

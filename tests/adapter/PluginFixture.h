@@ -13,13 +13,29 @@
 
 namespace GlidraTest
 {
+inline bool pluginWasLoaded = false;
+
 inline Glidra::HostLib::LoadedPlugin& loadedPlugin()
 {
     static Glidra::HostLib::LoadedPlugin plugin;
     static const bool opened = plugin.open(GLIDRA_PLUGIN_PATH);
     EXPECT_TRUE(opened) << plugin.error();
+    pluginWasLoaded = true;
     return plugin;
 }
+
+/** Shuts the plug-in's module down once every test has run, as a host does before it exits (the static
+    object's destructor would come after the library's own static objects are gone). */
+class PluginShutdown : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (pluginWasLoaded)
+            loadedPlugin().close();
+    }
+};
+inline ::testing::Environment* const pluginShutdown = ::testing::AddGlobalTestEnvironment(new PluginShutdown);
 
 inline constexpr int32_t kMono = 0x00000001;
 inline constexpr int32_t kStereo = 0x00010002;

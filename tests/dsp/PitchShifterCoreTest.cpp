@@ -226,48 +226,116 @@ TEST(ShifterSplice, ShiftingDownJumpsForwardAtTheFixedLimit)
     }
 }
 
-TEST(ShifterSplice, ALagPastTheForwardTriggerWrapsRoundWithoutASplice)
+TEST(ShifterSplice, ALagPastTheForwardTriggerSplicesForwardAtOnce)
 {
-    // The forward trigger is an exact lag, not a limit: a lag one past it (where a splice back that found lag
-    // 0 leaves the reader) grows on to the end of the ring and wraps from the oldest sample to the newest
-    // without a splice; the next splice comes when the lag meets the trigger again from below.
-    ShifterProbe shifter;
-    prepareShifter(shifter, 44100.0f, 512, ShifterSettings::shiftedBy(-12));
-    auto warm = noise(3000, 11u);
-    processMonoInBlocks(shifter, warm, 512);
+    // The forward trigger is a limit: a reader at or past it (one past is where a splice back that found lag
+    // 0 leaves it) splices forward at the next sample shifted down, with a crossfade, instead of growing on
+    // to the end of the ring and wrapping from the oldest sample to the newest.
+    const auto in = noise(4000, 12u);
+    for (int past : {1, 2, 100})
+    {
+        SCOPED_TRACE("lag past the trigger by " + std::to_string(past));
+        ShifterProbe shifter;
+        prepareShifter(shifter, 44100.0f, 512, ShifterSettings::shiftedBy(-12));
+        auto warm = noise(3000, 11u);
+        processMonoInBlocks(shifter, warm, 512);
 
+        const int n = shifter.getRingLength();
+        const int trigger = n - 1 - shifter.getSegmentDown();
+        const int w = shifter.writeIndex % n;
+        shifter.readPosL = (float)(((w - (trigger + past)) % n + n) % n);
+        shifter.grainCounterL = TimeVaryingPitchShifter::noCrossfade;
+        ASSERT_EQ(shifter.lagL(), trigger + past);
+
+        float x = in[0];
+        shifter.processMono(&x, 1);
+        EXPECT_EQ(shifter.grainCounterL, 1) << "a crossfade started at the first sample";
+        // Forward by a segment and the lag found, ending at least minDistance behind the writer.
+        EXPECT_LT(shifter.lagL(), trigger + past - shifter.getSegmentDown() + 2);
+
+        int smallestLag = n;
+        for (size_t i = 1; i < in.size(); ++i)
+        {
+            x = in[i];
+            shifter.processMono(&x, 1);
+            smallestLag = std::min(smallestLag, shifter.lagL());
+        }
+        EXPECT_GT(smallestLag, shifter.getMinDistance())
+            << "the reader never wrapped round to the newest sample";
+    }
+}
+
+TEST(ShifterSplice, AFallingRatioAfterASpliceBackToLagZeroSplicesForwardWithACrossfade)
+{
+    // A splice back that finds lag 0 leaves the reader one sample past the forward trigger. A tone whose
+    // period is the distance from the reference to the oldest stretch (ring length - minDistance - segment,
+    // 1127 samples at 44.1 kHz) makes lag 0 the only match; the pedal rises from unison to reach that splice,
+    // then falls below unison at once. The reader must splice forward from there, not read on through the
+    // write position: no step in the output larger than in the running that follows.
+    const float rate = 44100.0f;
+    auto settings = ShifterSettings{};
+    settings.pitchStart = choiceForSemitones(-12);
+    settings.pitchEnd = choiceForSemitones(12);
+    settings.pedal = 0.5f; // 0 semitones
+    ShifterProbe shifter;
+    prepareShifter(shifter, rate, 512, settings);
     const int n = shifter.getRingLength();
     const int trigger = n - 1 - shifter.getSegmentDown();
-    const int w = shifter.writeIndex % n;
-    shifter.readPosL = (float)(((w - (trigger + 1)) % n + n) % n);
-    shifter.grainCounterL = TimeVaryingPitchShifter::noCrossfade;
-    ASSERT_EQ(shifter.lagL(), trigger + 1);
+    const int period = n - shifter.getMinDistance() - shifter.getSegmentUp();
+    ASSERT_EQ(period, 1127);
+    auto in = harmonicTone((double)rate / period, rate, 80000, 16);
 
-    const auto in = noise(4000, 12u);
-    int smallestLag = n;
-    int lagAtSplice = -1;
-    int spliceSample = -1;
-    for (int i = 0; i < (int)in.size() && spliceSample < 0; ++i)
+    std::vector<float> out(in);
+    size_t at = 20000;
+    for (size_t start = 0; start < at; start += 500)
+        shifter.processMono(out.data() + start, 500);
+    ASSERT_EQ(shifter.lagL(), shifter.getMinDistance());
+
+    // Pedal up: +0.24 semitones. The first sample shifted up splices back.
+    changeParameter(shifter, TimeVaryingPitchShifter::PedalPosition, 0.51f);
+    int lagAfterSplice = -1;
+    for (; at < 22000 && lagAfterSplice < 0; ++at)
+    {
+        const int counterBefore = shifter.grainCounterL;
+        shifter.processMono(&out[at], 1);
+        if (shifter.grainCounterL == 1 && counterBefore != 0)
+            lagAfterSplice = shifter.lagL();
+    }
+    ASSERT_EQ(lagAfterSplice, trigger + 1) << "the splice back found lag 0";
+
+    // Pedal down at once: -6 semitones.
+    changeParameter(shifter, TimeVaryingPitchShifter::PedalPosition, 0.25f);
+    const size_t dropped = at;
+    int smallestLag = n, splicesForward = 0;
+    for (; at < dropped + 4000; ++at)
     {
         const int lag = shifter.lagL();
-        float x = in[(size_t)i];
-        shifter.processMono(&x, 1);
-        if (shifter.grainCounterL != TimeVaryingPitchShifter::noCrossfade)
+        const int counterBefore = shifter.grainCounterL;
+        shifter.processMono(&out[at], 1);
+        if (shifter.grainCounterL == 1 && counterBefore != 0)
         {
-            lagAtSplice = lag;
-            spliceSample = i;
+            ++splicesForward;
+            EXPECT_GE(lag, trigger);
         }
-        else
-        {
-            smallestLag = std::min(smallestLag, lag);
-        }
+        smallestLag = std::min(smallestLag, shifter.lagL());
     }
-    ASSERT_GE(spliceSample, 0) << "the reader splices again once the lag meets the trigger";
-    EXPECT_EQ(lagAtSplice, trigger);
-    EXPECT_EQ(smallestLag, 0) << "the lag wrapped round to the newest sample first";
-    // At ratio 0.5 the lag grows by one every two samples: n - 1 - (trigger + 1) to the end, one to wrap,
-    // then trigger from 0.
-    EXPECT_NEAR(spliceSample, 2 * (n - 1), 2);
+    EXPECT_GT(smallestLag, shifter.getMinDistance()) << "the reader never passed the write position";
+    EXPECT_GE(splicesForward, 1);
+
+    // Running on at the lower ratio, splicing forward at the trigger as usual.
+    for (; at < out.size(); ++at)
+        shifter.processMono(&out[at], 1);
+    auto largestStep = [&](size_t from, size_t to)
+    {
+        double largest = 0.0;
+        for (size_t i = from + 1; i < to; ++i)
+            largest = std::max(largest, (double)std::abs(out[i] - out[i - 1]));
+        return largest;
+    };
+    const double running = largestStep(dropped + 4000, out.size());
+    const double afterDrop = largestStep(dropped, dropped + 4000);
+    EXPECT_LE(afterDrop, 1.1 * running)
+        << "largest step after the drop " << afterDrop << ", running " << running;
 }
 
 namespace

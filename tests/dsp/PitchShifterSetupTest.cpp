@@ -123,9 +123,11 @@ TEST(ShifterSetup, RatioFollowsThePedalLinearlyInSemitones)
     prepareShifter(shifter, 48000.0f, 256, settings);
     EXPECT_EQ(shifter.getPitchStartSemitones(), -36);
     EXPECT_EQ(shifter.getPitchEndSemitones(), 24);
+    std::vector<float> block(64, 0.0f);
     for (auto c : {Case{0.0f, 0.125f}, Case{1.0f, 4.0f}, Case{0.5f, 0.70710677f}, Case{0.6f, 1.0f}})
     {
         changeParameter(shifter, TimeVaryingPitchShifter::PedalPosition, c.pedal);
+        shifter.processMono(block.data(), (int)block.size()); // the ratio is taken up at the block's start
         EXPECT_NEAR(shifter.getTargetRatio(), c.ratio, 1e-6f) << "pedal " << c.pedal;
     }
 }

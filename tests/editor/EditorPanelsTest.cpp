@@ -1,10 +1,13 @@
 #include "FanOutPresetTree.h"
 #include "PanelsTestSupport.h"
 #include "support/PumpMessagesUntil.h"
+#include "support/SystemMessageBox.h"
 
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -127,12 +130,40 @@ TEST_F(EditorPanelsTest, SetCurrentAsDefaultOpensTheNextEditorAtThatSize)
 
 TEST_F(EditorPanelsTest, AQuestionAnsweredAfterTheWindowClosedWritesNothing)
 {
-    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     const auto file = PanelsSupport::presetFolder().getChildFile("Lead.tgmp");
     PanelsSupport::writePreset(processor, file);
     const auto before = file.loadFileAsString();
     processor.programs[0].presetPath[0] = "Lead.tgmp";
+#if defined(_WIN32)
+    // The system's own box runs its own loop on the message thread, which still delivers posted messages:
+    // the editor is closed through one while the question shows, and only then is YES clicked.
+    auto editor = std::make_unique<Editor>(processor);
+    std::atomic<bool> closed{false};
+    TestSupport::SystemBoxes::BoxWatcher question(
+        "Lead is already exist.", "YES",
+        [&](HWND box, HWND button) -> juce::String
+        {
+            juce::MessageManager::callAsync(
+                [&]
+                {
+                    editor.reset();
+                    closed = true;
+                });
+            for (int guard = 0; !closed && guard < TestSupport::stepDeadlineMs / 20; ++guard)
+                Sleep(20); // waiting for the message thread: nothing to wait on from here
+            if (!closed)
+                return "the editor was not closed while the question showed";
+            return TestSupport::SystemBoxes::clickInProcess()(box, button);
+        });
+    processor.setParameterNotifyingHost(1, processor.pedalPos->get() > 0.5f ? 0.1f : 0.9f);
+    editor->topPanel_->getMenu().handleMenuCommand(Menu::savePresetItem);
+    ASSERT_TRUE(TestSupport::pumpMessagesUntil([&] { return question.closed.load(); }))
+        << "no question shown";
+    EXPECT_TRUE(question.problem.isEmpty()) << question.problem;
+    ASSERT_TRUE(TestSupport::deliverPostedMessages());
+    EXPECT_EQ(editor, nullptr);
+#else
     {
         Editor editor(processor);
         processor.setParameterNotifyingHost(1, processor.pedalPos->get() > 0.5f ? 0.1f : 0.9f);
@@ -141,6 +172,7 @@ TEST_F(EditorPanelsTest, AQuestionAnsweredAfterTheWindowClosedWritesNothing)
         ASSERT_NE(PanelsSupport::openAlertWindow(), nullptr);
     }
     EXPECT_TRUE(PanelsSupport::answerAlert("YES"));
+#endif
     EXPECT_EQ(file.loadFileAsString(), before);
 }
 TEST_F(EditorPanelsTest, APresetWhoseNameHoldsABackslashIsShownAfterReopeningAndSavedInPlace)

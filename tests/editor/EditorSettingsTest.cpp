@@ -8,7 +8,10 @@
 
 #if !defined(_WIN32)
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace Settings = Orvane::Tonvale::EditorSettings;
@@ -273,6 +276,41 @@ TEST(FactoryPresetCopy, AUserFileOfTheSameNameIsKept)
     EXPECT_EQ(user.getChildFile("Bank/Ver.1.0.0 B.tgmp").loadFileAsString(), "the user's own too");
     EXPECT_EQ(user.getChildFile("Ver.1.0.0 A.tgmp").loadFileAsString(), "factory Ver.1.0.0");
 }
+
+#if !defined(_WIN32)
+TEST(FactoryPresetCopy, NamesThatAreNotUtf8AreNotCopiedAndEveryOtherNameIsCopiedAsItIs)
+{
+    // A factory set holding a Latin-1 file name and a folder of one: the browser would not list them, so
+    // they are not copied; the rest of the set is, and the set counts as copied. A name that begins with "~"
+    // is an ordinary name of the folder, copied beside the others (not into a home folder).
+    EditorTest::ScopedHome home;
+    const auto factory = makeFactory(home.folder().getChildFile("factory"), {"Ver.1.0.0"});
+    const auto user = home.folder().getChildFile("user");
+    const std::string set = factory.getChildFile("Ver.1.0.0").getFullPathName().toStdString() + "/";
+    struct RemoveRawEntries
+    {
+        std::string set;
+        ~RemoveRawEntries()
+        {
+            ::unlink((set + "Caf\xe9.tgmp").c_str());
+            ::unlink((set + "Bank \xe9/In.tgmp").c_str());
+            ::rmdir((set + "Bank \xe9").c_str());
+        }
+    } removeRawEntries{set};
+    ASSERT_TRUE(juce::File(juce::String(set) + "~Draft.tgmp").replaceWithText("draft"));
+    const auto touch = [](const std::string& path) { return std::ofstream(path).good(); };
+    ASSERT_TRUE(touch(set + "Caf\xe9.tgmp"));
+    ASSERT_EQ(::mkdir((set + "Bank \xe9").c_str(), 0700), 0);
+    ASSERT_TRUE(touch(set + "Bank \xe9/In.tgmp"));
+
+    auto run = copyOnce(factory, user, {});
+    EXPECT_TRUE(run.values.v100Copied);
+    EXPECT_TRUE(user.getChildFile("Ver.1.0.0 A.tgmp").existsAsFile());
+    EXPECT_TRUE(user.getChildFile("Bank/Ver.1.0.0 B.tgmp").existsAsFile());
+    EXPECT_EQ(juce::File(user.getFullPathName() + "/~Draft.tgmp").loadFileAsString(), "draft");
+    EXPECT_EQ(user.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 3) << "A, Bank and ~Draft";
+}
+#endif
 
 TEST(FactoryPresetCopy, AFailedCopyLeavesItsFlagClearForTheNextEditor)
 {

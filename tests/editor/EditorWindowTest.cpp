@@ -6,10 +6,15 @@
 #include "editor/AboutBox.h"
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 namespace Settings = Orvane::Tonvale::EditorSettings;
 
@@ -308,15 +313,27 @@ juce::Component* newestModal()
     return manager.getNumModalComponents() > 0 ? manager.getModalComponent(0) : nullptr;
 }
 
-/** A right-button press on a control, as the framework delivers it. */
-void rightPress(juce::Component& c)
+/** A right-button event on a control, as the framework delivers it. */
+juce::MouseEvent rightButtonEvent(juce::Component& c)
 {
     const juce::Point<float> pos(10.0f, 10.0f);
     const auto now = juce::Time::getCurrentTime();
-    c.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pos,
-                                 juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
-                                 pos, now, 1, false));
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), pos,
+                            juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, pos,
+                            now, 1, false);
+}
+
+/** A right-button press on a control (the pedal's MIDI-learn menu opens on it). */
+void rightPress(juce::Component& c)
+{
+    c.mouseDown(rightButtonEvent(c));
+}
+
+/** A right-button release on a control (the foot switch's MIDI-learn menu opens on it). */
+void rightRelease(juce::Component& c)
+{
+    c.mouseUp(rightButtonEvent(c));
 }
 
 TEST_F(EditorFixture, ResizeEndsThisEditorsOwnMenusAndLeavesAnotherInstancesOpen)
@@ -409,6 +426,92 @@ TEST_F(EditorFixture, OwnDesktopWindowsAreItsWindowItsMenusWithTheirSubMenusAndI
     TestSupport::deliverPostedMessages(3);
 }
 
+TEST_F(EditorFixture, EveryWindowTheEditorCanShowIsAmongItsOwnAndNoneOfAnothers)
+{
+    // Under wine a desktop window left out of getOwnDesktopWindows never repaints after its first frame, so
+    // each kind of window the editor shows is opened here, one at a time, and every desktop window that
+    // appears must be this editor's and not another instance's. (Message boxes and the Save As chooser are
+    // the system's own on Windows, drawn by it, and not the framework's windows there.)
+    SKIP_WITHOUT_DISPLAY();
+    processor.uiScale = 1.0f;
+    const auto presets = TonvaleGlidraAudioProcessor::getUserPresetFolder();
+    ASSERT_TRUE(presets.getChildFile("Sub").createDirectory());
+    ASSERT_TRUE(presets.getChildFile("Sub/Inner.tgmp").replaceWithText("<p/>"));
+    ASSERT_TRUE(presets.getChildFile("Top.tgmp").replaceWithText("<p/>"));
+    auto mine = open();
+    TonvaleGlidraAudioProcessor otherProcessor;
+    auto other = std::make_unique<Editor>(otherProcessor);
+    mine->addToDesktop(0);
+    other->addToDesktop(0);
+
+    const auto keys = [](std::initializer_list<int> codes)
+    {
+        for (int code : codes)
+            if (auto* menu = newestModal())
+                menu->keyPressed(juce::KeyPress(code));
+    };
+    const int down = juce::KeyPress::downKey, right = juce::KeyPress::rightKey;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Editor&)> open;
+        int newWindows;
+    };
+    const Case cases[] = {
+        {"the options menu", [](Editor& e) { e.topPanel_->getMenu().showPresetMenu(); }, 1},
+        {"the options menu with its size sub-menu",
+         [&](Editor& e)
+         {
+             e.topPanel_->getMenu().showPresetMenu();
+             keys({down, down, down, down, down, down, right});
+         },
+         2},
+        {"the preset list", [](Editor& e) { e.topPanel_->getPresetList().getComboBox().showPopup(); }, 1},
+        {"the preset list with a folder's sub-menu",
+         [&](Editor& e)
+         {
+             e.topPanel_->getPresetList().getComboBox().showPopup();
+             keys({down, right});
+         },
+         2},
+        {"the foot switch's MIDI-learn menu", [](Editor& e) { rightRelease(*e.onSwitch_); }, 1},
+        {"the pedal's MIDI-learn menu", [](Editor& e) { rightPress(*e.pedalPosKnob_); }, 1},
+        {"the About box", [](Editor& e) { Orvane::Tonvale::About::launchAboutBox(&e, false); }, 1},
+    };
+    const auto desktopWindows = []
+    {
+        std::vector<juce::Component*> windows;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            windows.push_back(desktop.getComponent(i));
+        return windows;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto before = desktopWindows();
+        c.open(*mine);
+        // Each window is a desktop window from the moment it opens (a sub-menu from the key that opens it).
+        std::vector<juce::Component*> added;
+        for (auto* window : desktopWindows())
+            if (std::find(before.begin(), before.end(), window) == before.end())
+                added.push_back(window);
+        EXPECT_EQ((int)added.size(), c.newWindows);
+        const auto own = mine->getOwnDesktopWindows();
+        const auto others = other->getOwnDesktopWindows();
+        for (auto* window : added)
+        {
+            EXPECT_TRUE(own.contains(window)) << window->getName() << " is left out of the editor's windows";
+            EXPECT_FALSE(others.contains(window)) << window->getName() << " is counted as another instance's";
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        mine->dismissOwnModalComponents();
+        // An ended menu's or box's window is deleted in a posted message.
+        ASSERT_TRUE(TestSupport::pumpMessagesUntil([&] { return desktopWindows() == before; }))
+            << "the windows did not close";
+    }
+}
+
 TEST_F(EditorFixture, ClosingWritesTheSettingsAndANewEditorReadsThem)
 {
     ASSERT_FALSE(Settings::settingsFile().exists());
@@ -442,4 +545,44 @@ TEST_F(EditorFixture, PaintsTheFaceAtEverySize)
         EXPECT_GT(nonBlack, (size / 7) * (size / 7) / 4);
     }
 }
+
+#if !defined(_WIN32)
+TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
+{
+    // A named pipe as the settings file, as the initial preset and as a listed preset: opening one for
+    // reading waits for a writer that never comes. The editor opens all the same (this test returns), with
+    // the default size, lists the pipes like any other file and reads nothing from them; choosing one loads
+    // nothing. The settings file is a file again once the editor has closed.
+    const auto presets = Settings::userPresetFolder();
+    ASSERT_TRUE(presets.createDirectory());
+    ASSERT_TRUE(Settings::settingsFile().getParentDirectory().createDirectory());
+    for (const auto& pipe :
+         {Settings::settingsFile(), presets.getChildFile("Init.tgmp"), presets.getChildFile("Pipe.tgmp")})
+        ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0) << pipe.getFullPathName();
+    {
+        TonvaleGlidraAudioProcessor writer;
+        *writer.wetLevel = 0.25f;
+        ASSERT_TRUE(writer.writePresetFile(presets.getChildFile("Real.tgmp")));
+    }
+    *processor.wetLevel = 0.75f;
+
+    {
+        auto editor = open();
+        EXPECT_EQ(editor->defaultWidth, Settings::defaultSize);
+        EXPECT_EQ(editor->getWidth(), Settings::defaultSize);
+        auto& list = editor->topPanel_->getPresetList();
+        ASSERT_EQ(list.presetFiles.size(), 3);
+        EXPECT_EQ(list.getComboBox().getText(), "Init") << "the initial preset is shown, unmarked";
+
+        list.loadPresetAtIndex(list.presetFiles.indexOf(presets.getChildFile("Pipe.tgmp")));
+        EXPECT_FLOAT_EQ(processor.wetLevel->get(), 0.75f);
+        list.refreshPresetList();
+        EXPECT_EQ(list.getComboBox().getText(), "Pipe");
+        list.loadPresetAtIndex(list.presetFiles.indexOf(presets.getChildFile("Real.tgmp")));
+        EXPECT_FLOAT_EQ(processor.wetLevel->get(), 0.25f);
+    }
+    EXPECT_TRUE(Settings::settingsFile().existsAsFile());
+    EXPECT_EQ(Settings::read(Settings::settingsFile()), Settings::Values{});
+}
+#endif
 } // namespace

@@ -4,19 +4,14 @@
     preset folder and in each of L1..Ln-1 three links ("a", "b", "c") to the next one, so that folder Lk is
     reached 3^k ways and a scan that walks every way does exponential work. The tree also holds the shallow
     entries a scan cut short must still list: "Top" in the preset folder and "Zed/z" in a plain folder that
-    sorts after the links. For the preset browser's and the editor's tests. */
+    sorts after the links. The links are junctions on Windows (support/FolderLink.h). For the preset browser's
+   and the editor's tests. */
+
+#include "support/FolderLink.h"
 
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
-
-/** Folder links on Windows need a privilege that users rarely have: the tests that make them run on Linux. */
-#if defined(_WIN32)
-#define SKIP_WITHOUT_FOLDER_LINKS()                                                                          \
-    GTEST_SKIP() << "folder links need a privilege on Windows: checked on Linux"
-#else
-#define SKIP_WITHOUT_FOLDER_LINKS()
-#endif
 
 namespace FanOutPresetTree
 {
@@ -39,7 +34,7 @@ inline bool make(const juce::File& presetFolder, int levels, int presetsPerLevel
         if (!folder.createDirectory())
             return false;
         for (const char* name : {"a", "b", "c"})
-            if (!folder.createSymbolicLink(linkingFolder.getChildFile(name), false))
+            if (!TestSupport::makeFolderLink(folder, linkingFolder.getChildFile(name)))
                 return false;
         for (int i = 0; i < presetsPerLevel; ++i)
             if (!folder.getChildFile("P" + juce::String(level) + "-" + juce::String(i) + ".tgmp")

@@ -13,17 +13,10 @@
 // was, "YES" writes the editor's values into it.
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 #include "support/PumpMessagesUntil.h"
+#include "support/SystemMessageBox.h"
 #include "support/TemporaryUserFolders.h"
 
 #include <gtest/gtest.h>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include <atomic>
 #include <cstdio>
@@ -54,124 +47,28 @@ private:
 };
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-juce::String windowText(HWND window)
+/** Asks the script to click the button (the system's box, found in process, clicked through the X server):
+    the button's centre in the X window that wine made for the box. */
+juce::String askTheScriptToClick(HWND box, HWND button, const juce::String& label)
 {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, (int)std::size(text));
-    return juce::String(text);
+    const auto x11 = (juce::pointer_sized_uint)GetPropA(box, "__wine_x11_whole_window");
+    if (x11 == 0)
+        return "no X window for the box (not under wine?)";
+    RECT frame{}, place{};
+    GetWindowRect(box, &frame);
+    GetWindowRect(button, &place);
+    std::printf("click 0x%llx %ld %ld %s\n", (unsigned long long)x11,
+                (place.left + place.right) / 2 - frame.left, (place.top + place.bottom) / 2 - frame.top,
+                label.toRawUTF8());
+    std::fflush(stdout);
+    return {};
 }
-
-/** A visible top-level window of this process with the title; nullptr when there is none. */
-HWND findBox(const juce::String& title)
-{
-    struct Search
-    {
-        juce::String title;
-        HWND found = nullptr;
-    } search{title};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL
-        {
-            auto& s = *reinterpret_cast<Search*>(data);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == GetCurrentProcessId() && IsWindowVisible(window) && windowText(window) == s.title)
-            {
-                s.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-/** The box's visible button whose text (without its accelerator mark) is `label`, in any letter case. */
-HWND findButton(HWND box, const juce::String& label)
-{
-    struct Search
-    {
-        juce::String label;
-        HWND found = nullptr;
-    } search{label};
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM data) -> BOOL
-        {
-            auto& s = *reinterpret_cast<Search*>(data);
-            wchar_t className[64] = {};
-            GetClassNameW(child, className, (int)std::size(className));
-            if (juce::String(className).equalsIgnoreCase("Button") && IsWindowVisible(child) &&
-                windowText(child).removeCharacters("&").equalsIgnoreCase(s.label))
-            {
-                s.found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-/** Watches for the box on a thread of its own (the message thread is inside the box's own message loop while
-    it shows), asks the script to click `label` once the box and the button are there, and notes when the box
-    has gone. */
-class BoxClicker
-{
-public:
-    BoxClicker(juce::String boxTitle, juce::String buttonLabel)
-        : title(std::move(boxTitle)), label(std::move(buttonLabel)), thread([this] { run(); })
-    {
-    }
-    ~BoxClicker()
-    {
-        stop = true;
-        thread.join();
-    }
-
-    std::atomic<bool> closed{false};
-    juce::String problem; // read after `closed`
-
-private:
-    void run()
-    {
-        HWND box = nullptr;
-        HWND button = nullptr;
-        while (!stop && (box == nullptr || button == nullptr))
-        {
-            box = findBox(title);
-            button = box != nullptr ? findButton(box, label) : nullptr;
-            Sleep(20); // polling another thread's windows: nothing to wait on
-        }
-        if (stop)
-            return;
-        const auto x11 = (juce::pointer_sized_uint)GetPropA(box, "__wine_x11_whole_window");
-        RECT frame{}, place{};
-        GetWindowRect(box, &frame);
-        GetWindowRect(button, &place);
-        if (x11 == 0)
-            problem = "no X window for the box (not under wine?)";
-        else
-        {
-            std::printf("click 0x%llx %ld %ld %s\n", (unsigned long long)x11,
-                        (place.left + place.right) / 2 - frame.left, (place.top + place.bottom) / 2 - frame.top,
-                        label.toRawUTF8());
-            std::fflush(stdout);
-        }
-        while (!stop && IsWindow(box))
-            Sleep(20);
-        closed = true;
-    }
-
-    const juce::String title, label;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
 
 float pedalIn(const juce::File& file)
 {
     TonvaleGlidraAudioProcessor reader;
-    EXPECT_EQ(reader.readPresetFile(file), TonvaleGlidraAudioProcessor::presetLoaded) << file.getFullPathName();
+    EXPECT_EQ(reader.readPresetFile(file), TonvaleGlidraAudioProcessor::presetLoaded)
+        << file.getFullPathName();
     return reader.pedalPos->get();
 }
 
@@ -207,7 +104,9 @@ TEST(MessageBoxAnswers, NoLeavesThePresetAsItWasAndYesOverwritesIt)
         juce::MemoryBlock before;
         ASSERT_TRUE(file.loadFileAsData(before));
 
-        BoxClicker clicker("Lead is already exist.", c.button);
+        TestSupport::SystemBoxes::BoxWatcher clicker("Lead is already exist.", c.button,
+                                                     [label = juce::String(c.button)](HWND box, HWND button)
+                                                     { return askTheScriptToClick(box, button, label); });
         editor->topPanel_->getMenu().handleMenuCommand(Orvane::Tonvale::Menu::savePresetItem);
         // The box is shown from the message loop and has its own loop while it shows; it ends when the
         // script has clicked, and the answer is then already handed to the editor.

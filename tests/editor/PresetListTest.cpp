@@ -1,22 +1,30 @@
 #include "FanOutPresetTree.h"
 #include "PanelsTestSupport.h"
 #include "support/PumpMessagesUntil.h"
+#include "support/SystemMessageBox.h"
 
 #include "editor/PresetList.h"
 
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "support/FolderLink.h"
 
 #if !defined(_WIN32)
+#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #else
 namespace
 {
-/** The POSIX call's meaning through the framework's link, so that the tests' bodies stay one text. */
+/** The POSIX call's meaning with a directory junction, what a Windows user's preset tree holds (no
+    privilege needed), so that the tests' bodies stay one text. */
 int symlink(const char* target, const char* link)
 {
-    return juce::File(juce::String::fromUTF8(target))
-                   .createSymbolicLink(juce::File(juce::String::fromUTF8(link)), false)
+    return TestSupport::makeFolderLink(juce::File(juce::String::fromUTF8(target)),
+                                       juce::File(juce::String::fromUTF8(link)))
                ? 0
                : -1;
 }
@@ -58,7 +66,7 @@ protected:
         return list;
     }
 
-    juce::String& activePath()
+    PresetPath& activePath()
     {
         return processor.programs[0].presetPath[processor.programs[0].channelIndex()];
     }
@@ -240,6 +248,38 @@ TEST_F(PresetListTest, AFanOutOfLinksIsListedUpToTheScanLimits)
     }
 }
 
+TEST_F(PresetListTest, EveryEntryReadCountsAgainstOneBudgetPerScan)
+{
+    SKIP_WITHOUT_FOLDER_LINKS();
+    namespace List = Orvane::List;
+    // K links to one folder of M entries, one of them a preset: within every other limit (K folders, K
+    // presets), but K x M entries to read. The scan reads the preset folder's own entries first, then the
+    // linked folder again for each link until its budget is spent: the links it did not reach are left out,
+    // the preset folder's own preset is listed, and a second scan lists the same.
+    constexpr int links = 250, entries = 200;
+    static_assert(links * entries > 2 * List::maxPresetFolderEntriesRead);
+    static_assert(links < List::maxPresetFoldersEntered && links < List::maxPresetEntriesListed);
+    const auto target = presetFolder().getSiblingFile("Target");
+    ASSERT_TRUE(target.createDirectory());
+    for (int i = 1; i < entries; ++i)
+        ASSERT_TRUE(target.getChildFile("Note " + juce::String(i) + ".txt").replaceWithText("not a preset"));
+    writePresetWithPedal("../Target/p.tgmp", 0.5f);
+    writePresetWithPedal("Top.tgmp", 0.5f);
+    for (int i = 0; i < links; ++i)
+        ASSERT_TRUE(target.createSymbolicLink(presetFolder().getChildFile("Link " + juce::String(i)), false));
+
+    auto list = makeList();
+    const auto first = describe(*list->getComboBox().getRootMenu());
+    const int reached = list->presetFiles.size() - 1;
+    // Each link reached read the linked folder (its M entries, and "." and ".." where the system lists them).
+    EXPECT_GT(reached, 0);
+    EXPECT_LE(reached, List::maxPresetFolderEntriesRead / entries + 1);
+    EXPECT_TRUE(first.endsWith("Top#" + juce::String(reached + 1))) << first;
+    EXPECT_TRUE(first.startsWith("[Link 0: p#1] [Link 1: p#2]")) << first;
+    list->refreshPresetList();
+    EXPECT_EQ(describe(*list->getComboBox().getRootMenu()), first);
+}
+
 TEST_F(PresetListTest, ChoosingAnEntryLoadsItIntoTheActiveChannel)
 {
     writePresetWithPedal("Lead.tgmp", 0.25f);
@@ -279,7 +319,7 @@ TEST_F(PresetListTest, PresetsThatCannotBeReadChangeNothingButThePath)
 
     // A listed file that vanished loads nothing and keeps the path.
     presetFolder().getChildFile("Good.tgmp").deleteFile();
-    const auto path = activePath();
+    const juce::String path = activePath();
     list->loadPresetAtIndex(list->presetFiles.indexOf(presetFolder().getChildFile("Good.tgmp")));
     list->loadPresetAtIndex(99);
     EXPECT_EQ(activePath(), path);
@@ -289,10 +329,20 @@ TEST_F(PresetListTest, PresetsThatCannotBeReadChangeNothingButThePath)
 
 TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
 {
-    SKIP_WHERE_BOXES_ARE_NATIVE();
     SKIP_WITHOUT_DISPLAY();
     writePresetWithPedal("Future Lead.tgmp", 0.6f, "9.0");
     auto list = makeList();
+#if defined(_WIN32)
+    // The system's own box: found by its title and answered in process once it shows.
+    TestSupport::SystemBoxes::BoxWatcher warning("Future Lead.tgmp", "OK",
+                                                 TestSupport::SystemBoxes::clickInProcess());
+    list->loadPresetAtIndex(0);
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f) << "loaded before the warning shows";
+    ASSERT_TRUE(TestSupport::pumpMessagesUntil([&] { return warning.closed.load(); })) << "no warning shown";
+    EXPECT_TRUE(warning.problem.isEmpty()) << warning.problem;
+    EXPECT_TRUE(warning.texts.contains("was made using a newer version of Tonvale Glidra")) << warning.texts;
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.6f);
+#else
     list->loadPresetAtIndex(0);
     TestSupport::pumpMessagesUntil([&] { return !recorder.shown.isEmpty(); }); // the warning shows later
     TestSupport::deliverPostedMessages();
@@ -301,6 +351,7 @@ TEST_F(PresetListTest, APresetFromANewerVersionLoadsAndWarnsWithItsFileName)
     EXPECT_EQ(recorder.shown[0].title, "Future Lead.tgmp");
     EXPECT_TRUE(recorder.shown[0].message.startsWith("was made using a newer version of Tonvale Glidra"));
     EXPECT_TRUE(PanelsSupport::answerAlert("OK"));
+#endif
 }
 
 TEST_F(PresetListTest, PreviousAndNextEnableByPosition)
@@ -417,6 +468,83 @@ TEST_F(PresetListTest, ModifiedMarkAppearsAndClearsWithoutRereadingTheFile)
     EXPECT_EQ(list->getComboBox().getText(), "Lead*");
     EXPECT_EQ(list->getPresetFileCache().getNumReads(), readsAfterLoad + 1);
 }
+
+#if !defined(_WIN32)
+TEST_F(PresetListTest, NamesThatAreNotUtf8AreLeftOutAndTheRestListsAndReadsBack)
+{
+    // Linux file names are bytes: a preset saved in Latin-1 (from an archive or a share made on Windows), a
+    // name cut in the middle of a character, an overlong form, a stray continuation byte; files and folders,
+    // short and as long as a name may be. Such a name cannot be held as text, shown or stored in a state
+    // whole, so the entry is left out (a folder with its content); everything else is listed, and a listed
+    // preset chosen and stored in the state is found again after the state is read back.
+    const std::string folder = presetFolder().getFullPathName().toStdString() + "/";
+    ASSERT_TRUE(presetFolder().createDirectory());
+    const auto writeRaw = [](const std::string& path)
+    {
+        std::ofstream file(path, std::ios::binary);
+        file << "<orvanePatch/>";
+        return file.good();
+    };
+    const std::string longName = "\xe0" + std::string(249, 'x') + ".tgmp"; // 255 bytes, the most a name holds
+    const std::vector<std::string> files = {
+        "Caf\xe9.tgmp",  "D\xe9j\xe0 vu - lead.tgmp", longName, "Lead \xe2\x82.tgmp", "Lead \xc0\xaf.tgmp",
+        "\x80 Pad.tgmp", "Good/\xe9t\xe9.tgmp"};
+    const std::vector<std::string> folders = {"Bank \xe9", "\xf0" + std::string(254, 'y')};
+    // The framework's own recursive delete, which clears the user folders between tests, lists them the way
+    // this test is about: these entries go first, by their bytes.
+    struct RemoveRawEntries
+    {
+        const std::string& folder;
+        const std::vector<std::string>& files;
+        const std::vector<std::string>& folders;
+        ~RemoveRawEntries()
+        {
+            for (const auto& name : files)
+                ::unlink((folder + name).c_str());
+            for (const auto& name : folders)
+            {
+                ::unlink((folder + name + "/Inside.tgmp").c_str());
+                ::rmdir((folder + name).c_str());
+            }
+        }
+    } removeRawEntries{folder, files, folders};
+    writePresetWithPedal("Good/In.tgmp", 0.5f);
+    for (const auto& name : files)
+        ASSERT_TRUE(writeRaw(folder + name)) << name;
+    for (const auto& name : folders)
+    {
+        ASSERT_EQ(::mkdir((folder + name).c_str(), 0700), 0) << name;
+        ASSERT_TRUE(writeRaw(folder + name + "/Inside.tgmp"));
+    }
+    writePresetWithPedal("Lead.tgmp", 0.25f);
+    writePresetWithPedal(juce::CharPointer_UTF8("Caf\xc3\xa9.tgmp"), 0.75f);
+
+    auto list = makeList();
+    EXPECT_EQ(describe(*list->getComboBox().getRootMenu()),
+              juce::String(juce::CharPointer_UTF8("[Good: In#1] Caf\xc3\xa9#2 Lead#3")));
+    ASSERT_EQ(list->presetFiles.size(), 3);
+
+    // The UTF-8 "Café" chosen on channel B of program 0, the state written and read by a new instance.
+    processor.programs[0].activeChannel = 1;
+    list->getComboBox().setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(processor.pedalPos->get(), 0.75f);
+    const auto chosen =
+        presetFolder().getChildFile(juce::CharPointer_UTF8("Caf\xc3\xa9.tgmp")).getFullPathName();
+    ASSERT_EQ(activePath(), chosen);
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+
+    TonvaleGlidraAudioProcessor reopened;
+    reopened.setStateInformation(state.getData(), (int)state.getSize());
+    EXPECT_EQ(reopened.programs[0].presetPath[1], chosen);
+    juce::MemoryBlock again;
+    reopened.getStateInformation(again);
+    EXPECT_EQ(again, state) << "the state reads back whole";
+    PresetList reopenedList(reopened, editor);
+    EXPECT_EQ(reopenedList.getComboBox().getSelectedId(), 2);
+    EXPECT_EQ(reopenedList.getComboBox().getText(), juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9")));
+}
+#endif
 
 TEST_F(PresetListTest, AMissingFolderGivesAnEmptyList)
 {

@@ -37,7 +37,7 @@ protected:
     }
 
     Menu::Preset<TonvaleGlidraAudioProcessor, PanelsSupport::TestEditor>& menu() { return top->getMenu(); }
-    juce::String& activePath()
+    PresetPath& activePath()
     {
         return processor.programs[0].presetPath[processor.programs[0].channelIndex()];
     }

@@ -574,7 +574,7 @@ struct RealWindow : ::testing::Test
 
 /** Moves the pointer onto (x, y) of a menu window and lets it rest there, as a person does, so the menu
     highlights the row (and opens a sub-menu). The rest only makes a first click likely to count: what the
-    click did is checked, and a click the menu ignored is repeated. */
+    click did is checked, and a click the settling menu dropped is repeated (menuSettles). */
 bool restOn(const Desktop& desktop, const std::string& menu, int x, int y)
 {
     const bool moved =
@@ -584,38 +584,56 @@ bool restOn(const Desktop& desktop, const std::string& menu, int x, int y)
     return moved;
 }
 
+/** Why the framework's popup menu can let a person's action on it go: it acts on a button's release only once
+    it is 250 ms old, and it sees the pointer and the buttons through a poll of its own, 20 times a second,
+   which a busy machine runs late; a click before then or between two polls, or a rest before the menu took
+   the pointer's moves, does nothing. A person then does it again. */
+constexpr const char* menuSettles =
+    "the menu acts on the pointer only through its own 20 Hz poll and on a release only from 250 ms after it "
+    "opened: a click or rest it did not see while it settled is made again";
+
 /** A person's action (a click, the pointer coming to rest on a row and a click) that is to bring about
-    `reached`. A window can miss a click that comes before it can take it, and a menu ignores one while it
-    settles: a person then clicks again. So does this, but only after an action that visibly did nothing
-    (`unchanged`: the screen is still as it was before it), and with the same wait for the same state after
-    each try; an action that changed something else ends it as a failure, since what the test checks would
-    no longer follow from that click. `what` names the state in the failure's message. */
+    `reached`, waited for after each try. A click on a window that is shown and holds the focus is taken: an
+    action that visibly did nothing (`unchanged`: the screen is still as it was before it) is the control's
+    fault and fails at once, unless `retryCause` names the framework's known reason for missing it (a menu
+    still settling, menuSettles); then it is made again, up to four times, each retry printed with that
+   reason. An action that changed something else ends it as a failure, since what the test checks would no
+   longer follow from it. `what` names the state in the messages. */
 ::testing::AssertionResult actUntil(const char* what, const std::function<bool()>& act,
                                     const std::function<bool()>& reached,
-                                    const std::function<bool()>& unchanged,
+                                    const std::function<bool()>& unchanged, const char* retryCause = nullptr,
                                     std::chrono::milliseconds wait = 15s)
 {
-    constexpr int attempts = 4;
+    const int attempts = retryCause != nullptr ? 4 : 1;
     for (int attempt = 1; attempt <= attempts; ++attempt)
     {
         if (!act())
             return ::testing::AssertionFailure()
                    << "xdotool could not act (try " << attempt << ") for " << what;
-        if (eventually(reached, wait))
+        // Looked at once more after the wait: the state may have come just as the wait ended.
+        if (eventually(reached, wait) || reached())
+        {
+            if (attempt > 1)
+                std::printf("actUntil: %s: reached at try %d\n", what, attempt);
             return ::testing::AssertionSuccess();
-        // Looked at once more: the state may have come just as the wait ended.
-        if (reached())
-            return ::testing::AssertionSuccess();
+        }
         if (!unchanged())
             return ::testing::AssertionFailure()
                    << "try " << attempt << " changed something else, and not to what was wanted: " << what;
+        if (retryCause == nullptr)
+            return ::testing::AssertionFailure()
+                   << "the action visibly did nothing (the window was shown and held the focus), and no "
+                      "cause "
+                      "of the framework's excuses that: the control ignored it; wanted: "
+                   << what;
+        if (attempt < attempts)
+            std::printf("actUntil: %s: try %d did nothing; again, since %s\n", what, attempt, retryCause);
     }
     return ::testing::AssertionFailure() << attempts << " tries visibly did nothing; wanted: " << what;
 }
 
-/** Gives the plug-in's window the focus, then clicks (x, y) with `button` until a menu window (a menu, the
-    preset list) shows; its id, or "" with the reason added as a failure. A click that opened nothing and
-    left the focus where it was came before the window could see it, and is repeated. */
+/** Gives the plug-in's window the focus, then clicks (x, y) with `button`, which must show a menu window (a
+    menu, the preset list); its id, or "" with the reason added as a failure. */
 std::string openMenu(RealWindow& w, int x, int y, int button = 1)
 {
     if (!w.focus())
@@ -633,7 +651,7 @@ std::string openMenu(RealWindow& w, int x, int y, int button = 1)
 }
 
 /** Chooses the row at (x, y) of the open menu window `menu`, as a person does: the pointer rests on it and
-    clicks. Choosing closes the menu; a click that left it open was ignored while it settled, and is
+    clicks. Choosing closes the menu; a click that left it open went unseen while it settled, and is
     repeated. */
 ::testing::AssertionResult chooseRow(RealWindow& w, const std::string& menu, int x, int y)
 {
@@ -643,7 +661,7 @@ std::string openMenu(RealWindow& w, int x, int y, int button = 1)
             return restOn(*w.desktop, menu, x, y) && w.desktop->xdotool({"click", "1"});
         },
         [&] { return w.desktop->menuWindow().empty(); }, [&] { return w.desktop->menuWindow() == menu; },
-        10s);
+        menuSettles, 10s);
 }
 
 // Centres of the controls in a 650-pixel window (their design-space bounds halved).
@@ -889,9 +907,8 @@ bool aboutBoxDrawn(const Desktop& desktop, const ScreenWindow& box, const juce::
            picture.getPixelAt(1 + (int)(5 * scale), box.height / 2) == juce::Colour(0xff000000);
 }
 
-/** Gives the plug-in's window of `editorSize` pixels the focus and clicks the top bar's logo until the box
-    shows (mapped, maybe not yet drawn or focused); a click that showed no box, opened no menu and left the
-    focus where it was came before the window could see it, and is repeated. */
+/** Gives the plug-in's window of `editorSize` pixels the focus and clicks the top bar's logo, which must show
+    the box (mapped, maybe not yet drawn or focused). */
 std::optional<ScreenWindow> showAboutBox(RealWindow& w, int editorSize)
 {
     if (!w.focus())
@@ -987,11 +1004,11 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
     ASSERT_FALSE(open().empty());
     ASSERT_TRUE(openAboutBox(*this, 650).has_value());
 
-    // With the box open, a click on the options button takes the focus from the box, which closes. Nothing
-    // else is clicked until it has (a click that left the box open and opened nothing is repeated): only
-    // that click can have closed it. The menu opens with the same click when the window manager moved the
-    // focus before it handed the click on; when the box saw the click first, it ended on it and the button
-    // never got it, so the button is clicked again, now with no box in the way.
+    // With the box open, a click on the options button takes the focus from the box, which closes: a click
+    // that left the box open and opened nothing fails. Nothing else is clicked until it has closed: only that
+    // click can have closed it. The menu opens with the same click when the window manager moved the focus
+    // before it handed the click on; when the box saw the click first, it ended on it and the button never
+    // got it, so the button is clicked again, now with no box in the way.
     const auto before = host->output().size();
     ASSERT_TRUE(actUntil(
         "the About box closing", [&] { return click(optionsX, topBarY); },
@@ -1006,7 +1023,7 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
     // "User Interface Size" (the menu's last row, above a closing separator) shows the sizes when the
     // pointer rests on it (a rest that showed nothing while the menu settled is made again); "Resize to
     // Large" (the third row of the sizes) makes the window 919. A click that left both menus open and the
-    // size as it was was ignored while the menus settled, and is repeated.
+    // size as it was went unseen while the menus settled, and is repeated.
     std::string sizes;
     ASSERT_TRUE(actUntil(
         "the sizes sub-menu", [&] { return restOn(*desktop, menu, 60, 135); },
@@ -1017,7 +1034,7 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
                     sizes = id;
             return !sizes.empty();
         },
-        [&] { return desktop->menuWindows() == std::vector<std::string>{menu}; }));
+        [&] { return desktop->menuWindows() == std::vector<std::string>{menu}; }, menuSettles));
     const auto menusShown = [&]
     {
         const auto ids = desktop->menuWindows();
@@ -1035,7 +1052,8 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
             const auto& lines = host->output();
             return menusShown() && std::none_of(lines.begin() + (long)before, lines.end(),
                                                 [](const auto& l) { return l.rfind("view-size ", 0) == 0; });
-        }));
+        },
+        menuSettles));
     EXPECT_FALSE(aboutBox(*desktop, 650).has_value());
     EXPECT_FALSE(aboutBox(*desktop, 919).has_value());
 

@@ -2,6 +2,7 @@
 // it.
 #include "host/lib/InstanceHost.h"
 #include "outside/InputLimits.h"
+#include "support/ChildOutput.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,17 +20,10 @@ struct ToolRun
 
 ToolRun runTool(const juce::StringArray& arguments)
 {
-    ToolRun run;
-    juce::ChildProcess process;
     juce::StringArray command{juce::File(juce::String::fromUTF8(GLIDRA_HOST_TOOL)).getFullPathName()};
     command.addArray(arguments);
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput().toStdString();
-    // No deadline that a busy machine could miss: the output has ended, so the tool is ending.
-    process.waitForProcessToFinish(-1);
-    run.exitCode = static_cast<int>(process.getExitCode());
-    return run;
+    const auto child = TestSupport::runChild(command, true);
+    return {child.started ? child.exitCode : -1, child.output};
 }
 
 /** Bytes a state file adds around one chunk's data. */

@@ -1,9 +1,11 @@
 // The glidra-host tool itself: describe's exit code and JSON document for the built library, render's
 // step changes at a frame, renders that come out the same every time, a state file whose processor chunk
-// is text no XML reader may hang on, and a state naming a preset whose file name is no valid UTF-8.
+// is text no XML reader may hang on, a state naming a preset whose file name is no valid UTF-8, path
+// arguments that are not UTF-8, and an editor opened over preset names that are not UTF-8 and named pipes.
 
 #include "aax/AAX_SPlugInChunk.h"
 #include "host/lib/InstanceHost.h"
+#include "support/ChildOutput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,6 +18,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -31,18 +39,14 @@ ToolRun runTool(const std::string& arguments, bool withErrors = false)
 {
     ToolRun run;
 #if defined(_WIN32)
-    // The system's own process start (no shell): the command line as Windows parses it. The framework hands
-    // on either stream or both through one pipe, so standard error comes only when asked for.
-    juce::ChildProcess process;
+    // The system's own process start (no shell): the command line as Windows parses it. Standard output and
+    // standard error go through one pipe, so standard error comes only when asked for.
     const juce::String command = "\"" +
                                  juce::File(juce::String::fromUTF8(GLIDRA_HOST_TOOL)).getFullPathName() +
                                  "\" " + juce::String::fromUTF8(arguments.c_str());
-    const int streams = juce::ChildProcess::wantStdOut | (withErrors ? juce::ChildProcess::wantStdErr : 0);
-    if (!process.start(command, streams))
-        return run;
-    run.output = process.readAllProcessOutput().toStdString();
-    process.waitForProcessToFinish(60000);
-    run.exitCode = static_cast<int>(process.getExitCode());
+    const auto child = TestSupport::runChild(command, withErrors);
+    run.output = child.output;
+    run.exitCode = child.started ? child.exitCode : -1;
 #else
     // Standard error is kept apart (the output is parsed) and added to the output only when the run failed,
     // so a sanitizer's report at exit shows in the test's failure message.
@@ -554,3 +558,87 @@ TEST(HostTool, NumbersOutsideAnOptionsRangeAreRefusedByName)
         }
     }
 }
+
+#if !defined(_WIN32)
+TEST(HostTool, PathsThatAreNotUtf8AreRefusedByName)
+{
+    // A path argument is bytes: one that is not UTF-8 cannot be held as the framework's text, so the command
+    // refuses it before it starts (exit 2, the path named). A UTF-8 path beyond ASCII is taken.
+    const juce::TemporaryFile folderHolder;
+    const juce::File folder = folderHolder.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    juce::AudioBuffer<float> input;
+    const juce::File in = writeTone(folder, 2400, input);
+    ASSERT_TRUE(in.existsAsFile());
+    const std::string dir = folder.getFullPathName().toStdString() + "/";
+    const std::string library = std::string(" \"") + GLIDRA_PLUGIN_LIBRARY + "\"";
+    const std::string render =
+        "render" + library + " \"" + in.getFullPathName().toStdString() + "\" \"" + dir;
+    for (const std::string& bad : {"\xe0" + std::string(249, 'x'), std::string("Caf\xe9"),
+                                   std::string("a\xe2\x82"), std::string("\xc0\xaf"), std::string("\x80")})
+    {
+        for (const std::string& arguments :
+             {render + "out.wav\" --state-in \"" + dir + bad + "\"",
+              render + "out.wav\" --state-out \"" + dir + bad + "\"",
+              render + "out.wav\" --midi \"" + dir + bad + "\"", render + bad + "\"",
+              "render" + library + " \"" + dir + bad + "\" \"" + dir + "out.wav\"",
+              "gui" + library + " --seconds 0 --snapshot \"" + dir + bad + "\"",
+              "gui" + library + " --seconds 0 --state-in \"" + dir + bad + "\"",
+              "gui" + library + " --seconds 0 --state-out \"" + dir + bad + "\""})
+        {
+            SCOPED_TRACE(arguments);
+            const ToolRun run = runTool(arguments, true);
+            EXPECT_EQ(run.exitCode, 2) << run.output;
+            EXPECT_NE(run.output.find("is not UTF-8"), std::string::npos) << run.output;
+        }
+    }
+    const ToolRun run = runTool(render + "Caf\xc3\xa9.wav\" --state-out \"" + dir + "\xc3\xa9tat\"");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(folder.getChildFile(juce::CharPointer_UTF8("Caf\xc3\xa9.wav")).existsAsFile());
+    EXPECT_TRUE(folder.getChildFile(juce::CharPointer_UTF8("\xc3\xa9tat")).existsAsFile());
+}
+
+TEST(HostTool, TheEditorOpensOverPresetNamesThatAreNotUtf8AndNamedPipes)
+{
+    // The user's preset folder holds names that are not UTF-8 (files and a folder, short and as long as a
+    // name may be) beside ordinary presets, and named pipes stand where the initial preset and the settings
+    // file are expected. The editor opens and closes as usual and its state is written.
+    const juce::TemporaryFile homeHolder;
+    const juce::File home = homeHolder.getFile();
+    const juce::File presets = home.getChildFile("Documents/Orvane/Presets/TonvaleGlidra");
+    const juce::File settings = home.getChildFile("Documents/Orvane/Settings/TonvaleGlidra.setting");
+    ASSERT_TRUE(presets.createDirectory());
+    ASSERT_TRUE(settings.getParentDirectory().createDirectory());
+    const std::string dir = presets.getFullPathName().toStdString() + "/";
+    const std::vector<std::string> files = {"\xe0" + std::string(249, 'x') + ".tgmp", "Caf\xe9.tgmp",
+                                            "D\xe9j\xe0 vu - lead.tgmp", "Lead.tgmp"};
+    for (const auto& name : files)
+    {
+        std::ofstream preset(dir + name);
+        preset << "<orvanePatch/>";
+        ASSERT_TRUE(preset.good()) << name;
+    }
+    ASSERT_EQ(::mkdir((dir + "Bank \xe9").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((dir + "Init.tgmp").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(settings.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const char* const previousHome = std::getenv("HOME");
+    const std::string savedHome = previousHome != nullptr ? previousHome : "";
+    ASSERT_EQ(::setenv("HOME", home.getFullPathName().toRawUTF8(), 1), 0);
+    const juce::File stateOut = home.getChildFile("state.glhc");
+    const ToolRun run =
+        runTool("gui" + std::string(" \"") + GLIDRA_PLUGIN_LIBRARY + "\" --seconds 0 --state-out \"" +
+                stateOut.getFullPathName().toStdString() + "\"");
+    if (previousHome != nullptr)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(processorTree(stateOut), nullptr);
+
+    // (The framework's recursive delete would list these names the way this test is about.)
+    for (const auto& name : files)
+        ::unlink((dir + name).c_str());
+    ::rmdir((dir + "Bank \xe9").c_str());
+}
+#endif

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 TEST(BoundedFile, ReadsFilesUpToTheBoundAndNothingLarger)
@@ -35,12 +41,35 @@ TEST(BoundedFile, ReadsFilesUpToTheBoundAndNothingLarger)
 }
 
 #if !defined(_WIN32)
-TEST(BoundedFile, AFileThatReportsNoSizeIsReadOnlyUpToTheBound)
+TEST(BoundedFile, OnlyRegularFilesAreReadAndAnythingElseIsRefusedAtOnce)
 {
-    // A device reports a size of 0 and never ends: read one byte past the bound, then refused.
+    // A device reports a size of 0 and never ends; a named pipe with no writer would hold the open (and the
+    // message thread) until one comes, and one with a writer hands over whatever it is given. Neither is a
+    // file: both are refused without a byte read. (Were the pipe opened for reading as a file is, this test
+    // would never return.)
     juce::MemoryBlock bytes;
+    bytes.replaceAll("junk", 4);
     EXPECT_FALSE(BoundedFile::load(juce::File("/dev/zero"), 1 << 20, bytes));
     EXPECT_EQ(bytes.getSize(), 0u);
+
+    const juce::TemporaryFile temp;
+    const auto pipe = temp.getFile();
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    bytes.replaceAll("junk", 4);
+    EXPECT_FALSE(BoundedFile::load(pipe, 1 << 20, bytes));
+    EXPECT_EQ(bytes.getSize(), 0u);
+
+    // With a writer waiting on the other end (opened without waiting, as a reader is there meanwhile).
+    const int reader = ::open(pipe.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int writer = ::open(pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "<a/>", 4), 4);
+    EXPECT_FALSE(BoundedFile::load(pipe, 1 << 20, bytes));
+    EXPECT_EQ(bytes.getSize(), 0u);
+    ::close(writer);
+    ::close(reader);
+    EXPECT_TRUE(pipe.deleteFile());
 }
 #endif
 } // namespace

@@ -2,6 +2,7 @@
 // version migration, the "modified" test, and bad input falling back without harm.
 
 #include "processor/ProcessorTestSupport.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 #include "xml/XmlInput.h"
 
@@ -292,6 +293,34 @@ TEST(ProcessorState, ValueTextsForEachKind)
         const auto xml = p->createPatchXml(true);
         EXPECT_EQ(xml->getChildByName("Properties")->getChildElement(c.parameter)->getAllSubText(), c.text);
     }
+}
+
+TEST(ProcessorState, TextsAreWrittenWithADecimalPointWhateverTheHostsLocale)
+{
+    // A host process may set a global C++ locale with a decimal comma; the framework's number writer follows
+    // it, and a state written "0,12346" would read back as 0.
+    const GlidraTest::GlobalDecimalComma comma;
+    auto source = makeProcessor(false);
+    source->programs[0].values[0][4] = 0.123456f;
+    source->uiScale = 0.8f;
+    const auto xml = source->createPatchXml(false);
+    const auto* channel = xml->getChildByName("Properties")->getChildElement(0)->getChildElement(0);
+    EXPECT_EQ(channel->getChildElement(4)->getAllSubText(), "0.12346");
+    EXPECT_EQ(channel->getChildElement(8)->getAllSubText(), "1.00000");
+    const auto scale = xml->getChildByAttribute("id", "SCALE")->getStringAttribute("value");
+    EXPECT_EQ(scale, "0.800000011920929");
+    EXPECT_EQ(source->getParameters()[4]->getText(0.5f, 0), "0.50000") << "the parameter's own text";
+
+    juce::MemoryBlock block;
+    source->getStateInformation(block);
+    auto target = makeProcessor(false);
+    target->setStateInformation(block.getData(), (int)block.getSize());
+    EXPECT_EQ(target->programs[0].values[0][4].load(), 0.12346f);
+    EXPECT_EQ(target->uiScale.load(), 0.8f);
+
+    source->uiScale = 2.0f;
+    EXPECT_EQ(source->createPatchXml(false)->getChildByAttribute("id", "SCALE")->getStringAttribute("value"),
+              "2.0");
 }
 
 TEST(ProcessorState, CurrentProgramStateRoundTripChangesOnlyTheCurrentProgram)

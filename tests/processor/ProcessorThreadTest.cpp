@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -192,4 +193,117 @@ TEST(ProcessorThreads, ABlockRunningWhenAProgramIsSelectedChangesTheProgramItBeg
         << "the pedal moved in the program its block began with";
     EXPECT_FLOAT_EQ(p->programs[1].values[0][1], 0.25f) << "the selected program keeps its own pedal";
     EXPECT_FLOAT_EQ(p->getParameters()[1]->getValue(), 0.25f);
+}
+
+TEST(ProcessorThreads, PitchRatioFollowsControlsChangedOnTwoThreadsAtOnce)
+{
+    // A learnt pedal moves inside the audio callback while the host sets an interval on its own thread, both
+    // at once; once both are done and a block has started, the ratio in force must be the one the controls
+    // now ask for, whichever change came last. Each trial starts the two changes together from a quiet state
+    // and checks the ratio after one more block. A head start for one thread or the other, swept over the
+    // trials, moves the two changes across each other; it only varies the overlap, the check does not depend
+    // on it.
+    constexpr int trials = 20000;
+    constexpr int shortBlock = 32;
+    auto p = glidra::test::makeProcessor(true, 44100.0, shortBlock);
+    p->requestMidiLearn(1);
+    glidra::test::runBlock(*p, glidra::test::midiWith({{1, 11, 0}}), shortBlock);
+    ASSERT_EQ(p->getMidiMapping(1), (MidiMapping{false, 1, 11}));
+
+    struct Case
+    {
+        int pedalFrom, pedalTo; // controller values
+        int interval;           // processor index of the interval the host sets
+        float intervalFrom, intervalTo;
+    };
+    // Pedal up while the end interval rises from "+7" to "+24" (ratio 4.0; a stale one is 1.498 or 1.0), and
+    // pedal down while the start interval falls from "0" to "-24" (ratio 0.25; stale 1.498 or 1.0).
+    const Case cases[] = {{0, 127, 3, 32.0f / 49.0f, 1.0f}, {127, 0, 2, 25.0f / 49.0f, 1.0f / 49.0f}};
+    const float startFrom = 25.0f / 49.0f, endFrom = 32.0f / 49.0f;
+
+    std::atomic<int> go{-1};
+    std::atomic<int> finished{0};
+    std::atomic<int> spin{0};
+    // Iterations of a busy loop by which the audio thread (negative) or the host thread (positive) starts
+    // later, swept over the trials.
+    auto headStart = [](int t) { return (t / 2) % 4000 - 2000; };
+    auto waitFor = [](const std::atomic<int>& counter, int value)
+    {
+        while (counter.load() < value)
+            std::this_thread::yield();
+    };
+
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> buffer(2, shortBlock);
+            for (int t = 0; t < trials; ++t)
+            {
+                auto midi = glidra::test::midiWith({{1, 11, cases[t % 2].pedalTo}});
+                buffer.clear();
+                waitFor(go, t);
+                for (int i = headStart(t); i < 0; ++i)
+                    spin.fetch_add(1, std::memory_order_relaxed);
+                {
+                    const juce::ScopedLock lock(p->getCallbackLock());
+                    p->processBlock(buffer, midi);
+                }
+                ++finished;
+            }
+        });
+    std::thread host(
+        [&]
+        {
+            for (int t = 0; t < trials; ++t)
+            {
+                const Case& c = cases[t % 2];
+                waitFor(go, t);
+                for (int i = 0; i < headStart(t); ++i)
+                    spin.fetch_add(1, std::memory_order_relaxed);
+                p->getParameters()[c.interval]->setValueNotifyingHost(c.intervalTo);
+                ++finished;
+            }
+        });
+
+    int stale = 0, otherControls = 0;
+    float firstStaleRatio = 0.0f, firstStaleExpected = 0.0f;
+    const auto started = std::chrono::steady_clock::now();
+    for (int t = 0; t < trials; ++t)
+    {
+        // Quiet: the starting values, taken up by a block.
+        const Case& c = cases[t % 2];
+        p->getParameters()[2]->setValueNotifyingHost(startFrom);
+        p->getParameters()[3]->setValueNotifyingHost(endFrom);
+        p->getParameters()[1]->setValueNotifyingHost((float)c.pedalFrom / 127.0f);
+        glidra::test::runBlock(*p, {}, shortBlock);
+
+        go = t;
+        waitFor(finished, 2 * (t + 1));
+
+        glidra::test::runBlock(*p, {}, shortBlock);
+        const float pedal = glidra::test::parameterValue(*p, 1);
+        const int start = TimeVaryingPitchShifter::semitonesForChoice(glidra::test::parameterValue(*p, 2));
+        const int end = TimeVaryingPitchShifter::semitonesForChoice(glidra::test::parameterValue(*p, 3));
+        if (pedal != (float)c.pedalTo / 127.0f ||
+            glidra::test::parameterValue(*p, c.interval) != c.intervalTo)
+            ++otherControls; // the race is meant to end with both new values
+        const float expected = std::pow(2.0f, ((float)start * (1.0f - pedal) + (float)end * pedal) / 12.0f);
+        const float ratio = p->shifter.getTargetRatio();
+        if (std::abs(ratio - expected) > 1e-5f * expected)
+        {
+            if (stale++ == 0)
+            {
+                firstStaleRatio = ratio;
+                firstStaleExpected = expected;
+            }
+        }
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    audio.join();
+    host.join();
+
+    std::printf("%d trials in %.2f s, %d with a stale ratio\n", trials, seconds, stale);
+    EXPECT_EQ(otherControls, 0);
+    EXPECT_EQ(stale, 0) << "first: ratio " << firstStaleRatio << " where the controls ask for "
+                        << firstStaleExpected;
 }

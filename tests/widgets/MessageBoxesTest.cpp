@@ -1,5 +1,6 @@
 #include "WidgetsTestSupport.h"
 #include "support/PumpMessagesUntil.h"
+#include "support/SystemMessageBox.h"
 
 #include "widgets/MessageBoxes.h"
 
@@ -7,6 +8,10 @@
 
 namespace
 {
+#if !defined(_WIN32)
+// The framework draws the boxes here: the checks read and click them through its alert window (Windows
+// shows the system's own box: see the end of this file).
+
 /** Records what the framework is asked to show; the box itself is the framework's. */
 struct RecordingLookAndFeel : juce::LookAndFeel_V4
 {
@@ -38,11 +43,6 @@ class MessageBoxes : public ::testing::Test
 protected:
     void SetUp() override
     {
-#if defined(_WIN32)
-        // Windows shows the system's own message box, which waits for a person to click it; the
-        // framework draws the box (and these checks read it) on the other platforms only.
-        GTEST_SKIP() << "the system's own message box on Windows: checked on Linux";
-#endif
         SKIP_WITHOUT_DISPLAY();
         juce::LookAndFeel::setDefaultLookAndFeel(&lnf);
     }
@@ -172,6 +172,128 @@ TEST_F(MessageBoxes, EmptyCallbackIsAllowed)
     Orvane::showMessageBox("T", "M", nullptr, {}, juce::MessageBoxIconType::WarningIcon);
     EXPECT_FALSE(click("OK").has_value());
 }
+
+#endif // !_WIN32
+
+#if defined(_WIN32)
+// Windows shows the system's own box, in a loop of its own on the message thread. Each test answers it in
+// process (TestSupport::SystemBoxes, a click posted to its button) from a thread of its own while the
+// message loop runs.
+class SystemMessageBoxes : public ::testing::Test
+{
+protected:
+    /** Runs the message loop until the box has shown and gone (answered by `watcher`), then delivers what
+        its answer posted. */
+    void runUntilAnswered(TestSupport::SystemBoxes::BoxWatcher& watcher)
+    {
+        ASSERT_TRUE(TestSupport::pumpMessagesUntil([&] { return watcher.closed.load(); }))
+            << "the box was never shown and answered";
+        EXPECT_TRUE(watcher.problem.isEmpty()) << watcher.problem;
+        ASSERT_TRUE(TestSupport::deliverPostedMessages());
+    }
+
+    Orvane::MessageBoxCallback recordAnswer()
+    {
+        return [this](int index) { answer = index; };
+    }
+
+    std::optional<int> answer;
+};
+
+TEST_F(SystemMessageBoxes, ButtonIndexesAreOkZeroYesZeroNoOne)
+{
+    struct Case
+    {
+        const char* title;
+        const char* button;
+        int index;
+        bool question;
+    };
+    for (const auto& c : {Case{"Title", "OK", 0, false}, Case{"Big Lead is already exist.", "YES", 0, true},
+                          Case{"Big Lead is already exist.", "NO", 1, true}})
+    {
+        SCOPED_TRACE(c.button);
+        answer.reset();
+        TestSupport::SystemBoxes::BoxWatcher watcher(c.title, c.button,
+                                                     TestSupport::SystemBoxes::clickInProcess());
+        if (c.question)
+            Orvane::showOverwritePresetDialog("Big Lead", nullptr, recordAnswer());
+        else
+            Orvane::showMessageBox(c.title, "Text", nullptr, recordAnswer(),
+                                   juce::MessageBoxIconType::InfoIcon);
+        runUntilAnswered(watcher);
+        EXPECT_EQ(answer, c.index);
+        if (c.question)
+        {
+            EXPECT_TRUE(watcher.texts.contains("Are you sure you want to overwrite this preset?"))
+                << watcher.texts;
+        }
+    }
+}
+
+// The framework runs a box that has no callback synchronously on Windows, a modal loop inside the caller
+// (a host's menu handler): every box must return first and be answered later, with or without a callback.
+TEST_F(SystemMessageBoxes, EveryBoxReturnsBeforeItIsAnswered)
+{
+    const Orvane::MessageBoxCallback none;
+    struct Case
+    {
+        const char* name;
+        const char* title;
+        const char* button;
+        std::function<void()> show;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"OK box without a callback", "T", "OK",
+         [&] { Orvane::showMessageBox("T", "M", nullptr, none, juce::MessageBoxIconType::WarningIcon); },
+         "M"},
+        {"question without a callback", "Q", "YES",
+         [&] { Orvane::showYesNoDialog("Q", "Sure?", nullptr, none); }, "Sure?"},
+        {"the manual-not-found message", "Tonvale Glidra", "OK",
+         [] { Orvane::showUserManualNotFoundMessage(nullptr); }, "User Manual not found"},
+        {"the newer-version warning", "Future Lead.tgmp", "OK",
+         [&] { Orvane::showPresetNewerVersionMessage("Future Lead.tgmp", nullptr, none); },
+         "was made using a newer version of Tonvale Glidra"},
+        {"OK box with a callback", "C", "OK",
+         [this]
+         { Orvane::showMessageBox("C", "M", nullptr, recordAnswer(), juce::MessageBoxIconType::InfoIcon); },
+         "M"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        answer.reset();
+        std::atomic<bool> returned{false}, returnedFirst{false};
+        TestSupport::SystemBoxes::BoxWatcher watcher(c.title, c.button,
+                                                     [&](HWND box, HWND button)
+                                                     {
+                                                         returnedFirst = returned.load();
+                                                         return TestSupport::SystemBoxes::clickInProcess()(
+                                                             box, button);
+                                                     });
+        c.show();
+        returned = true;
+        runUntilAnswered(watcher);
+        EXPECT_TRUE(returnedFirst) << "the box was shown before the call returned";
+        EXPECT_TRUE(watcher.texts.contains(c.text)) << watcher.texts;
+    }
+    EXPECT_EQ(answer, 0) << "the box with a callback answers OK with 0";
+}
+
+TEST_F(SystemMessageBoxes, TheNewerVersionWarningEndsWithTheDownloadsAddress)
+{
+    TestSupport::SystemBoxes::BoxWatcher watcher("Lead.tgmp", "OK",
+                                                 TestSupport::SystemBoxes::clickInProcess());
+    Orvane::showPresetNewerVersionMessage("Lead.tgmp", nullptr, recordAnswer());
+    runUntilAnswered(watcher);
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(watcher.texts.contains("was made using a newer version of Tonvale Glidra\nTo use this preset "
+                                       "correctly, please install the newest version from: \n" +
+                                       Orvane::downloadsPageUrl))
+        << watcher.texts;
+}
+#endif
 
 TEST(MessageBoxOptions, OptionsCarryTitleIconMessageButtonsAndOwner)
 {

@@ -7,9 +7,14 @@
 #   - glidra-host.exe gui in wine's virtual desktop, driven with real pointer events (xdotool): the foot
 #     switch, the close button, the settings file, a host resize, the saved scale, the corner resizer, and a
 #     snapshot against the Linux build's;
+#   - the editor's real menus (the MIDI-learn menu, the options menu and its sub-menu) opened by real clicks,
+#     each seen to repaint (an item highlighted under the pointer) in screenshots, and a menu item clicked;
 #   - the system's message box asking before a preset is overwritten, answered NO and YES by real clicks;
-#   - every test suite of the Windows tree (ctest runs them through wine): a failed test fails the stage
-#     (only one that ended without printing anything is run once more), and the skips are counted by reason.
+#   - every test suite of the Windows tree (ctest runs them through wine, with GLIDRA_TESTS_NO_SKIP set):
+#     every test ctest knows must be the test programs' own listing and run once, and every failure is
+#     accounted for by itself: a failed or not-run test fails the stage (only one that ended without printing
+#     anything is run once more, by its index, and must then pass or skip alone), and so does a skip whose
+#     reason is not one of the platform's.
 # The Linux tree build/ (which CI has built already) supplies the input signal and the Linux render.
 # Sanitizer, fuzz and ThreadSanitizer checks stay Linux-only (mingw GCC has no sanitizers).
 set -euo pipefail
@@ -226,7 +231,8 @@ echo "host resize: view-size 1000x1000; uiScale round trip through --state-out/-
 # 3. The snapshot at 650 against the Linux build's of the same state (the effect switched off, read from the
 # Windows build's saved state). The film strips (pedal, foot switch, knobs) are the same images drawn the same
 # way and must match; text comes from each system's font rendering and may differ. The Linux window is read
-# once it has had time to paint: a mismatch is tried again with a longer wait before it counts.
+# once it has had time to paint: a mismatch is tried again with a longer wait before it counts, and every try
+# is said with what it found.
 film_strips=("pedal 226x529+131+62" "foot-switch 61x112+446+502" "wet-knob 44x44+378+197"
     "dry-knob 44x44+443+197" "pitch-start-knob 32x29+382+123" "pitch-end-knob 32x29+448+123")
 differing() { # geometry: pixels of the area that differ by more than 2% of the range
@@ -236,7 +242,9 @@ differing() { # geometry: pixels of the area that differ by more than 2% of the 
     [[ "$count" =~ ^[0-9]+$ ]] || { echo "windows: cannot compare the snapshots: $count" >&2; exit 1; }
     echo "$count"
 }
+snapshot_try=0
 for wait_seconds in 2 5 15; do
+    snapshot_try=$((snapshot_try + 1))
     HOME="$scratch/linux-home" xvfb-run -a "$linux/host/glidra-host" gui "$linux/adapter/TonvaleGlidra.aaxdll" \
         --state-in "$scratch/state-off.bin" --seconds "$wait_seconds" --snapshot "$scratch/linux-650.png" >/dev/null
     strips_equal=1
@@ -250,11 +258,116 @@ for wait_seconds in 2 5 15; do
         ((count <= allowed)) || strips_equal=0
     done
     ((strips_equal)) && break
+    echo "snapshot 650: try $snapshot_try (Linux window read after $wait_seconds s) differs:$report"
 done
 echo "snapshot 650: film-strip pixels differing (of the area):$report"
-((strips_equal)) || { echo "windows: the film strips differ from the Linux build's" >&2; exit 1; }
+((strips_equal)) || { echo "windows: the film strips differ from the Linux build's at all 3 tries" >&2; exit 1; }
+echo "snapshot 650: matched at try $snapshot_try of 3 (Linux window read after $wait_seconds s)"
 echo "snapshot 650: whole view $(differing 650x650+0+0) of 422500 pixels differ; in the top bar and settings" \
     "strip (text: font rendering) $(differing 650x60+0+0) of 39000"
+
+echo "--- real menus in the editor (wine's virtual desktop, real clicks): each repaints after its first frame"
+# Under wine the framework's repaints reach the screen only through the GUI object's hand-on from the host's
+# idle call, and only for the windows the editor names as its own: a menu left out of them shows its first
+# frame and never changes. So a real right click opens the pedal's MIDI-learn menu and a real click the
+# options menu, and the pointer resting on an item must highlight it (the menu repaints); the options menu's
+# size item opens its sub-menu, whose item must highlight too, and a click on it must resize the editor.
+# The screen is read with import (the root window) and compared area by area (pixels differing by more than
+# 2%); every step waits for the screen to show what it needs, with a generous deadline only as a guard.
+# The pointer is moved onto an item again (from one pixel beside it) on each look, as a resting hand moves:
+# the framework's menus go by the pointer's motion, and a menu that does not repaint stays unchanged however
+# often the pointer moves.
+menu_shots="$scratch/menu-shots"
+mkdir -p "$menu_shots"
+menus_failed() {
+    mkdir -p "$dir/windows-stage-menus"
+    cp "$menu_shots"/*.png "$dir/windows-stage-menus/" 2>/dev/null || true
+    gui_failed "$1 (the screenshots are in $dir/windows-stage-menus)"
+}
+take_shot() { # prints the file name of a new screenshot of the whole screen
+    local file
+    file="$(mktemp "$menu_shots/shot-XXXXXX")"
+    import -window root "png:$file" 2>/dev/null || menus_failed "cannot read the screen with import"
+    echo "$file"
+}
+pixels_differing() { # shot shot geometry
+    local count
+    count="$(compare -metric AE -fuzz 2% "png:$1[$3]" "png:$2[$3]" null: 2>&1)" || true
+    [[ "$count" =~ ^[0-9]+$ ]] || menus_failed "cannot compare screenshots: $count"
+    echo "$count"
+}
+view_area() { # x y width height in the view -> geometry on the screen
+    echo "${3}x${4}+$((view_x + $1))+$((view_y + $2))"
+}
+hover_at() { # x y in the view
+    xdotool mousemove $((view_x + $1 - 1)) $((view_y + $2)) mousemove $((view_x + $1)) $((view_y + $2))
+}
+settled() { # geometry: the first screenshot that matches the one before it in the area
+    local deadline=$(($(date +%s) + 120)) last next
+    last="$(take_shot)"
+    while :; do
+        next="$(take_shot)"
+        (($(pixels_differing "$last" "$next" "$1") == 0)) && break
+        (($(date +%s) < deadline)) || menus_failed "the area $1 never stopped changing"
+        last="$next"
+    done
+    echo "$next"
+}
+changed() { # reference geometry minimum what [x y to hover at]: the first screenshot whose area differs from
+    # the reference's in at least `minimum` pixels
+    local deadline=$(($(date +%s) + 120)) shot count
+    while :; do
+        [ -z "${5:-}" ] || hover_at "$5" "$6"
+        shot="$(take_shot)"
+        count="$(pixels_differing "$1" "$shot" "$2")"
+        ((count >= $3)) && break
+        (($(date +%s) < deadline)) || menus_failed "$4: $count pixels changed in 120 s, at least $3 expected"
+    done
+    echo "$count $shot"
+}
+start_gui menus --seconds 3600
+wait_line '^window=0x'
+wait_line '^view-size 650x650$'
+find_frame 650
+eval "$(xdotool getwindowgeometry --shell "$gui_window" | grep -E '^(X|Y)=')"
+view_x=$((X + view_left))
+view_y=$((Y + view_top))
+# Where things are in a 650-pixel view: the pedal, the options button, the options menu below it with its
+# last item "User Interface Size", and that item's sub-menu beside it with "Resize to Large" third. A menu
+# of the framework's opens with its corner at the pointer (the MIDI-learn menu: "Learn", then "Clear
+# Controllers") or under the control that opened it (the options menu).
+whole_view="$(view_area 0 0 650 650)"
+midi_menu="$(view_area 244 320 150 70)"
+options_menu="$(view_area 100 24 164 158)"
+size_menu="$(view_area 258 154 164 108)"
+before="$(settled "$whole_view")"
+
+xdotool mousemove $((view_x + 244)) $((view_y + 326)) click 3
+seen="$(changed "$before" "$midi_menu" 1000 "the pedal's MIDI-learn menu after a right click")"
+shown="$(settled "$midi_menu")"
+seen="$(changed "$shown" "$midi_menu" 20 "the MIDI-learn menu with the pointer on \"Clear Controllers\"" 294 364)"
+read -r midi_highlight highlighted <<<"$seen"
+xdotool key Escape
+seen="$(changed "$highlighted" "$midi_menu" 1000 "the editor after Escape closed the MIDI-learn menu")"
+before="$(settled "$whole_view")"
+
+click_view 115 15 # the options button
+seen="$(changed "$before" "$options_menu" 2000 "the options menu after a click on its button")"
+shown="$(settled "$options_menu")"
+seen="$(changed "$shown" "$options_menu" 20 "the options menu with the pointer on \"User Interface Size\"" 181 167)"
+read -r options_highlight _ <<<"$seen"
+seen="$(changed "$before" "$size_menu" 2000 "the size sub-menu opened from \"User Interface Size\"")"
+shown="$(settled "$size_menu")"
+seen="$(changed "$shown" "$size_menu" 20 "the size sub-menu with the pointer on \"Resize to Large\"" 326 203)"
+read -r size_highlight _ <<<"$seen"
+xdotool click 1
+wait_line '^view-size 919x919$'
+find_frame 919
+press_close_button
+finish_gui
+echo "real menus: the MIDI-learn menu ($midi_highlight pixels), the options menu ($options_highlight) and its" \
+    "size sub-menu ($size_highlight) highlighted the item under the pointer; \"Resize to Large\" clicked:" \
+    "view-size 919x919"
 
 echo "--- the system's message box: the editor's overwrite question answered with real clicks"
 # The message-box tests of the test suites skip under wine (the system's box waits for a person): here a
@@ -303,14 +416,128 @@ echo "--- tests under wine"
 # parallel.
 windowed='^(widgets|editor|editor_panels|support)_tests_|^processor_thread_tests_EditorImageThreads\.'
 exclude="${GLIDRA_WIN_TEST_EXCLUDE:-}"
+# The skips that may pass: those for a reason of the platform (what Windows does differently, which nothing
+# installed on the machine would lift), word for word as the tests give them. The runs set
+# GLIDRA_TESTS_NO_SKIP, so a test that lacks what the machine should give (a display) fails by itself; any
+# other skip fails the stage.
+platform_skips=(
+    "this system cannot make a directory junction (wine answers ERROR_NOT_SUPPORTED): folder links are checked on Linux"
+    "Windows opens the page through the shell, where no recording xdg-open sees it: checked on Linux"
+    "a backslash separates folders on Windows, where no file name holds one: checked on Linux"
+    "a full disk is made with a file-size limit, which Windows does not have: checked on Linux"
+    "the system's own message boxes, file chooser and shell on Windows: checked on Linux"
+    "the system's own message box on Windows: checked on Linux"
+    "the Windows C library's formatter does not fail"
+    "real clicks are sent with the X server's xdotool: checked on Linux"
+    "the page is opened through xdg-open on Linux only"
+)
+# The test programs of one tree only; every other program of the Linux tree must be in the Windows tree, and
+# run there every test it lists.
+linux_only_programs=(editor_window_tests) # real windows with openbox; the stage drives the host window itself
+windows_only_programs=(adapter_view_tests) # the editor's repaints handed on from the host's idle call
 quiet() { grep -v -E ' Passed +[0-9.]+ sec$|^ +Start +[0-9]+: ' || true; }
-ctest_wine=(ctest --output-on-failure --timeout 900)
-# What each test printed, from ctest's log of the run just made (one block per test, written whole when the
-# test ends): one line per failed or skipped test, "silent NAME" for a failure that printed nothing at all,
-# "failed NAME" for any other failure, and "skipped NAME<TAB>REASON" with the reason the test gave.
-read_ctest_log() {
-    tr -d '\r' <"$dir/Testing/Temporary/LastTest.log" | awk '
-        /^[0-9]+\/[0-9]+ Testing: / { name = $3; output = 0; printed = 0; reason = ""; skipped = 0; next }
+ctest_wine=(env GLIDRA_TESTS_NO_SKIP=1 ctest --output-on-failure --timeout 900)
+tests_failed=0
+test_failure() { # message...: a fault of the test runs, reported now and failing the stage at the end
+    echo "windows: $*" >&2
+    tests_failed=1
+}
+
+# The tests ctest selects with the given options, one line each: index, program, gtest name (what the program
+# runs), ctest's name. ctest numbers the tests within a selection made with -E, so an index means a test only
+# together with the options it came from. A name that cannot be matched again (a parameter printed as bytes) is
+# never what a step depends on: reruns go by index with the run's own options, and tests are told apart by
+# program and gtest name.
+test_table() { # output file, ctest selection options...
+    local table="$1"
+    shift
+    (cd "$dir" && ctest -N -V "$@" </dev/null) >"$table.out" 2>&1 ||
+        { cat "$table.out" >&2; echo "windows: ctest could not list the tests" >&2; exit 1; }
+    tr -d '\r' <"$table.out" | awk '
+        /^[0-9]+: Test command: / {
+            program = ""; filter = ""
+            if (match($0, /[^\/" ]+\.exe/)) program = substr($0, RSTART, RLENGTH - 4)
+            if (match($0, /"--gtest_filter=[^"]*"/)) filter = substr($0, RSTART + 16, RLENGTH - 17)
+            next
+        }
+        /^  Test +#[0-9]+: / {
+            index_ = $0; sub(/^  Test +#/, "", index_); sub(/:.*/, "", index_)
+            name = $0; sub(/^  Test +#[0-9]+: /, "", name)
+            printf "%s\t%s\t%s\t%s\n", index_, program, filter, name
+            program = ""; filter = ""
+        }' >"$table"
+}
+keys_of() { # table: each test as program and gtest name (ctest's name when it has none)
+    awk -F'\t' '{ print ($3 != "" ? $2 " " $3 : $4) }' "$1"
+}
+key_of() { keys_of <(awk -F'\t' -v i="$2" '$1 == i' "$1"); } # table, index
+name_of() { awk -F'\t' -v i="$2" '$1 == i { print $4 }' "$1"; }
+filter_of() { awk -F'\t' -v i="$2" '$1 == i { print $3 }' "$1"; }
+registered_programs() { # tree: the test programs its CMake set-up registered with ctest
+    find "$1/tests" -name '*_include.cmake' | sed 's|.*/||; s|\[[0-9]*\]_include\.cmake$||' | sort -u
+}
+test_table "$scratch/tests.tsv"
+excluded_keys=()
+if [ -n "$exclude" ]; then
+    test_table "$scratch/excluded.tsv" -R "$exclude"
+    echo "tests under wine: GLIDRA_WIN_TEST_EXCLUDE='$exclude' leaves out $(wc -l <"$scratch/excluded.tsv") test(s):"
+    cut -f 4 "$scratch/excluded.tsv" | sed 's/^/  excluded: /'
+    mapfile -t excluded_keys < <(keys_of "$scratch/excluded.tsv")
+fi
+
+# Every program the trees should share, each listing its tests under wine once on its own: the tests ctest
+# found in it (its own listing through ctest) must be the same. A listing that printed nothing (wine has been
+# seen to end a program before its first line) is made once more, and said.
+mapfile -t linux_programs < <(registered_programs "$linux")
+mapfile -t windows_programs < <(registered_programs "$dir")
+mapfile -t expected_programs < <(printf '%s\n' "${linux_programs[@]}" "${windows_only_programs[@]}" |
+    grep -v -x -F -f <(printf '%s\n' "${linux_only_programs[@]}") | sort -u)
+missing_programs="$(comm -23 <(printf '%s\n' "${expected_programs[@]}") <(printf '%s\n' "${windows_programs[@]}"))"
+extra_programs="$(comm -13 <(printf '%s\n' "${expected_programs[@]}") <(printf '%s\n' "${windows_programs[@]}"))"
+[ -z "$missing_programs" ] || test_failure "test programs missing from the Windows tree:" $missing_programs
+[ -z "$extra_programs" ] || test_failure "test programs of the Windows tree only, not said so:" $extra_programs
+for program in "${windows_programs[@]}"; do
+    include="$(find "$dir/tests" -name "$program\[*\]_include.cmake" | head -n 1)"
+    exe="$(sed -n 's/^ *TEST_EXECUTABLE \[==\[\(.*\)\]==\]$/\1/p' "$include")"
+    listed="$scratch/listed-$program"
+    for listing in 1 2; do
+        if [ -f "$exe" ]; then
+            "$wine64" "$exe" --gtest_list_tests </dev/null 2>/dev/null | tr -d '\r' | awk '
+                /^[^ ]/ { suite = $1; next }
+                /^  [^ ]/ { print suite $1 }' | sort >"$listed" || true
+        else
+            : >"$listed"
+        fi
+        [ -s "$listed" ] || [ ! -f "$exe" ] || ((listing == 2)) ||
+            echo "windows: $program listed no tests: listing them again"
+        [ -s "$listed" ] && break
+    done
+    awk -F'\t' -v p="$program" '$2 == p { print $3 }' "$scratch/tests.tsv" | sort >"$scratch/found-$program"
+    if [ ! -f "$exe" ]; then
+        test_failure "$program: no program at ${exe:-(none named)}"
+    elif [ ! -s "$listed" ]; then
+        test_failure "$program lists no tests under wine ($exe)"
+    elif ! cmp -s "$listed" "$scratch/found-$program"; then
+        test_failure "$program: the tests ctest found differ from the program's own listing ($(wc -l <"$listed")):
+$(diff "$listed" "$scratch/found-$program" | grep '^[<>]' | sed 's/^</  only listed:/; s/^>/  only in ctest:/')"
+    fi
+done
+echo "tests under wine: ${#windows_programs[@]} programs, $(wc -l <"$scratch/tests.tsv") tests listed"
+
+# Every run is read from ctest's output (one result line per test, with its index and its status: a program
+# that cannot be found is "Not Run", which ctest's log would call passed) and from its log (one block per test
+# with what it printed).
+run_count=0
+results_of() { # ctest output file: "INDEX<TAB>STATUS" per test that ctest ran
+    tr -d '\r' <"$1" | sed -n -E 's/^ *[0-9]+\/[0-9]+ Test +#([0-9]+): .*(   Passed|\*\*\*[^*]+) +[0-9.]+ sec$/\1\t\2/p' |
+        sed -E 's/\t +/\t/; s/\t\*\*\*/\t/; s/ +$//'
+}
+outputs_of() { # ctest log file: "INDEX<TAB>PRINTED<TAB>SKIPPED<TAB>FILTER<TAB>REASON" per test
+    tr -d '\r' <"$1" | awk '
+        function flush() { if (index_ != "") printf "%s\t%d\t%d\t%s\t%s\n", index_, printed, skipped, filter, reason }
+        /^[0-9]+\/[0-9]+ Testing: / { flush(); index_ = $1; sub(/\/.*/, "", index_); output = 0; printed = 0
+            reason = ""; skipped = 0; filter = ""; next }
+        /^Command: / { if (match($0, /"--gtest_filter=[^"]*"/)) filter = substr($0, RSTART + 16, RLENGTH - 17); next }
         /^Output:$/ { output = 1; getline; next } # the line of dashes under it
         /^<end of output>$/ { output = 0; next }
         output {
@@ -320,51 +547,105 @@ read_ctest_log() {
             if ($0 ~ /^\[  SKIPPED \] /) skipped = 1
             next
         }
-        /^Test (Failed|Fail Reason|Not Run)/ { print (printed ? "failed " : "silent ") name; next }
-        /^Test (Passed|Pass Reason|Skipped)/ {
-            if (skipped) printf "skipped %s\t%s\n", name, (reason != "" ? reason : "(no reason given)")
-            next
-        }'
+        END { flush() }'
+}
+run_ctest() { # name, ctest options...: runs ctest in the Windows tree; its output and log kept under name
+    local name="$1" status=0
+    shift
+    (cd "$dir" && "${ctest_wine[@]}" "$@" </dev/null) | tee "$scratch/$name.out" | quiet || status=$?
+    cp "$dir/Testing/Temporary/LastTest.log" "$scratch/$name.log" 2>/dev/null || : >"$scratch/$name.log"
+    return "$status"
 }
 silent_reruns=0
 skip_lines=()
+ran_keys=()
+tally_skip() { # name, reason
+    skip_lines+=("$2")
+    printf '%s\n' "${platform_skips[@]}" | grep -q -x -F -- "$2" ||
+        test_failure "$1 skipped for a reason that is not the platform's: $2"
+}
+rerun() { # table, index, the run's ctest options...: a test that ended without printing anything, run once
+    # more by its index among the tests that the run's own options select
+    local table="$1" i="$2" results count status printed skipped filter reason name
+    shift 2
+    name="$(name_of "$table" "$i")"
+    silent_reruns=$((silent_reruns + 1))
+    run_count=$((run_count + 1))
+    echo "windows: $name ended without printing anything: running it again (test #$i of its run)"
+    run_ctest "rerun-$run_count" "$@" -I "$i,$i" --no-tests=error || true
+    results="$(results_of "$scratch/rerun-$run_count.out")"
+    count="$(grep -c . <<<"$results" || true)"
+    IFS=$'\t' read -r _ status <<<"$results" || true
+    printed=0 skipped=0 filter="" reason=""
+    IFS=$'\t' read -r _ printed skipped filter reason < <(outputs_of "$scratch/rerun-$run_count.log" |
+        grep -m 1 "^$i"$'\t') || true
+    if [ "$count" != 1 ] || [ "$(cut -f 1 <<<"$results")" != "$i" ] ||
+        [ "$filter" != "$(filter_of "$table" "$i")" ]; then
+        test_failure "$name (again): the rerun ran $count test(s), not test #$i ($(filter_of "$table" "$i")) alone"
+    elif [ "$status" = Skipped ] && [ "$skipped" = 1 ]; then
+        tally_skip "$name (again)" "$reason"
+    elif [ "$status" != Passed ]; then
+        test_failure "$name (again): $status"
+    else
+        echo "windows: $name passed when run again"
+    fi
+}
 run_wine_tests() { # ctest options...
-    local status=0 results name failed=()
-    (cd "$dir" && "${ctest_wine[@]}" "$@") | quiet || status=$?
-    results="$(read_ctest_log)"
-    while IFS=$'\t' read -r kind reason; do
-        [ -n "$kind" ] || continue
-        name="${kind#* }"
-        case "$kind" in
-            skipped\ *) skip_lines+=("$reason") ;;
-            failed\ *) failed+=("$name") ;;
-            silent\ *)
+    local status=0 i result printed skipped filter reason failures=0 summary
+    run_count=$((run_count + 1))
+    local run="run-$run_count"
+    local table="$scratch/$run.tsv"
+    test_table "$table" "$@"
+    run_ctest "$run" "$@" || status=$?
+    outputs_of "$scratch/$run.log" >"$scratch/$run.outputs"
+    while IFS=$'\t' read -r i result; do
+        [ -n "$i" ] || continue
+        ran_keys+=("$(key_of "$table" "$i")")
+        printed=0 skipped=0 reason=""
+        IFS=$'\t' read -r _ printed skipped filter reason < <(grep -m 1 "^$i"$'\t' "$scratch/$run.outputs") || true
+        case "$result" in
+            Passed) ;;
+            Skipped)
+                if [ "$skipped" = 1 ]; then
+                    tally_skip "$(name_of "$table" "$i")" "$reason"
+                else
+                    test_failure "$(name_of "$table" "$i"): skipped with no reason"
+                fi
+                ;;
+            *)
+                failures=$((failures + 1))
                 # Wine has been seen, rarely and under load, to end a test program before it printed its first
                 # line. Only such a test, which checked nothing, is run again, once; a test that printed
-                # anything and failed has failed.
-                silent_reruns=$((silent_reruns + 1))
-                echo "windows: $name ended without printing anything: running it again"
-                if ! (cd "$dir" && "${ctest_wine[@]}" -R "^$(printf '%s' "$name" | sed 's/[][\.*^$()+?{}|/]/\\&/g')\$"); then
-                    failed+=("$name (again)")
+                # anything and failed has failed, and one that could not be run at all has too.
+                if [ "$result" != "Not Run" ] && [ "$printed" = 0 ]; then
+                    rerun "$table" "$i" "$@"
+                else
+                    test_failure "failed under wine: $(name_of "$table" "$i") ($result)"
                 fi
                 ;;
         esac
-    done <<<"$results"
-    if ((${#failed[@]})); then
-        printf 'windows: failed under wine: %s\n' "${failed[@]}" >&2
-        return 1
-    fi
-    # A run that failed with no failed test in its log (ctest itself, a test program that listed no tests)
-    # still fails.
-    if ((status != 0)) && ! grep -q '^silent ' <<<"$results"; then
-        echo "windows: ctest failed (status $status) without a failed test in its log" >&2
-        return 1
+    done < <(results_of "$scratch/$run.out")
+    # ctest's own count of failures must be the one read above, and a failed run with none read (ctest
+    # itself, a listing that failed) fails.
+    summary="$(tr -d '\r' <"$scratch/$run.out" | sed -n -E 's/.* ([0-9]+) tests? failed out of ([0-9]+)$/\1/p' | tail -n 1)"
+    if [ "${summary:-0}" != "$failures" ]; then
+        test_failure "ctest counted ${summary:-no} failed tests in run $run_count, $failures were read"
+    elif ((status != 0 && failures == 0)); then
+        test_failure "ctest failed (status $status) without a failed test in its output"
     fi
 }
-tests_failed=0
-run_wine_tests -j "$(nproc)" -E "$windowed${exclude:+|$exclude}" || tests_failed=1
-run_wine_tests -j 1 -R "$windowed" ${exclude:+-E "$exclude"} || tests_failed=1
-echo "tests under wine: $silent_reruns run again after ending without any output"
+run_wine_tests -j "$(nproc)" -E "$windowed${exclude:+|$exclude}"
+run_wine_tests -j 1 -R "$windowed" ${exclude:+-E "$exclude"}
+# Every test ctest knows was run once, or excluded by name above.
+all_keys="$(keys_of "$scratch/tests.tsv" | sort)"
+while read -r key; do
+    [ -z "$key" ] || test_failure "never run: $key"
+done < <(comm -23 <(printf '%s\n' "$all_keys") \
+    <(printf '%s\n' "${ran_keys[@]}" "${excluded_keys[@]}" | grep . | sort))
+while read -r key; do
+    [ -z "$key" ] || test_failure "run more than once: $key"
+done < <(printf '%s\n' "${ran_keys[@]}" | sort | uniq -d)
+echo "tests under wine: ${#ran_keys[@]} run; $silent_reruns run again after ending without any output"
 echo "tests under wine: ${#skip_lines[@]} skipped, by reason:"
 if ((${#skip_lines[@]})); then
     printf '%s\n' "${skip_lines[@]}" | sort | uniq -c | sort -r -n | sed 's/^/  /'

@@ -70,7 +70,7 @@ inline void runReadPosition(const CoreContext& cx, const float* searchRing,
         Ri = wrapIndex(lag + dist + Ri + seg, N);
         R = (float)Ri + frac;
     }
-    else if (r < 1.0f && dist == cx.ringLengthMinusOne - cx.segmentDown)
+    else if (r < 1.0f && dist >= cx.ringLengthMinusOne - cx.segmentDown)
     {
         // Splice forward: the reader fell too far behind; jump forward to the best-matching stretch.
         const int seg = cx.segmentDown;

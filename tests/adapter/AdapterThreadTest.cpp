@@ -1,0 +1,232 @@
+// Host threads on one instance of the built library: two threads saving its chunks while it processes and
+// automation changes its state, and a host thread restoring states (each selecting another program) while the
+// editor's timer runs on the message thread. ThreadSanitizer (tools/ci/tsan.sh) and AddressSanitizer see the
+// shared buffers; the checks here see what any build can: no byte written past the record the host sized,
+// and every record that was written is a whole state.
+
+#include "tests/adapter/PluginFixture.h"
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Glidra::HostLib::asChunk;
+using Glidra::HostLib::makeChunkRecord;
+
+const AAX_CTypeID kControls = AAX_FourCharCode("elck");
+const AAX_CTypeID kProcessor = AAX_FourCharCode("juce");
+/** Bytes after a record's data that the plug-in must never touch, and the value they hold. */
+constexpr size_t kGuardBytes = 64;
+constexpr uint8_t kGuard = 0xA5;
+
+/** What one thread's saves came to. */
+struct SaveTally
+{
+    int saved = 0;         ///< records written and whole
+    int grewMeanwhile = 0; ///< -20008: the state changed size between the size query and the get
+    int otherAnswers = 0;  ///< any other result
+    int overruns = 0;      ///< a guard byte changed, or the size field claims more than the record holds
+    int brokenRecords = 0; ///< written, but not a whole state
+    int compareErrors = 0; ///< CompareActiveChunk answered other than 0
+};
+
+/** One save of chunk `id` as a host makes it: the size, a record of exactly that size (followed by guard
+    bytes), the get. A controls chunk that was written is then compared with the instance. */
+void saveOnce(AAX_IACFEffectParameters& effect, AAX_CTypeID id, SaveTally& tally)
+{
+    uint32_t size = 0;
+    if (effect.GetChunkSize(id, &size) != 0)
+    {
+        ++tally.otherAnswers;
+        return;
+    }
+    std::vector<uint8_t> record = makeChunkRecord(id, std::vector<uint8_t>(size, 0));
+    record.resize(record.size() + kGuardBytes, kGuard);
+    const AAX_Result result = effect.GetChunk(id, asChunk(record));
+    for (size_t i = record.size() - kGuardBytes; i < record.size(); ++i)
+        if (record[i] != kGuard)
+        {
+            ++tally.overruns;
+            break;
+        }
+    if (result == AAX_ERROR_INCORRECT_CHUNK_SIZE)
+    {
+        ++tally.grewMeanwhile;
+        return;
+    }
+    if (result != 0)
+    {
+        ++tally.otherAnswers;
+        return;
+    }
+    const int32_t written = asChunk(record)->fSize;
+    if (written < 0 || static_cast<uint32_t>(written) > size)
+    {
+        ++tally.overruns;
+        return;
+    }
+    if (id == kProcessor)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(AAX_ChunkData(asChunk(record)), written);
+        if (xml == nullptr || xml->getTagName() != "orvanePatch")
+            ++tally.brokenRecords;
+    }
+    else
+    {
+        AAX_CBoolean equal = 2;
+        if (effect.CompareActiveChunk(asChunk(record), &equal) != 0)
+            ++tally.compareErrors;
+    }
+    ++tally.saved;
+}
+
+TEST(AdapterThreads, TwoThreadsSaveChunksOfOneInstanceWhileItProcesses)
+{
+    auto instance = GlidraTest::makeInstance();
+    ASSERT_NE(instance, nullptr);
+    auto& effect = *instance->effect();
+    instance->host().setRecording(false); // tens of thousands of updates: no record of each
+
+    // The processor's state grows and shrinks by a byte as the start interval's index goes from one digit
+    // to two and back, so a save whose size query and get straddle a change meets a state of another size.
+    constexpr int kSavesWhileChanging = 150;
+    constexpr int kSavesAfter = 3;
+    std::atomic<int> savesWhileChanging{0};
+    std::atomic<bool> changing{true};
+    std::atomic<int> saversLeft{2};
+
+    std::thread processing(
+        [&]
+        {
+            constexpr int block = 256;
+            std::vector<float> left(block, 0.1f), right(block, -0.1f), outLeft(block), outRight(block);
+            const float* in[2] = {left.data(), right.data()};
+            float* out[2] = {outLeft.data(), outRight.data()};
+            while (saversLeft.load() > 0)
+                instance->process(in, out, block);
+        });
+    std::thread automation(
+        [&]
+        {
+            for (int i = 0; savesWhileChanging.load() < 2 * kSavesWhileChanging; ++i)
+                instance->setParameter("TGPS_000200", (i % 2 == 0 ? 5.0 : 30.0) / 49.0);
+            changing = false;
+        });
+
+    SaveTally tallies[2];
+    int savesAfter[2] = {0, 0};
+    auto saver = [&](int which)
+    {
+        SaveTally& tally = tallies[which];
+        for (int round = 0;; ++round)
+        {
+            const bool settled = !changing.load();
+            saveOnce(effect, kControls, tally);
+            saveOnce(effect, kProcessor, tally);
+            if (settled && ++savesAfter[which] == kSavesAfter)
+                break;
+            if (!settled)
+                savesWhileChanging.fetch_add(1);
+        }
+        saversLeft.fetch_sub(1);
+    };
+    std::thread first(saver, 0);
+    std::thread second(saver, 1);
+    first.join();
+    second.join();
+    automation.join();
+    processing.join();
+
+    for (const auto& tally : tallies)
+    {
+        EXPECT_EQ(tally.overruns, 0) << "a record was written past the size the host asked for";
+        EXPECT_EQ(tally.brokenRecords, 0);
+        EXPECT_EQ(tally.otherAnswers, 0);
+        EXPECT_EQ(tally.compareErrors, 0);
+        // The saves after the changes ended met no change: each of those wrote both chunks.
+        EXPECT_GE(tally.saved, 2 * kSavesAfter);
+    }
+
+    // Once the threads are gone, a save is whole and holds the last value the automation set.
+    std::vector<Glidra::HostLib::SavedChunk> chunks;
+    ASSERT_EQ(instance->saveChunks(chunks), 0);
+    const auto state = GlidraTest::processorState(*instance);
+    ASSERT_NE(state, nullptr);
+    const double last = instance->getParameter("TGPS_000200");
+    EXPECT_EQ(GlidraTest::currentValueText(*state, 2), juce::String(juce::roundToInt(last * 49.0)));
+}
+
+/** The processor state of `instance` with program `program` current and every preset path of every program
+    and channel named after `variant` (long enough that the text lives on the heap). */
+std::vector<uint8_t> stateWithPaths(const juce::XmlElement& state, int program, int variant)
+{
+    juce::XmlElement copy(state);
+    auto* properties = copy.getChildByName("Properties");
+    EXPECT_NE(properties, nullptr);
+    if (properties == nullptr)
+        return {};
+    properties->setAttribute(properties->getAttributeName(3), program);
+    for (auto* preset : properties->getChildIterator())
+        for (auto* channel : preset->getChildIterator())
+            channel->setAttribute(channel->getAttributeName(1),
+                                  "Variant " + juce::String(variant) +
+                                      "\\a folder of presets with a long name\\the preset itself.tgmp");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(copy, block);
+    const auto* bytes = static_cast<const uint8_t*>(block.getData());
+    return {bytes, bytes + block.getSize()};
+}
+
+TEST(AdapterThreads, StatesRestoredOnAHostThreadWhileTheEditorTimerReadsThePresetPaths)
+{
+    auto instance = GlidraTest::makeInstance();
+    ASSERT_NE(instance, nullptr);
+    const auto initial = GlidraTest::processorState(*instance);
+    ASSERT_NE(initial, nullptr);
+    constexpr int kVariants = 4;
+    std::vector<std::vector<uint8_t>> records;
+    for (int variant = 0; variant < kVariants; ++variant)
+        records.push_back(makeChunkRecord(kProcessor, stateWithPaths(*initial, variant * 3, variant)));
+
+    // The editor is open on this thread, the message thread; its timer runs from the host's wake-up calls.
+    ASSERT_EQ(instance->openGUI(false), 0);
+    ASSERT_NE(instance->gui(), nullptr);
+
+    // Every restore replaces every preset path and selects another program, which has the editor's timer
+    // read the new program's path on its next tick.
+    constexpr int kRestores = 400;
+    std::atomic<bool> restoring{true};
+    std::atomic<int> failedRestores{0};
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; i < kRestores; ++i)
+                if (instance->effect()->SetChunk(kProcessor, asChunk(records[i % kVariants])) != 0)
+                    ++failedRestores;
+            restoring = false;
+        });
+    while (restoring.load())
+    {
+        instance->gui()->TimerWakeup();
+        std::this_thread::yield();
+    }
+    host.join();
+    instance->gui()->TimerWakeup();
+    instance->closeGUI();
+
+    EXPECT_EQ(failedRestores.load(), 0);
+    const auto last = GlidraTest::processorState(*instance);
+    ASSERT_NE(last, nullptr);
+    const auto* properties = last->getChildByName("Properties");
+    ASSERT_NE(properties, nullptr);
+    const int lastVariant = (kRestores - 1) % kVariants;
+    EXPECT_EQ(properties->getIntAttribute(properties->getAttributeName(3)), lastVariant * 3);
+    const auto* channel = properties->getChildElement(lastVariant * 3)->getChildElement(0);
+    ASSERT_NE(channel, nullptr);
+    EXPECT_TRUE(channel->getStringAttribute(channel->getAttributeName(1))
+                    .startsWith("Variant " + juce::String(lastVariant) + "\\"));
+}
+} // namespace
