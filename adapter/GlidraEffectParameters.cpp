@@ -50,6 +50,11 @@ private:
 
 bool isApplyingHostUpdate(const std::array<std::atomic<uint32_t>, 8>& threads) noexcept
 {
+    // Most listener calls (a learnt pedal moving on the audio thread among them) come while no host update is
+    // being applied: they need not ask which thread they are on.
+    const auto busy = [](const auto& entry) { return entry.load() != 0; };
+    if (std::none_of(threads.begin(), threads.end(), busy))
+        return false;
     const uint32_t self = AAX::Platform::GetCurrentThreadId();
     return std::any_of(threads.begin(), threads.end(),
                        [self](const auto& entry) { return entry.load() == self; });
