@@ -130,7 +130,7 @@ const juce::XmlElement* PresetFileCache::get(const juce::File& file)
     // A file larger than any preset is not read: no tree, as for any file that is no preset.
     juce::MemoryBlock bytes;
     xml = BoundedFile::load(file, InputLimits::maxPresetFileBytes, bytes)
-              ? XmlInput::parseFileBytes(bytes.getData(), bytes.getSize())
+              ? XmlInput::parseFileBytes(bytes.getData(), bytes.getSize(), vocabulary)
               : nullptr;
     return xml.get();
 }

@@ -51,13 +51,20 @@ juce::PopupMenu scanPresetFolderTree(juce::PopupMenu& menu, const juce::File& fo
 class PresetFileCache
 {
 public:
+    /** Files are read with `names`, the names of the preset layout, as the processor loads a preset: names a
+        file brings beyond them never enter the process-wide name pool, whatever files the browser is shown.
+        Null reads every name. */
+    explicit PresetFileCache(const XmlInput::Vocabulary* names = nullptr) noexcept : vocabulary(names) {}
+
     /** The parsed file, or nullptr when it cannot be read or is not XML we can take. */
     const juce::XmlElement* get(const juce::File& file);
     void clear();
-    /** How often a file was actually read (for checking the cache). */
+    /** How often a file was actually read, and the tree last read (for checking the cache). */
     int getNumReads() const noexcept { return numReads; }
+    const juce::XmlElement* getCachedTree() const noexcept { return xml.get(); }
 
 private:
+    const XmlInput::Vocabulary* vocabulary;
     juce::File cachedFile;
     juce::Time cachedTime;
     juce::int64 cachedSize = -1;
@@ -255,7 +262,7 @@ private:
         comboBox_->setSelectedItemIndex(i + step, juce::sendNotificationAsync);
     }
 
-    PresetFileCache presetCache;
+    PresetFileCache presetCache{ProcessorType::patchVocabulary()};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Preset)
 };

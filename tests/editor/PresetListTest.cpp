@@ -469,6 +469,33 @@ TEST_F(PresetListTest, ModifiedMarkAppearsAndClearsWithoutRereadingTheFile)
     EXPECT_EQ(list->getPresetFileCache().getNumReads(), readsAfterLoad + 1);
 }
 
+TEST_F(PresetListTest, APresetFilesNamesBeyondThePresetLayoutStayOutOfTheBrowsersTree)
+{
+    // Names the product never writes would stay in the process-wide name pool for every file the browser
+    // reads: it reads with the preset layout's names, as the processor loads the file, and compares as
+    // before.
+    writePresetWithPedal("Crafted.tgmp", 0.25f);
+    const auto file = presetFolder().getChildFile("Crafted.tgmp");
+    const auto text = file.loadFileAsString();
+    const auto crafted = text.replace("<Value ", "<CraftedElementName craftedAttributeName=\"1\"/><Value ");
+    ASSERT_NE(crafted, text);
+    ASSERT_TRUE(file.replaceWithText(crafted));
+
+    auto list = makeList();
+    list->loadPresetAtIndex(0);
+    list->markPresetModified();
+    EXPECT_EQ(list->getComboBox().getText(), "Crafted");
+    const auto* tree = list->getPresetFileCache().getCachedTree();
+    ASSERT_NE(tree, nullptr);
+    const auto written = tree->toString();
+    EXPECT_FALSE(written.contains("CraftedElementName")) << written;
+    EXPECT_FALSE(written.contains("craftedAttributeName")) << written;
+
+    processor.setParameterNotifyingHost(1, 0.5f);
+    list->markPresetModified();
+    EXPECT_EQ(list->getComboBox().getText(), "Crafted*");
+}
+
 #if !defined(_WIN32)
 TEST_F(PresetListTest, NamesThatAreNotUtf8AreLeftOutAndTheRestListsAndReadsBack)
 {
