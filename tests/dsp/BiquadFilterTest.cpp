@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -157,6 +158,22 @@ void expectCoefficientsEqual(const double (&a)[5], const double (&b)[5])
         EXPECT_EQ(a[i], b[i]) << "coefficient " << i;
 }
 
+void expectNear(const double (&a)[5], const std::array<double, 5>& b)
+{
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(a[i], b[(size_t)i], 1e-12) << "coefficient " << i;
+}
+
+/** The cookbook low-pass with Q 0.707 at any frequency, written out here. */
+std::array<double, 5> cookbookLowPass(double hz, double rate)
+{
+    const double w0 = 2.0 * glidra::test::pi * hz / rate;
+    const double alpha = std::sin(w0) / (2.0 * (double)0.707f);
+    const double a0 = 1.0 + alpha;
+    const double c = std::cos(w0);
+    return {(1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0};
+}
+
 void runSamples(BiquadFilterRT& f, int n)
 {
     for (int i = 0; i < n; ++i)
@@ -209,13 +226,14 @@ TEST(BiquadFilterRT, FirstUpdateJumpsLaterOnesGlideAndEndExactlyOnTarget)
     f.getCoefficients(target2);
     f.startRamp();
 
-    runSamples(f, 220);
+    // The frequency moves on a logarithmic scale: 224 samples in (a segment boundary), the filter is the
+    // cookbook low-pass at 1000 * 5^(224/441) Hz, not a mix of the two coefficient sets.
+    runSamples(f, 224);
     f.getCurrentCoefficients(current);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR(current[i], target1[i] + 220.0 * (target2[i] - target1[i]) / 441.0, 1e-12);
+    expectNear(current, cookbookLowPass(1000.0 * std::pow(5.0, 224.0 / 441.0), 44100.0));
     EXPECT_TRUE(f.isRamping());
 
-    runSamples(f, 220);
+    runSamples(f, 216);
     EXPECT_TRUE(f.isRamping());
     runSamples(f, 1);
     EXPECT_FALSE(f.isRamping());
@@ -232,7 +250,7 @@ TEST(BiquadFilterRT, UpdateMidGlideFreezesAndTheNextRampStartsFromThere)
     f.setFrequency(8000.0f);
     f.update();
     f.startRamp();
-    runSamples(f, 100);
+    runSamples(f, 104); // a segment boundary: the coefficients are those of one frequency
 
     double frozen[5];
     f.getCurrentCoefficients(frozen);
@@ -244,14 +262,22 @@ TEST(BiquadFilterRT, UpdateMidGlideFreezesAndTheNextRampStartsFromThere)
     f.getCurrentCoefficients(stillFrozen);
     expectCoefficientsEqual(stillFrozen, frozen);
 
-    double target[5];
-    f.getCoefficients(target);
+    // The frozen filter stands for 1000 * 8^(104/480) Hz; the next glide starts there and moves on a
+    // logarithmic scale: after one sample it has gone an eighth of its first segment.
+    const double from = 1000.0 * std::pow(8.0, 104.0 / 480.0);
+    expectNear(frozen, cookbookLowPass(from, 48000.0));
+    const auto segmentEnd = cookbookLowPass(from * std::pow(300.0 / from, 8.0 / 480.0), 48000.0);
     f.startRamp();
     runSamples(f, 1);
     double afterOne[5];
     f.getCurrentCoefficients(afterOne);
     for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR(afterOne[i], frozen[i] + (target[i] - frozen[i]) / 480.0, 1e-12);
+        EXPECT_NEAR(afterOne[i], frozen[i] + (segmentEnd[(size_t)i] - frozen[i]) / 8.0, 1e-12);
+    runSamples(f, 479);
+    double atEnd[5], target[5];
+    f.getCurrentCoefficients(atEnd);
+    f.getCoefficients(target);
+    expectCoefficientsEqual(atEnd, target);
 }
 
 TEST(BiquadFilterRT, ClearDuringAGlideKeepsTheGlideGoing)
