@@ -317,3 +317,157 @@ TEST(BiquadFilterRT, InitialiseMakesTheNextUpdateJumpAgain)
     f.getCurrentCoefficients(current);
     expectCoefficientsEqual(current, target);
 }
+
+//======================================================================================================================
+// A moving cutoff must never make the filter louder than it is at either end: the output of a steady tone stays
+// within 1 dB of the larger of the two steady outputs, whatever the step, its direction, an interruption or a
+// clear of the state during the glide.
+namespace
+{
+enum class GlideEvent
+{
+    none,
+    reverseHalfway, ///< the old cutoff asked for again halfway through the glide
+    clearHalfway    ///< the signal state zeroed halfway through (the owner's clear)
+};
+
+struct GlideCase
+{
+    const char* label;
+    float rate;
+    double toneHz;
+    float fromHz, toHz;
+    GlideEvent event;
+};
+
+void PrintTo(const GlideCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+double steadyGain(float rate, float hz, double toneHz)
+{
+    BiquadFilter f;
+    f.setSampleRate(rate);
+    f.setAll(BiquadFilter::lowPass, hz, 0.707f, 0.0f);
+    f.update();
+    double k[5];
+    f.getCoefficients(k);
+    return magnitudeAt(k, toneHz, rate);
+}
+
+/** Runs the tone through `f` for `n` samples from sample `start`; returns the largest output. */
+double runTone(BiquadFilterRT& f, double toneHz, float rate, long long start, int n)
+{
+    double peak = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const double x = std::sin(2.0 * glidra::test::pi * toneHz * (double)(start + i) / rate);
+        double l = x, r = -x;
+        f.processStereoSample(&l, &r);
+        peak = std::max({peak, std::abs(l), std::abs(r)});
+    }
+    return peak;
+}
+
+class BiquadGlideLevel : public ::testing::TestWithParam<GlideCase>
+{
+};
+} // namespace
+
+TEST_P(BiquadGlideLevel, StaysWithinOneDecibelOfTheLargerSteadyOutput)
+{
+    const auto& c = GetParam();
+    BiquadFilterRT f;
+    configureRamped(f, c.rate, c.fromHz);
+    f.update();
+    f.startRamp();
+    const int settle = (int)c.rate; // a second: the tone's start has long died away
+    long long t = 0;
+    runTone(f, c.toneHz, c.rate, t, settle);
+    t += settle;
+
+    f.setFrequency(c.toHz);
+    f.update();
+    f.startRamp();
+    const int half = f.getRampLength() / 2;
+    double peak = runTone(f, c.toneHz, c.rate, t, half);
+    t += half;
+    if (c.event == GlideEvent::reverseHalfway)
+    {
+        f.setFrequency(c.fromHz);
+        f.update();
+        f.startRamp();
+    }
+    else if (c.event == GlideEvent::clearHalfway)
+    {
+        f.clear();
+    }
+    peak = std::max(peak, runTone(f, c.toneHz, c.rate, t, (int)c.rate / 2));
+
+    const double bound =
+        std::max(steadyGain(c.rate, c.fromHz, c.toneHz), steadyGain(c.rate, c.toHz, c.toneHz)) * dbToGain(1.0);
+    EXPECT_LE(peak, bound) << "peak " << peak << " with the steady outputs at most " << bound / dbToGain(1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, BiquadGlideLevel,
+    ::testing::Values(
+        // The user low-pass's whole range, both ways and halfway, at the host rates.
+        GlideCase{"44.1k 3 kHz 20k-100", 44100.0f, 3000.0, 20000.0f, 100.0f, GlideEvent::none},
+        GlideCase{"48k 2 kHz 20k-100", 48000.0f, 2000.0, 20000.0f, 100.0f, GlideEvent::none},
+        GlideCase{"48k 5 kHz 20k-100", 48000.0f, 5000.0, 20000.0f, 100.0f, GlideEvent::none},
+        GlideCase{"48k 2 kHz 100-20k", 48000.0f, 2000.0, 100.0f, 20000.0f, GlideEvent::none},
+        GlideCase{"48k 2 kHz 20k-2090", 48000.0f, 2000.0, 20000.0f, 2090.0f, GlideEvent::none},
+        GlideCase{"48k 1 kHz 2090-100", 48000.0f, 1000.0, 2090.0f, 100.0f, GlideEvent::none},
+        GlideCase{"96k 3 kHz 20k-100", 96000.0f, 3000.0, 20000.0f, 100.0f, GlideEvent::none},
+        GlideCase{"192k 3 kHz 20k-100", 192000.0f, 3000.0, 20000.0f, 100.0f, GlideEvent::none},
+        // The ratio low-pass: 17 kHz to its lowest cutoff at 44.1 kHz (-36 semitones) and back.
+        GlideCase{"44.1k 6 kHz 17k-3032", 44100.0f, 6000.0, 17000.0f, 3031.9f, GlideEvent::none},
+        GlideCase{"44.1k 6 kHz 3032-17k", 44100.0f, 6000.0, 3031.9f, 17000.0f, GlideEvent::none},
+        // Interrupted glides.
+        GlideCase{"48k 2 kHz 20k-100 reversed", 48000.0f, 2000.0, 20000.0f, 100.0f, GlideEvent::reverseHalfway},
+        GlideCase{"48k 5 kHz 100-20k reversed", 48000.0f, 5000.0, 100.0f, 20000.0f, GlideEvent::reverseHalfway},
+        GlideCase{"48k 2 kHz 20k-100 cleared", 48000.0f, 2000.0, 20000.0f, 100.0f, GlideEvent::clearHalfway},
+        GlideCase{"48k 3 kHz 100-20k cleared", 48000.0f, 3000.0, 100.0f, 20000.0f, GlideEvent::clearHalfway}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(BiquadFilterRT, RandomCutoffStepsAtRandomMomentsNeverRaiseTheLevel)
+{
+    // Cutoffs anywhere from 100 Hz to 20 kHz, each asked for after 1 to 600 samples, so that most glides are
+    // frozen part way and restarted from there; every eighth one stays for 2000 samples. A frozen filter lies
+    // between the cutoffs asked for since the filter last stood still long enough for the tone's response to
+    // settle (20 ms is over twelve time constants even at 100 Hz); the output may not pass the steady output at
+    // the highest of them by more than 1 dB.
+    constexpr float rate = 48000.0f;
+    for (double toneHz : {1000.0, 2500.0, 6000.0})
+    {
+        SCOPED_TRACE(toneHz);
+        BiquadFilterRT f;
+        configureRamped(f, rate, 20000.0f);
+        f.update();
+        f.startRamp();
+        long long t = 0;
+        runTone(f, toneHz, rate, t, 48000);
+        t += 48000;
+
+        uint32_t seed = 2024u;
+        auto next = [&seed]() { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        float highest = 20000.0f;
+        for (int step = 0; step < 2000; ++step)
+        {
+            const float hz = (float)(100.0 * std::pow(200.0, (double)(next() % 10001u) / 10000.0));
+            highest = std::max(highest, hz);
+            f.setFrequency(hz);
+            f.update();
+            f.startRamp();
+            const int n = step % 8 == 7 ? 2000 : 1 + (int)(next() % 600u);
+            const double peak = runTone(f, toneHz, rate, t, n);
+            t += n;
+            const double bound = steadyGain(rate, highest, toneHz) * dbToGain(1.0);
+            ASSERT_LE(peak, bound) << "step " << step << " to " << hz << " Hz, highest " << highest << " Hz";
+            if (n >= f.getRampLength() + 960)
+                highest = hz; // the glide ended and the filter has stood at this cutoff for 20 ms
+        }
+    }
+}

@@ -400,6 +400,7 @@ double boundFor(double hz, float from, float to)
 enum class Disturbance
 {
     none,       ///< one step between two blocks
+    afterPush,  ///< one step 300 samples after the prepare's push, inside the glide of no steps that follows it
     everyBlock, ///< from and to alternate at every block for a second
     linkToggle, ///< one step, then 200 samples later the link switch clears the shifter mid-glide
     fadeOutIn   ///< one step together with the footswitch off; after the fade-out's clear, on again
@@ -431,12 +432,13 @@ TEST_P(LowpassMove, NeverRaisesTheOutputMoreThanOneDecibelAboveTheSteadyLevels)
 
     auto p = makeLowpassProcessor(c.from);
     ToneFeeder tone{c.hz};
-    tone.runFor(*p, 22050);
+    tone.runFor(*p, c.disturbance == Disturbance::afterPush ? 300 : 22050);
 
     double peak = 0.0;
     switch (c.disturbance)
     {
     case Disturbance::none:
+    case Disturbance::afterPush:
         *p->lowpassFreq = c.to;
         break;
     case Disturbance::everyBlock:
@@ -476,6 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
         LowpassMoveCase{"5 kHz, 20 kHz to 2090 Hz", 5000.0, 1.0f, 0.5f, Disturbance::none},
         LowpassMoveCase{"1 kHz, 2090 Hz to 100 Hz", 1000.0, 0.5f, 0.0f, Disturbance::none},
         LowpassMoveCase{"2 kHz, 2090 Hz to 100 Hz", 2000.0, 0.5f, 0.0f, Disturbance::none},
+        LowpassMoveCase{"5 kHz, 20 kHz to 100 Hz after the push", 5000.0, 1.0f, 0.0f, Disturbance::afterPush},
         LowpassMoveCase{"1 kHz, a step every block", 1000.0, 1.0f, 0.0f, Disturbance::everyBlock},
         LowpassMoveCase{"2 kHz, a step every block", 2000.0, 1.0f, 0.0f, Disturbance::everyBlock},
         LowpassMoveCase{"5 kHz, a step every block", 5000.0, 1.0f, 0.0f, Disturbance::everyBlock},
