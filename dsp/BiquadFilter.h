@@ -119,10 +119,11 @@ class BiquadFilterRT : public BiquadFilter
 public:
     /** Glide length after construction, in samples. */
     static constexpr int defaultRampLength = 2205;
-    /** Samples between two coefficient computations during a glide: short enough that the straight line
-        between neighbouring sets stays on the settings' path (within 0.1 dB for a 20 kHz to 100 Hz fall in
-        441 samples), long enough that a glide costs about a tenth of a computation per sample. */
-    static constexpr int glideSegmentLength = 8;
+    /** Samples between two coefficient computations during a glide. Lengths of 8, 16 and 32 keep a moving
+        low-pass alike within about 0.1 dB of its larger steady output (steps of every size and a step every
+        block, measured through the shifter); a computation costs several times a sample's filtering, so one
+        every sample would triple the shifter's time while a cutoff moves, and one every 16 adds about 15 %. */
+    static constexpr int glideSegmentLength = 16;
 
     BiquadFilterRT();
     ~BiquadFilterRT() override = default;

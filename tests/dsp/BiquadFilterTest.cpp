@@ -228,6 +228,7 @@ TEST(BiquadFilterRT, FirstUpdateJumpsLaterOnesGlideAndEndExactlyOnTarget)
 
     // The frequency moves on a logarithmic scale: 224 samples in (a segment boundary), the filter is the
     // cookbook low-pass at 1000 * 5^(224/441) Hz, not a mix of the two coefficient sets.
+    static_assert(224 % BiquadFilterRT::glideSegmentLength == 0);
     runSamples(f, 224);
     f.getCurrentCoefficients(current);
     expectNear(current, cookbookLowPass(1000.0 * std::pow(5.0, 224.0 / 441.0), 44100.0));
@@ -243,6 +244,7 @@ TEST(BiquadFilterRT, FirstUpdateJumpsLaterOnesGlideAndEndExactlyOnTarget)
 
 TEST(BiquadFilterRT, UpdateMidGlideFreezesAndTheNextRampStartsFromThere)
 {
+    constexpr int segment = BiquadFilterRT::glideSegmentLength;
     BiquadFilterRT f;
     configureRamped(f, 48000.0f, 1000.0f);
     f.update();
@@ -250,7 +252,7 @@ TEST(BiquadFilterRT, UpdateMidGlideFreezesAndTheNextRampStartsFromThere)
     f.setFrequency(8000.0f);
     f.update();
     f.startRamp();
-    runSamples(f, 104); // a segment boundary: the coefficients are those of one frequency
+    runSamples(f, 7 * segment); // a segment boundary: the coefficients are those of one frequency
 
     double frozen[5];
     f.getCurrentCoefficients(frozen);
@@ -262,17 +264,17 @@ TEST(BiquadFilterRT, UpdateMidGlideFreezesAndTheNextRampStartsFromThere)
     f.getCurrentCoefficients(stillFrozen);
     expectCoefficientsEqual(stillFrozen, frozen);
 
-    // The frozen filter stands for 1000 * 8^(104/480) Hz; the next glide starts there and moves on a
-    // logarithmic scale: after one sample it has gone an eighth of its first segment.
-    const double from = 1000.0 * std::pow(8.0, 104.0 / 480.0);
+    // The frozen filter stands for 1000 * 8^(7 segments / 480) Hz; the next glide starts there and moves on a
+    // logarithmic scale: after one sample it has gone one step of its first segment.
+    const double from = 1000.0 * std::pow(8.0, 7.0 * segment / 480.0);
     expectNear(frozen, cookbookLowPass(from, 48000.0));
-    const auto segmentEnd = cookbookLowPass(from * std::pow(300.0 / from, 8.0 / 480.0), 48000.0);
+    const auto segmentEnd = cookbookLowPass(from * std::pow(300.0 / from, segment / 480.0), 48000.0);
     f.startRamp();
     runSamples(f, 1);
     double afterOne[5];
     f.getCurrentCoefficients(afterOne);
     for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR(afterOne[i], frozen[i] + (segmentEnd[(size_t)i] - frozen[i]) / 8.0, 1e-12);
+        EXPECT_NEAR(afterOne[i], frozen[i] + (segmentEnd[(size_t)i] - frozen[i]) / segment, 1e-12);
     runSamples(f, 479);
     double atEnd[5], target[5];
     f.getCurrentCoefficients(atEnd);
