@@ -286,8 +286,10 @@ void BiquadFilterRT::startRamp()
 bool BiquadFilterRT::canGlideBetween(const Settings& from, const Settings& to) noexcept
 {
     // The logarithmic path needs two positive frequencies; Q divides. The gain enters only as a factor.
-    auto usable = [](const Settings& s)
-    { return std::isfinite(s.hz) && s.hz > 0.0 && std::isfinite(s.q) && s.q > 0.0 && std::isfinite(s.gainDb); };
+    auto usable = [](const Settings& s) {
+        return std::isfinite(s.hz) && s.hz > 0.0 && std::isfinite(s.q) && s.q > 0.0 &&
+               std::isfinite(s.gainDb);
+    };
     return from.type == to.type && usable(from) && usable(to);
 }
 

@@ -10,8 +10,8 @@
    `glideSegmentLength` samples and interpolated in between. A straight line between two coefficient sets
    passes through strongly resonant filters (a low-pass falling from 20 kHz to 100 Hz peaks near 2 kHz late in
    its glide), and a jump lets the new filter integrate the old output history; either can raise the output by
-   20 dB or more. Every filter on the settings' path is a filter of the same type and shape, and the direct form
-   follows such a path without raising the level. At rest the filter is the plain cookbook filter.
+   20 dB or more. Every filter on the settings' path is a filter of the same type and shape, and the direct
+   form follows such a path without raising the level. At rest the filter is the plain cookbook filter.
 
     Setters never recompute coefficients; `update` must follow. Not thread-safe on its own: the owner confines
     changes to one thread at a time.
@@ -121,8 +121,8 @@ public:
     static constexpr int defaultRampLength = 2205;
     /** Samples between two coefficient computations during a glide. Lengths of 8, 16 and 32 keep a moving
         low-pass alike within about 0.1 dB of its larger steady output (steps of every size and a step every
-        block, measured through the shifter); a computation costs several times a sample's filtering, so one
-        every sample would triple the shifter's time while a cutoff moves, and one every 16 adds about 15 %. */
+        block, through the shifter). A computation costs several times a sample's filtering: one every sample
+        makes the shifter 3.6 times slower while a cutoff moves, one every 16 about 15 % slower. */
     static constexpr int glideSegmentLength = 16;
 
     BiquadFilterRT();
@@ -211,7 +211,7 @@ private:
     Settings targetSettings;  ///< the settings b0..a2 were computed from by the last `update`
     Settings currentSettings; ///< the settings `currentCoefficients` stand for, when `currentSettingsKnown`
     bool currentSettingsKnown = false;
-    Settings glideFrom, glideTo; ///< the running (or last) glide's ends
+    Settings glideFrom, glideTo;       ///< the running (or last) glide's ends
     bool glideFollowsSettings = false; ///< false: the coefficients move in a straight line, in one segment
     bool glideIsStill = false;         ///< the glide started on its target: zero increments
     bool glideStarted = false;         ///< a glide has started since the last `update`

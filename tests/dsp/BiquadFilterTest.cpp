@@ -321,9 +321,9 @@ TEST(BiquadFilterRT, InitialiseMakesTheNextUpdateJumpAgain)
 }
 
 //======================================================================================================================
-// A moving cutoff must never make the filter louder than it is at either end: the output of a steady tone stays
-// within 1 dB of the larger of the two steady outputs, whatever the step, its direction, an interruption or a
-// clear of the state during the glide.
+// A moving cutoff must never make the filter louder than it is at either end: the output of a steady tone
+// stays within 1 dB of the larger of the two steady outputs, whatever the step, its direction, an
+// interruption or a clear of the state during the glide.
 namespace
 {
 enum class GlideEvent
@@ -408,7 +408,8 @@ TEST_P(BiquadGlideLevel, StaysWithinOneDecibelOfTheLargerSteadyOutput)
     peak = std::max(peak, runTone(f, c.toneHz, c.rate, t, (int)c.rate / 2));
 
     const double bound =
-        std::max(steadyGain(c.rate, c.fromHz, c.toneHz), steadyGain(c.rate, c.toHz, c.toneHz)) * dbToGain(1.0);
+        std::max(steadyGain(c.rate, c.fromHz, c.toneHz), steadyGain(c.rate, c.toHz, c.toneHz)) *
+        dbToGain(1.0);
     EXPECT_LE(peak, bound) << "peak " << peak << " with the steady outputs at most " << bound / dbToGain(1.0);
 }
 
@@ -428,8 +429,10 @@ INSTANTIATE_TEST_SUITE_P(
         GlideCase{"44.1k 6 kHz 17k-3032", 44100.0f, 6000.0, 17000.0f, 3031.9f, GlideEvent::none},
         GlideCase{"44.1k 6 kHz 3032-17k", 44100.0f, 6000.0, 3031.9f, 17000.0f, GlideEvent::none},
         // Interrupted glides.
-        GlideCase{"48k 2 kHz 20k-100 reversed", 48000.0f, 2000.0, 20000.0f, 100.0f, GlideEvent::reverseHalfway},
-        GlideCase{"48k 5 kHz 100-20k reversed", 48000.0f, 5000.0, 100.0f, 20000.0f, GlideEvent::reverseHalfway},
+        GlideCase{"48k 2 kHz 20k-100 reversed", 48000.0f, 2000.0, 20000.0f, 100.0f,
+                  GlideEvent::reverseHalfway},
+        GlideCase{"48k 5 kHz 100-20k reversed", 48000.0f, 5000.0, 100.0f, 20000.0f,
+                  GlideEvent::reverseHalfway},
         GlideCase{"48k 2 kHz 20k-100 cleared", 48000.0f, 2000.0, 20000.0f, 100.0f, GlideEvent::clearHalfway},
         GlideCase{"48k 3 kHz 100-20k cleared", 48000.0f, 3000.0, 100.0f, 20000.0f, GlideEvent::clearHalfway}),
     [](const auto& info) { return std::to_string(info.index); });
@@ -439,8 +442,8 @@ TEST(BiquadFilterRT, RandomCutoffStepsAtRandomMomentsNeverRaiseTheLevel)
     // Cutoffs anywhere from 100 Hz to 20 kHz, each asked for after 1 to 600 samples, so that most glides are
     // frozen part way and restarted from there; every eighth one stays for 2000 samples. A frozen filter lies
     // between the cutoffs asked for since the filter last stood still long enough for the tone's response to
-    // settle (20 ms is over twelve time constants even at 100 Hz); the output may not pass the steady output at
-    // the highest of them by more than 1 dB.
+    // settle (20 ms is over twelve time constants even at 100 Hz); the output may not pass the steady output
+    // at the highest of them by more than 1 dB.
     constexpr float rate = 48000.0f;
     for (double toneHz : {1000.0, 2500.0, 6000.0})
     {

@@ -323,9 +323,10 @@ TEST(ProcessorSwitches, AFootswitchAtAFractionSoundsTheSameAfterTheStateReloads)
 }
 
 //======================================================================================================================
-// The user low-pass while its cutoff moves. A host's automation lane with a step, or a preset-like jump sent as
-// automation, moves LowpassFreq between two blocks; whatever the step and however often it comes, the output
-// must never rise more than 1 dB above the larger of the two steady outputs (before and after the move).
+// The user low-pass while its cutoff moves. A host's automation lane with a step, or a preset-like jump sent
+// as automation, moves LowpassFreq between two blocks; whatever the step and however often it comes, the
+// output must never rise more than 1 dB above the larger of the two steady outputs (before and after the
+// move).
 namespace
 {
 constexpr double lowpassRate = 44100.0;
@@ -358,7 +359,8 @@ struct ToneFeeder
         juce::AudioBuffer<float> buffer(2, numSamples);
         for (int i = 0; i < numSamples; ++i)
         {
-            const double phase = 2.0 * juce::MathConstants<double>::pi * hz * (double)(position + i) / lowpassRate;
+            const double phase =
+                2.0 * juce::MathConstants<double>::pi * hz * (double)(position + i) / lowpassRate;
             const auto x = (float)(lowpassTonePeak * std::sin(phase));
             buffer.setSample(0, i, x);
             buffer.setSample(1, i, x);
@@ -400,7 +402,8 @@ double boundFor(double hz, float from, float to)
 enum class Disturbance
 {
     none,       ///< one step between two blocks
-    afterPush,  ///< one step 300 samples after the prepare's push, inside the glide of no steps that follows it
+    afterPush,  ///< one step 300 samples after the prepare's push, inside the glide of no steps that follows
+                ///< it
     everyBlock, ///< from and to alternate at every block for a second
     linkToggle, ///< one step, then 200 samples later the link switch clears the shifter mid-glide
     fadeOutIn   ///< one step together with the footswitch off; after the fade-out's clear, on again
@@ -461,7 +464,8 @@ TEST_P(LowpassMove, NeverRaisesTheOutputMoreThanOneDecibelAboveTheSteadyLevels)
         break;
     }
     peak = std::max(peak, tone.runFor(*p, 22050));
-    EXPECT_LE(peak, bound) << "peak " << peak << ", bound " << bound << " (" << glidra::test::toDecibels(peak / bound * std::pow(10.0, 1.0 / 20.0))
+    EXPECT_LE(peak, bound) << "peak " << peak << ", bound " << bound << " ("
+                           << glidra::test::toDecibels(peak / bound * std::pow(10.0, 1.0 / 20.0))
                            << " dB over the steady level)";
 }
 
@@ -551,8 +555,9 @@ TEST(ProcessorAudioFlow, WithNoCutoffMovingTheOutputIsBitIdenticalToTheEarlierRe
 {
     // Both ramped low-passes stand still here (the pedal and the cutoff do not move), so a change to how a
     // cutoff glides must leave every sample as it was.
-    for (const auto& r : {RestingRender{"+7, 2090 Hz on the wet, linked", 32, 0.5f, false, true, 0xd724954a190ace7full},
-                          RestingRender{"-36, 597.5 Hz on both, unlinked", 0, 0.25f, true, false, 0x4bd349d81a7247d4ull}})
+    for (const auto& r :
+         {RestingRender{"+7, 2090 Hz on the wet, linked", 32, 0.5f, false, true, 0xd724954a190ace7full},
+          RestingRender{"-36, 597.5 Hz on both, unlinked", 0, 0.25f, true, false, 0x4bd349d81a7247d4ull}})
     {
         SCOPED_TRACE(r.label);
         EXPECT_EQ(renderHash(r), r.hash) << std::hex << "0x" << renderHash(r);
