@@ -55,16 +55,17 @@ bool BiquadFilter::isStateFinite() const noexcept
     return std::isfinite(s0.y1 + s0.y2 + s0.x1 + s0.x2) && std::isfinite(s1.y1 + s1.y2 + s1.x1 + s1.x2);
 }
 
-void BiquadFilter::computeCoefficients()
+void BiquadFilter::coefficientsFor(int type, double hz, double q, double gainDb, double rate,
+                                   double (&out)[5]) noexcept
 {
     // Audio EQ Cookbook, double precision throughout. The frequency is used as it stands; owners keep it
     // below half the sample rate.
-    const double A = std::pow(10.0, (double)gainDb / 40.0);
-    const double w0 = twoPi * (double)frequency / (double)sampleRate;
+    const double A = std::pow(10.0, gainDb / 40.0);
+    const double w0 = twoPi * hz / rate;
     const double cosW0 = std::cos(w0);
     const double sinW0 = std::sin(w0);
-    const double alpha = sinW0 / (2.0 * (double)q);
-    const double twoSqrtAAlpha = std::sqrt(A) * sinW0 / (double)q;
+    const double alpha = sinW0 / (2.0 * q);
+    const double twoSqrtAAlpha = std::sqrt(A) * sinW0 / q;
 
     double nb0 = 1.0, nb1 = 0.0, nb2 = 0.0, na0 = 1.0, na1 = 0.0, na2 = 0.0;
 
@@ -128,16 +129,27 @@ void BiquadFilter::computeCoefficients()
         break;
     default:
         // Unknown types, negative ones included, pass the signal through.
-        b0 = 1.0;
-        b1 = b2 = a1 = a2 = 0.0;
+        out[0] = 1.0;
+        out[1] = out[2] = out[3] = out[4] = 0.0;
         return;
     }
 
-    b0 = nb0 / na0;
-    b1 = nb1 / na0;
-    b2 = nb2 / na0;
-    a1 = na1 / na0;
-    a2 = na2 / na0;
+    out[0] = nb0 / na0;
+    out[1] = nb1 / na0;
+    out[2] = nb2 / na0;
+    out[3] = na1 / na0;
+    out[4] = na2 / na0;
+}
+
+void BiquadFilter::computeCoefficients()
+{
+    double c[5];
+    coefficientsFor(type, (double)frequency, (double)q, (double)gainDb, (double)sampleRate, c);
+    b0 = c[0];
+    b1 = c[1];
+    b2 = c[2];
+    a1 = c[3];
+    a2 = c[4];
 }
 
 void BiquadFilter::update()
@@ -175,6 +187,12 @@ void BiquadFilterRT::initialise()
     rampCounter = 0;
     targetPending = false;
     firstUpdatePending = true;
+    currentSettingsKnown = false; // pass-through stands for no settings of a type
+    glideFollowsSettings = false;
+    glideIsStill = false;
+    glideStarted = false;
+    segmentStart = 0;
+    segmentEnd = rampLength;
 }
 
 void BiquadFilterRT::setCurrentToTarget() noexcept
@@ -188,15 +206,33 @@ void BiquadFilterRT::setCurrentToTarget() noexcept
 
 void BiquadFilterRT::update()
 {
+    // Where the filtering coefficients stand, in settings, before the target is replaced.
+    if (glideStarted)
+    {
+        if (rampCounter >= rampLength || glideIsStill)
+        {
+            currentSettings = glideTo; // the coefficients are exactly the ones computed from these
+            currentSettingsKnown = true;
+        }
+        else if (glideFollowsSettings)
+            currentSettings = settingsAt((double)rampCounter * inverseRampLength);
+        else
+            currentSettingsKnown = false; // between two coefficient sets no settings give these coefficients
+        glideStarted = false;
+    }
+
     // A glide in progress stops where it stands; the new target waits for startRamp.
     rampCounter = rampLength;
     targetPending = false;
     computeCoefficients();
+    targetSettings = {type, (double)frequency, (double)q, (double)gainDb};
     targetPending = true;
 
     if (firstUpdatePending)
     {
         setCurrentToTarget();
+        currentSettings = targetSettings;
+        currentSettingsKnown = true;
         firstUpdatePending = false;
     }
 }
@@ -218,13 +254,85 @@ void BiquadFilterRT::startRamp()
         return;
 
     rampCounter = 0;
+    glideFrom = currentSettings;
+    glideTo = targetSettings;
+    glideStarted = true;
     const double target[5] = {b0, b1, b2, a1, a2};
+    bool atTarget = true;
+    for (int i = 0; i < 5; ++i)
+        atTarget = atTarget && currentCoefficients[i] == target[i];
+
+    // Standing on the target already (the glide that follows a jump, or a target set back to where a
+    // finished glide ended) needs no computation: zero increments keep the coefficients exactly as they are.
+    glideIsStill = atTarget;
+    glideFollowsSettings = !atTarget && currentSettingsKnown && canGlideBetween(glideFrom, glideTo);
+    if (glideFollowsSettings)
+    {
+        segmentStart = segmentEnd = 0; // the first glide step begins a segment
+    }
+    else
+    {
+        segmentStart = 0;
+        segmentEnd = rampLength;
+        for (int i = 0; i < 5; ++i)
+        {
+            startCoefficients[i] = currentCoefficients[i];
+            coefficientIncrements[i] = (target[i] - currentCoefficients[i]) * inverseRampLength;
+        }
+    }
+    targetPending = false;
+}
+
+bool BiquadFilterRT::canGlideBetween(const Settings& from, const Settings& to) noexcept
+{
+    // The logarithmic path needs two positive frequencies; Q divides. The gain enters only as a factor.
+    auto usable = [](const Settings& s) {
+        return std::isfinite(s.hz) && s.hz > 0.0 && std::isfinite(s.q) && s.q > 0.0 &&
+               std::isfinite(s.gainDb);
+    };
+    return from.type == to.type && usable(from) && usable(to);
+}
+
+BiquadFilterRT::Settings BiquadFilterRT::settingsAt(double t) const noexcept
+{
+    Settings s = glideTo;
+    s.hz = glideFrom.hz * std::pow(glideTo.hz / glideFrom.hz, t);
+    s.q = glideFrom.q + t * (glideTo.q - glideFrom.q);
+    s.gainDb = glideFrom.gainDb + t * (glideTo.gainDb - glideFrom.gainDb);
+    return s;
+}
+
+void BiquadFilterRT::beginSegment() noexcept
+{
+    // Runs at the first glide step of each segment (rampCounter = segmentStart + 1), before the step's
+    // coefficients are formed, so the segment starts exactly where the last one ended.
+    if (!glideFollowsSettings)
+    {
+        // A straight-line glide is one segment; only a ramp length grown during it ends up here.
+        segmentEnd = rampLength;
+        return;
+    }
+    segmentStart = rampCounter - 1;
+    segmentEnd = segmentStart + glideSegmentLength;
+    if (segmentEnd > rampLength)
+        segmentEnd = rampLength;
+
+    double end[5];
+    if (segmentEnd >= rampLength)
+    {
+        getCoefficients(end);
+    }
+    else
+    {
+        const Settings s = settingsAt((double)segmentEnd * inverseRampLength);
+        coefficientsFor(s.type, s.hz, s.q, s.gainDb, (double)sampleRate, end);
+    }
+    const double inverseSegmentLength = 1.0 / (double)(segmentEnd - segmentStart);
     for (int i = 0; i < 5; ++i)
     {
         startCoefficients[i] = currentCoefficients[i];
-        coefficientIncrements[i] = (target[i] - currentCoefficients[i]) * inverseRampLength;
+        coefficientIncrements[i] = (end[i] - currentCoefficients[i]) * inverseSegmentLength;
     }
-    targetPending = false;
 }
 
 void BiquadFilterRT::getCurrentCoefficients(double (&out)[5]) const

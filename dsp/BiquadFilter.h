@@ -3,9 +3,15 @@
 /** Second-order IIR filters in double precision, direct form I, one or two channels.
 
     `BiquadFilter` computes the Audio EQ Cookbook coefficients for seven response types. `BiquadFilterRT`
-   glides its five coefficients linearly to newly computed ones over `rampLength` samples so that a cutoff can
-   move while audio runs without zipper noise: `update` computes a target, `startRamp` (called by the owner at
-   block start on the audio thread) starts the glide.
+   glides to newly computed coefficients over `rampLength` samples so that a cutoff can move while audio runs
+   without zipper noise: `update` computes a target, `startRamp` (called by the owner at block start on the
+   audio thread) starts the glide. The glide moves the settings, not the coefficients: the frequency on a
+   logarithmic scale, Q and gain in a straight line, with the coefficients recomputed every
+   `glideSegmentLength` samples and interpolated in between. A straight line between two coefficient sets
+   passes through strongly resonant filters (a low-pass falling from 20 kHz to 100 Hz peaks near 2 kHz late in
+   its glide), and a jump lets the new filter integrate the old output history; either can raise the output by
+   20 dB or more. Every filter on the settings' path is a filter of the same type and shape, and the direct
+   form follows such a path without raising the level. At rest the filter is the plain cookbook filter.
 
     Setters never recompute coefficients; `update` must follow. Not thread-safe on its own: the owner confines
     changes to one thread at a time.
@@ -92,6 +98,9 @@ protected:
 
     /** Cookbook coefficients for the current settings into b0..a2. */
     void computeCoefficients();
+    /** Cookbook coefficients for the given settings (b0, b1, b2, a1, a2, divided by a0). */
+    static void coefficientsFor(int type, double hz, double q, double gainDb, double rate,
+                                double (&out)[5]) noexcept;
 
     int type = lowPass;
     float frequency = 1000.0f;
@@ -102,13 +111,19 @@ protected:
     ChannelState s1; ///< right
 };
 
-/** A biquad whose coefficients glide to each new target over `rampLength` samples. The inherited b0..a2 hold
-   the target; `currentCoefficients` are the ones used for filtering. */
+/** A biquad whose settings glide to each new target over `rampLength` samples. The inherited b0..a2 hold
+   the target; `currentCoefficients` are the ones used for filtering. A glide whose response type changes, or
+   whose start has no settings (a freeze inside such a glide), moves the coefficients in a straight line. */
 class BiquadFilterRT : public BiquadFilter
 {
 public:
     /** Glide length after construction, in samples. */
     static constexpr int defaultRampLength = 2205;
+    /** Samples between two coefficient computations during a glide. Lengths of 8, 16 and 32 keep a moving
+        low-pass alike within about 0.1 dB of its larger steady output (steps of every size and a step every
+        block, through the shifter). A computation costs several times a sample's filtering: one every sample
+        makes the shifter 3.6 times slower while a cutoff moves, one every 16 about 15 % slower. */
+    static constexpr int glideSegmentLength = 16;
 
     BiquadFilterRT();
     ~BiquadFilterRT() override = default;
@@ -160,14 +175,29 @@ private:
             }
             else
             {
-                // Recomputed from the start each step so the glide accumulates no rounding error.
-                const double k = (double)rampCounter;
+                if (rampCounter > segmentEnd)
+                    beginSegment();
+                // Recomputed from the segment's start each step so the glide accumulates no rounding error.
+                const double k = (double)(rampCounter - segmentStart);
                 for (int i = 0; i < 5; ++i)
                     currentCoefficients[i] = startCoefficients[i] + k * coefficientIncrements[i];
             }
         }
     }
     void setCurrentToTarget() noexcept;
+    /** Computes the coefficients at the next segment's end and the increments that lead there. */
+    void beginSegment() noexcept;
+
+    /** Settings of one filter: what a glide starts from and goes to. */
+    struct Settings
+    {
+        int type = lowPass;
+        double hz = 1000.0, q = 0.707, gainDb = 0.0;
+    };
+    /** Whether a glide between the two can follow the settings' path. */
+    static bool canGlideBetween(const Settings& from, const Settings& to) noexcept;
+    /** The settings a fraction t (0..1) of the way along a glide. */
+    Settings settingsAt(double t) const noexcept;
 
     double currentCoefficients[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
     double startCoefficients[5] = {1.0, 0.0, 0.0, 0.0, 0.0};
@@ -177,4 +207,14 @@ private:
     int rampLength = defaultRampLength;
     bool targetPending = false;
     double inverseRampLength = 1.0 / defaultRampLength;
+
+    Settings targetSettings;  ///< the settings b0..a2 were computed from by the last `update`
+    Settings currentSettings; ///< the settings `currentCoefficients` stand for, when `currentSettingsKnown`
+    bool currentSettingsKnown = false;
+    Settings glideFrom, glideTo;       ///< the running (or last) glide's ends
+    bool glideFollowsSettings = false; ///< false: the coefficients move in a straight line, in one segment
+    bool glideIsStill = false;         ///< the glide started on its target: zero increments
+    bool glideStarted = false;         ///< a glide has started since the last `update`
+    int segmentStart = 0;              ///< glide sample the running segment starts from
+    int segmentEnd = 0;                ///< glide sample the running segment ends on
 };

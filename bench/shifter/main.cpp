@@ -7,6 +7,8 @@
 //   pitch_err_cents=<f>
 // The timing is the best of three runs over a deterministic harmonic signal; the pitch error is measured on a
 // separate run with a 220 Hz sine. `--memory` prints the bytes one prepared instance holds instead.
+// `--moving-lowpass` moves the user low-pass between 20 kHz and 100 Hz before every timed block, as a stepped
+// automation lane would, so that its cutoff glides through most of the run; the pitch run keeps it open.
 
 #include "dsp/TimeVaryingPitchShifter.h"
 #include "tests/support/SignalAnalysis.h"
@@ -32,6 +34,7 @@ struct Options
     int block = 512;
     int channels = 2;
     bool memory = false;
+    bool movingLowpass = false;
 };
 
 float choiceFor(int semitones)
@@ -53,11 +56,17 @@ void prepare(TimeVaryingPitchShifter& shifter, const Options& o)
 }
 
 void run(TimeVaryingPitchShifter& shifter, const Options& o, std::vector<float>& left,
-         std::vector<float>& right)
+         std::vector<float>& right, bool moveLowpass = false)
 {
+    constexpr int lowpassIndex = 8;
     const size_t total = left.size();
     for (size_t start = 0; start < total; start += (size_t)o.block)
     {
+        if (moveLowpass)
+        {
+            shifter.setParameter(lowpassIndex, (start / (size_t)o.block) % 2 == 0 ? 0.0f : 1.0f);
+            shifter.parameterChanged(lowpassIndex);
+        }
         const int n = (int)std::min((size_t)o.block, total - start);
         if (o.channels == 1)
             shifter.processMono(left.data() + start, n);
@@ -76,6 +85,11 @@ bool parse(int argc, char** argv, Options& o)
         if (a == "--memory")
         {
             o.memory = true;
+            continue;
+        }
+        if (a == "--moving-lowpass")
+        {
+            o.movingLowpass = true;
             continue;
         }
         if ((v = next()) == nullptr)
@@ -104,7 +118,7 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, o))
     {
         std::fprintf(stderr, "usage: shifter_bench --semitones S --rate R --seconds T --block B --channels C "
-                             "[--memory]\n  S: -36 or -24..24, C: 1 or 2\n");
+                             "[--memory] [--moving-lowpass]\n  S: -36 or -24..24, C: 1 or 2\n");
         return 2;
     }
     juce::ScopedJuceInitialiser_GUI juce; // the module base class carries a message broadcaster
@@ -131,7 +145,7 @@ int main(int argc, char** argv)
         latency = shifter.getMinDistance();
         auto left = signal, right = signalR;
         const auto t0 = std::chrono::steady_clock::now();
-        run(shifter, o, left, right);
+        run(shifter, o, left, right, o.movingLowpass);
         const auto t1 = std::chrono::steady_clock::now();
         bestSeconds = std::min(bestSeconds, std::chrono::duration<double>(t1 - t0).count());
         volatile float sink = left[left.size() / 2] + right[right.size() / 3];

@@ -2,8 +2,11 @@
 
 #include "processor/ProcessorTestSupport.h"
 #include "support/SignalAnalysis.h"
+#include "support/SignalGenerators.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 using glidra::test::makeProcessor;
@@ -317,4 +320,246 @@ TEST(ProcessorSwitches, AFootswitchAtAFractionSoundsTheSameAfterTheStateReloads)
         for (int i = 0; i < block; ++i)
             largest = std::max(largest, std::abs(played.getSample(c, i) - replayed.getSample(c, i)));
     EXPECT_LT(largest, 1e-4f) << "the reloaded state plays what was heard";
+}
+
+//======================================================================================================================
+// The user low-pass while its cutoff moves. A host's automation lane with a step, or a preset-like jump sent
+// as automation, moves LowpassFreq between two blocks; whatever the step and however often it comes, the
+// output must never rise more than 1 dB above the larger of the two steady outputs (before and after the
+// move).
+namespace
+{
+constexpr double lowpassRate = 44100.0;
+constexpr float lowpassTonePeak = 0.3f; // wet level 2 makes it 0.6 at the output while the low-pass is open
+
+/** A stereo processor at 44.1 kHz: no shift, wet level 2 (normalised 1), no dry, low-pass at `cutoff`. */
+std::unique_ptr<TonvaleGlidraAudioProcessor> makeLowpassProcessor(float cutoff)
+{
+    auto p = std::make_unique<TonvaleGlidraAudioProcessor>();
+    *p->pitchStart = 25; // "0"
+    *p->pitchEnd = 25;
+    *p->pedalPos = 0.0f;
+    *p->wetLevel = 1.0f;
+    *p->dryLevel = 0.0f;
+    *p->lowpassDryIn = false;
+    *p->lowpassFreq = cutoff;
+    p->prepareToPlay(lowpassRate, 512); // the push after prepare takes every value without a glide
+    return p;
+}
+
+/** Feeds a sine to a processor block by block, keeping the phase across blocks; returns the block's largest
+    output magnitude over both channels. */
+struct ToneFeeder
+{
+    double hz;
+    long long position = 0;
+
+    double run(TonvaleGlidraAudioProcessor& p, int numSamples)
+    {
+        juce::AudioBuffer<float> buffer(2, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double phase =
+                2.0 * juce::MathConstants<double>::pi * hz * (double)(position + i) / lowpassRate;
+            const auto x = (float)(lowpassTonePeak * std::sin(phase));
+            buffer.setSample(0, i, x);
+            buffer.setSample(1, i, x);
+        }
+        position += numSamples;
+        juce::MidiBuffer midi;
+        p.processBlock(buffer, midi);
+        double peak = 0.0;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                peak = std::max(peak, (double)std::abs(buffer.getSample(c, i)));
+        return peak;
+    }
+
+    /** The largest output over `numSamples`, run in 512-sample blocks. */
+    double runFor(TonvaleGlidraAudioProcessor& p, int numSamples)
+    {
+        double peak = 0.0;
+        for (int done = 0; done < numSamples; done += 512)
+            peak = std::max(peak, run(p, std::min(512, numSamples - done)));
+        return peak;
+    }
+};
+
+/** The steady output of a tone through the low-pass held at `cutoff`, measured the same way. */
+double steadyPeak(double hz, float cutoff)
+{
+    auto p = makeLowpassProcessor(cutoff);
+    ToneFeeder tone{hz};
+    tone.runFor(*p, 22050);       // the rings filling up and the filters settling
+    return tone.runFor(*p, 8820); // 0.2 s
+}
+
+double boundFor(double hz, float from, float to)
+{
+    return std::max(steadyPeak(hz, from), steadyPeak(hz, to)) * std::pow(10.0, 1.0 / 20.0);
+}
+
+enum class Disturbance
+{
+    none,       ///< one step between two blocks
+    afterPush,  ///< one step 300 samples after the prepare's push, inside the glide of no steps that follows
+                ///< it
+    everyBlock, ///< from and to alternate at every block for a second
+    linkToggle, ///< one step, then 200 samples later the link switch clears the shifter mid-glide
+    fadeOutIn   ///< one step together with the footswitch off; after the fade-out's clear, on again
+};
+
+struct LowpassMoveCase
+{
+    const char* label;
+    double hz;
+    float from, to; // normalised LowpassFreq: 1 is 20 kHz, 0.5 is 2090 Hz, 0 is 100 Hz
+    Disturbance disturbance;
+};
+
+void PrintTo(const LowpassMoveCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class LowpassMove : public ::testing::TestWithParam<LowpassMoveCase>
+{
+};
+} // namespace
+
+TEST_P(LowpassMove, NeverRaisesTheOutputMoreThanOneDecibelAboveTheSteadyLevels)
+{
+    const auto& c = GetParam();
+    SCOPED_TRACE(c.label);
+    const double bound = boundFor(c.hz, c.from, c.to);
+
+    auto p = makeLowpassProcessor(c.from);
+    ToneFeeder tone{c.hz};
+    tone.runFor(*p, c.disturbance == Disturbance::afterPush ? 300 : 22050);
+
+    double peak = 0.0;
+    switch (c.disturbance)
+    {
+    case Disturbance::none:
+    case Disturbance::afterPush:
+        *p->lowpassFreq = c.to;
+        break;
+    case Disturbance::everyBlock:
+        for (int block = 0; block < 86; ++block) // 86 blocks of 512 samples: a second at 44.1 kHz
+        {
+            *p->lowpassFreq = block % 2 == 0 ? c.to : c.from;
+            peak = std::max(peak, tone.run(*p, 512));
+        }
+        break;
+    case Disturbance::linkToggle:
+        *p->lowpassFreq = c.to;
+        peak = std::max(peak, tone.run(*p, 200)); // the glide takes 441 samples
+        *p->linkOn = false;                       // the stereo core clears everything at its next block
+        break;
+    case Disturbance::fadeOutIn:
+        *p->lowpassFreq = c.to;
+        *p->onBypass = false;
+        peak = std::max(peak, tone.run(*p, 256)); // the 198-sample fade ends inside it and clears the shifter
+        *p->onBypass = true;                      // the wet signal returns into the half-glided filter
+        break;
+    }
+    peak = std::max(peak, tone.runFor(*p, 22050));
+    EXPECT_LE(peak, bound) << "peak " << peak << ", bound " << bound << " ("
+                           << glidra::test::toDecibels(peak / bound * std::pow(10.0, 1.0 / 20.0))
+                           << " dB over the steady level)";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LowpassMove,
+    ::testing::Values(
+        LowpassMoveCase{"1 kHz, 20 kHz to 100 Hz", 1000.0, 1.0f, 0.0f, Disturbance::none},
+        LowpassMoveCase{"2 kHz, 20 kHz to 100 Hz", 2000.0, 1.0f, 0.0f, Disturbance::none},
+        LowpassMoveCase{"5 kHz, 20 kHz to 100 Hz", 5000.0, 1.0f, 0.0f, Disturbance::none},
+        LowpassMoveCase{"1 kHz, 100 Hz to 20 kHz", 1000.0, 0.0f, 1.0f, Disturbance::none},
+        LowpassMoveCase{"2 kHz, 100 Hz to 20 kHz", 2000.0, 0.0f, 1.0f, Disturbance::none},
+        LowpassMoveCase{"5 kHz, 100 Hz to 20 kHz", 5000.0, 0.0f, 1.0f, Disturbance::none},
+        LowpassMoveCase{"2 kHz, 20 kHz to 2090 Hz", 2000.0, 1.0f, 0.5f, Disturbance::none},
+        LowpassMoveCase{"5 kHz, 20 kHz to 2090 Hz", 5000.0, 1.0f, 0.5f, Disturbance::none},
+        LowpassMoveCase{"1 kHz, 2090 Hz to 100 Hz", 1000.0, 0.5f, 0.0f, Disturbance::none},
+        LowpassMoveCase{"2 kHz, 2090 Hz to 100 Hz", 2000.0, 0.5f, 0.0f, Disturbance::none},
+        LowpassMoveCase{"5 kHz, 20 kHz to 100 Hz after the push", 5000.0, 1.0f, 0.0f, Disturbance::afterPush},
+        LowpassMoveCase{"1 kHz, a step every block", 1000.0, 1.0f, 0.0f, Disturbance::everyBlock},
+        LowpassMoveCase{"2 kHz, a step every block", 2000.0, 1.0f, 0.0f, Disturbance::everyBlock},
+        LowpassMoveCase{"5 kHz, a step every block", 5000.0, 1.0f, 0.0f, Disturbance::everyBlock},
+        LowpassMoveCase{"2 kHz, half steps every block", 2000.0, 1.0f, 0.5f, Disturbance::everyBlock},
+        LowpassMoveCase{"2 kHz, a link clear mid-glide", 2000.0, 1.0f, 0.0f, Disturbance::linkToggle},
+        LowpassMoveCase{"5 kHz, a link clear mid-glide", 5000.0, 1.0f, 0.0f, Disturbance::linkToggle},
+        LowpassMoveCase{"2 kHz, a fade-out clear mid-glide", 2000.0, 1.0f, 0.0f, Disturbance::fadeOutIn},
+        LowpassMoveCase{"1 kHz, a fade-out clear mid-glide", 1000.0, 1.0f, 0.0f, Disturbance::fadeOutIn}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+namespace
+{
+struct RestingRender
+{
+    const char* label;
+    int pitchEnd;   // choice index; the pedal stands at the end interval
+    float cutoff;   // normalised LowpassFreq
+    bool filterDry; // LowpassDryIn
+    bool link;
+    uint64_t hash; // of the render made before the cutoff glide changed
+};
+
+/** 64-bit FNV-1a over the bit patterns of both channels, sample by sample. */
+uint64_t renderHash(const RestingRender& r)
+{
+    auto p = std::make_unique<TonvaleGlidraAudioProcessor>();
+    *p->pitchStart = 25;
+    *p->pitchEnd = r.pitchEnd;
+    *p->pedalPos = 1.0f;
+    *p->wetLevel = 0.6f;
+    *p->dryLevel = 0.3f;
+    *p->lowpassDryIn = r.filterDry;
+    *p->linkOn = r.link;
+    *p->lowpassFreq = r.cutoff;
+    p->prepareToPlay(44100.0, 512);
+
+    const auto left = glidra::test::harmonicTone(196.0, 44100.0, 88200);
+    const auto right = glidra::test::noise(88200, 99u, 0.4);
+    uint64_t hash = 14695981039346656037ull;
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < 88200; start += 512)
+    {
+        const int n = std::min(512, 88200 - start);
+        buffer.setSize(2, n, false, false, true);
+        for (int i = 0; i < n; ++i)
+        {
+            buffer.setSample(0, i, left[(size_t)(start + i)]);
+            buffer.setSample(1, i, right[(size_t)(start + i)]);
+        }
+        p->processBlock(buffer, midi);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 2; ++c)
+            {
+                const float v = buffer.getSample(c, i);
+                uint32_t bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                for (int b = 0; b < 4; ++b)
+                {
+                    hash ^= (bits >> (8 * b)) & 0xffu;
+                    hash *= 1099511628211ull;
+                }
+            }
+    }
+    return hash;
+}
+} // namespace
+
+TEST(ProcessorAudioFlow, WithNoCutoffMovingTheOutputIsBitIdenticalToTheEarlierRender)
+{
+    // Both ramped low-passes stand still here (the pedal and the cutoff do not move), so a change to how a
+    // cutoff glides must leave every sample as it was.
+    for (const auto& r :
+         {RestingRender{"+7, 2090 Hz on the wet, linked", 32, 0.5f, false, true, 0xd724954a190ace7full},
+          RestingRender{"-36, 597.5 Hz on both, unlinked", 0, 0.25f, true, false, 0x4bd349d81a7247d4ull}})
+    {
+        SCOPED_TRACE(r.label);
+        EXPECT_EQ(renderHash(r), r.hash) << std::hex << "0x" << renderHash(r);
+    }
 }
