@@ -649,9 +649,9 @@ void checkEditorCallOrders(LoadedPlugin& plugin, Report& report)
         report.line(answered == 0 && firstWorks && handedOn && reopened && clean, name,
                     "second answered " + answerText(answered) + ", first " +
                         (firstWorks ? "works" : "broken") +
-                        (firstClosesFirst ? std::string(", editor ") + (handedOn ? "" : "not ") +
-                                                "handed to the second"
-                                          : std::string()) +
+                        (firstClosesFirst
+                             ? std::string(", editor ") + (handedOn ? "" : "not ") + "handed to the second"
+                             : std::string()) +
                         ", reopened " + (reopened ? "yes" : "no") +
                         (clean ? ", closed cleanly" : ", objects or references left"));
     }
