@@ -34,6 +34,13 @@
 
 extern char** environ;
 
+namespace GlidraTest
+{
+/** Asks the window manager on `display` to close `window` (a task bar's request; WindowManagerClose.cpp);
+    whether the request was sent. */
+bool askWindowManagerToClose(const std::string& display, const std::string& window);
+} // namespace GlidraTest
+
 namespace
 {
 using namespace std::chrono_literals;
@@ -1112,10 +1119,9 @@ TEST_F(RealWindow, ClosingTheEditorOpenedLastLeavesTheOtherEditorsMenusInTheProd
     ASSERT_TRUE(eventually([&] { return meanBrightnessOf(second) >= 0.05; }, 60s))
         << "the second window's face was never drawn";
 
-    // A person closes the second window: it becomes the active one, and the window manager's close key
-    // (openbox: Alt+F4) asks the host to close it. The host closes that editor only.
-    ASSERT_TRUE(desktop->xdotool({"windowactivate", "--sync", second}));
-    ASSERT_TRUE(desktop->xdotool({"key", "--clearmodifiers", "alt+F4"}));
+    // A person closes the second window from the task bar: the window manager asks the host to close it, and
+    // the host closes that editor only.
+    ASSERT_TRUE(GlidraTest::askWindowManagerToClose(desktop->name(), second));
     ASSERT_TRUE(host->waitForLine("closed " + second, 60s).has_value()) << "the second editor never closed";
     ASSERT_TRUE(eventually([&] { return !desktop->placement(second).has_value(); }, 60s));
 
