@@ -73,8 +73,9 @@ static constexpr AAX_Result kTraceFormatFailure = -20051;
 // The plug-in's own codes (its range of AAX_ERROR_PLUGIN_BEGIN to AAX_ERROR_PLUGIN_END).
 /** Initialize on an object that is initialised already (no Uninitialize since): refused, nothing changed. */
 static constexpr AAX_Result kErrorAlreadyInitialized = AAX_ERROR_PLUGIN_END;
-/** A GUI object asked for the editor of an instance whose editor another GUI object shows: refused. */
+/** A GUI object's window contents, asked for while another GUI object shows the instance's editor: none made
+    (the object waits for the editor; the host's Initialize still answers 0). */
 static constexpr AAX_Result kErrorEditorInUse = AAX_ERROR_PLUGIN_END - 1;
-/** A GUI object initialised on a thread other than the one the plug-in's windows live on: refused. */
+/** A GUI object initialised on a thread other than the one the plug-in's open windows live on: refused. */
 static constexpr AAX_Result kErrorNotMessageThread = AAX_ERROR_PLUGIN_END - 2;
 } // namespace AAX

@@ -4,12 +4,38 @@
 #include "adapter/GlidraInstanceRegistry.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace Glidra::Adapter
 {
 namespace
 {
 std::atomic<GlidraEffectGUI::EditorWindows> editorWindowsQuery{nullptr};
+
+/** Guards the count below and every decision about the framework's message thread, so that no GUI object
+    moves the thread while another makes its editor on it (recursive: a GUI object's own calls nest). */
+std::recursive_mutex editorsLock;
+/** GUI objects of the library that hold an editor. */
+int editorsAlive = 0;
+
+/** Whether the calling thread is (or now becomes) the framework's message thread. The framework makes its
+    message manager on the thread that first starts it, which need not be the host's UI thread (a loader
+    thread that has ended since, a worker that made the first instance): while no editor exists anywhere,
+    no window, timer or message belongs to any thread yet, so the thread that opens an editor takes the
+    message thread over. With an editor open, its windows stay on their thread and any other is refused.
+    editorsLock held. */
+bool claimMessageThread()
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr)
+        return false;
+    if (messages->isThisTheMessageThread())
+        return true;
+    if (editorsAlive > 0)
+        return false;
+    messages->setCurrentThreadAsMessageThread();
+    return true;
+}
 } // namespace
 
 void GlidraEffectGUI::setEditorWindows(EditorWindows query) noexcept
@@ -33,8 +59,10 @@ GlidraEffectGUI::~GlidraEffectGUI()
 
 void GlidraEffectGUI::deleteEditor()
 {
+    waitingForEditor = false;
     if (editor == nullptr)
         return;
+    const std::lock_guard<std::recursive_mutex> held(editorsLock);
     editor->removeComponentListener(this);
     if (attached)
         editor->removeFromDesktop();
@@ -42,49 +70,69 @@ void GlidraEffectGUI::deleteEditor()
     // The processor forgets its active editor before the editor goes, as the framework expects.
     editor->processor.editorBeingDeleted(editor.get());
     editor.reset();
+    --editorsAlive;
 }
 
 acfResult GlidraEffectGUI::Initialize(IACFUnknown* hostObject)
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
+    // The editor is made inside the base's Initialize, on the thread claimed here: the lock keeps any other
+    // thread from claiming it meanwhile.
+    const std::lock_guard<std::recursive_mutex> held(editorsLock);
+    if (!claimMessageThread())
         return AAX::kErrorNotMessageThread;
-    contentsResult = AAX_SUCCESS;
-    const acfResult result = AAX_CEffectGUI::Initialize(hostObject);
-    if (result != AAX_SUCCESS || contentsResult == AAX_SUCCESS)
-        return result;
-    // Refused: what the base took goes back, so that the object can be initialised once the instance's
-    // editor is free.
-    AAX_CEffectGUI::Uninitialize();
-    return contentsResult;
+    return AAX_CEffectGUI::Initialize(hostObject);
 }
 
 AAX_Result GlidraEffectGUI::CreateViewContents()
 {
     if (editor != nullptr)
         return AAX_SUCCESS;
+    const std::lock_guard<std::recursive_mutex> held(editorsLock);
     GlidraEffectParameters* effect = InstanceRegistry::find(GetEffectParameters());
     juce::AudioProcessor* processor = effect != nullptr ? effect->getProcessor() : nullptr;
     if (processor == nullptr || !processor->hasEditor())
         return AAX_SUCCESS;
-    // The processor hands out the editor it has when asked again: that one is another GUI object's.
+    // The processor hands out the editor it has when asked again: that one is another GUI object's, which
+    // keeps it. This object takes it over once that one lets it go (takeFreedEditor).
     if (processor->getActiveEditor() != nullptr)
     {
-        contentsResult = AAX::kErrorEditorInUse;
-        return contentsResult;
+        waitingForEditor = true;
+        return AAX::kErrorEditorInUse;
     }
+    waitingForEditor = false;
     editor.reset(processor->createEditorIfNeeded());
-    if (editor != nullptr)
-        editor->addComponentListener(this);
+    if (editor == nullptr)
+        return AAX_SUCCESS;
+    ++editorsAlive;
+    editor->addComponentListener(this);
     return AAX_SUCCESS;
+}
+
+bool GlidraEffectGUI::takeFreedEditor()
+{
+    if (editor != nullptr || !waitingForEditor)
+        return false;
+    const std::lock_guard<std::recursive_mutex> held(editorsLock);
+    if (!claimMessageThread())
+        return false;
+    CreateViewContents();
+    return editor != nullptr;
 }
 
 AAX_Result GlidraEffectGUI::CreateViewContainer()
 {
+    takeFreedEditor();
+    attachToView();
+    return AAX_SUCCESS;
+}
+
+void GlidraEffectGUI::attachToView()
+{
     if (editor == nullptr || GetViewContainerType() != AAX_eViewContainer_Type_NativeWindow)
-        return AAX_SUCCESS;
+        return;
     void* nativeWindow = GetViewContainerPtr();
     if (nativeWindow == nullptr)
-        return AAX_SUCCESS;
+        return;
     editor->setOpaque(true);
     editor->addToDesktop(0, nativeWindow);
     editor->setTopLeftPosition(0, 0);
@@ -95,7 +143,6 @@ AAX_Result GlidraEffectGUI::CreateViewContainer()
     hostViewSize = NativeView::sizeOf(nativeWindow);
     toldSize.reset();
     tellHostEditorSize();
-    return AAX_SUCCESS;
 }
 
 AAX_Result GlidraEffectGUI::DeleteViewContainer()
@@ -149,6 +196,10 @@ void GlidraEffectGUI::followHostViewSize()
 
 acfResult GlidraEffectGUI::TimerWakeup()
 {
+    // A window opened while the instance's editor was another GUI object's shows it from the first idle
+    // call after that object let it go.
+    if (takeFreedEditor())
+        attachToView();
     // The framework's messages and windows are delivered on its message thread only.
     if (!juce::MessageManager::existsAndIsCurrentThread())
         return AAX_SUCCESS;

@@ -13,13 +13,18 @@
     another type, the GUI object does nothing and reports a size of 0 x 0.
 
     An instance shows one editor at a time: the processor keeps one editor, whose timer reads and clears the
-    processor's change flags, so a GUI object initialised while another shows the instance's editor is
-    refused (AAX::kErrorEditorInUse) and the first keeps its editor. The editor belongs to this GUI object
-    alone and goes before the reference to the instance does, so the host may release the instance first.
+    processor's change flags, so a GUI object initialised while another shows the instance's editor gets
+    none and the first keeps its editor. The newer object is initialised all the same (hosts often open the
+    new window before they release the old object) and makes the editor itself, at its next attach or idle
+    call, once the older one has let it go. The editor belongs to this GUI object alone and goes before the
+    reference to the instance does, so the host may release the instance first.
     Only the plug-in's own effect-parameters objects get an editor (recognised among the live instances,
-    never by looking into what the host hands back). The framework's windows live on its message thread
-    (the thread that started the module, the host's main thread): Initialize on another thread is refused
-    (AAX::kErrorNotMessageThread) and makes nothing, and the idle call there delivers nothing.
+    never by looking into what the host hands back). The framework's windows live on its message thread.
+    That is the thread that started the framework until a GUI object is initialised while no editor exists
+    anywhere in the library: that object's thread becomes the message thread, so a module started on a
+    loader or worker thread still opens its editors on the host's UI thread. While an editor is open,
+    Initialize on another thread is refused (AAX::kErrorNotMessageThread) and makes nothing, and the idle
+    call there delivers nothing.
 */
 
 #include "aax/AAX_CEffectGUI.h"
@@ -39,8 +44,8 @@ public:
     GlidraEffectGUI() = default;
     ~GlidraEffectGUI() override;
 
-    /** The base's Initialize, refused off the message thread; answers why no editor was made when another
-        GUI object shows the instance's editor. */
+    /** The base's Initialize, refused on a thread that cannot be the message thread (another while an
+        editor is open). */
     acfResult Initialize(IACFUnknown* hostObject) override;
     acfResult GetViewSize(AAX_Point* size) override;
     acfResult Uninitialize() override;
@@ -72,11 +77,16 @@ private:
     void tellHostEditorSize();
     void followHostViewSize();
     void deleteEditor();
+    /** Makes the instance's editor once the GUI object that showed it has let it go (the host closes the
+        old window and opens the new one before it releases the old object); whether it did. */
+    bool takeFreedEditor();
+    /** Puts the editor into the attached host view, if there is one of the native-window type. */
+    void attachToView();
 
     const Framework::Use framework;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    /** What CreateViewContents found, for Initialize to answer (the base does not look at it). */
-    AAX_Result contentsResult = AAX_SUCCESS;
+    /** Set while this object is initialised and the instance's editor is another GUI object's. */
+    bool waitingForEditor = false;
     bool attached = false;
     /** The size the host was last told, and the host view's size last seen. */
     std::optional<NativeView::Size> toldSize;

@@ -87,7 +87,6 @@ TonvaleGlidraAudioProcessorEditor::TonvaleGlidraAudioProcessorEditor(TonvaleGlid
                                            (size_t)GlidraResources::expression_pedal_pngSize);
                                    });
 
-    juce::LookAndFeel::setDefaultLookAndFeel(&editorLookAndFeel);
     setLookAndFeel(&editorLookAndFeel);
 
     defaultWidth = defaultHeight = Orvane::Tonvale::EditorSettings::defaultSize;

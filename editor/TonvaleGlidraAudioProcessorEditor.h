@@ -115,6 +115,8 @@ private:
     /** The image cache's key of a file image (the one embeddedImage files it under). */
     static juce::int64 embeddedImageKey(const char* data);
 
+    /** The framework's default look while this editor lives (first member: it goes last). */
+    Orvane::SharedDefaultLookAndFeel defaultLookAndFeel;
     Orvane::LookAndFeel editorLookAndFeel;
     LNFBottomPopupDisplayFont2x popupLookAndFeel;
     TonvaleGlidraAudioProcessor& processor;

@@ -2,6 +2,8 @@
 
 #include "widgets/SharedConstants.h"
 
+#include <utility>
+
 namespace Orvane
 {
 LookAndFeel::LookAndFeel()
@@ -305,5 +307,33 @@ juce::Font LookAndFeel::getTitleFont()
     juce::Font font(openSansBold.get());
     font.setHeight(17.0f);
     return font;
+}
+
+namespace
+{
+/** Holders alive and the instance they share (message thread only). */
+int sharedDefaultHolders = 0;
+LookAndFeel* sharedDefault = nullptr;
+} // namespace
+
+SharedDefaultLookAndFeel::SharedDefaultLookAndFeel()
+{
+    if (sharedDefaultHolders++ == 0)
+        sharedDefault = new LookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel(sharedDefault);
+}
+
+SharedDefaultLookAndFeel::~SharedDefaultLookAndFeel()
+{
+    if (--sharedDefaultHolders > 0)
+        return;
+    // The default's weak reference would lapse with the instance anyway; said here, it reads plainly.
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    delete std::exchange(sharedDefault, nullptr);
+}
+
+LookAndFeel& SharedDefaultLookAndFeel::get() const noexcept
+{
+    return *sharedDefault;
 }
 } // namespace Orvane

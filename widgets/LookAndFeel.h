@@ -2,9 +2,9 @@
 
 /** The toolkit's base look-and-feel: flat and dark, grey text on near-black, in the embedded Open Sans.
 
-    The editor installs one instance as its own and as the framework's default look-and-feel; every other
-    look-and-feel of the toolkit derives from it. Owners must detach it from their components before it is
-    destroyed.
+    The editor installs one instance as its own, and holds the one the library shares as the framework's
+    default look-and-feel (SharedDefaultLookAndFeel); every other look-and-feel of the toolkit derives from
+    it. Owners must detach it from their components before it is destroyed.
 */
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,5 +60,26 @@ protected:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LookAndFeel)
+};
+
+/** Keeps the toolkit's look in the framework's default look-and-feel while any holder lives.
+
+    The default is one for the whole process, and it is only a weak reference: were each editor to install
+    its own look-and-feel there, closing the editor that installed it last would hand every other open
+    editor's menus and boxes to the framework's own look. So the library owns one shared instance, made with
+    the first holder and installed again by every new holder, and let go with the last. Message thread
+    only.
+*/
+class SharedDefaultLookAndFeel
+{
+public:
+    SharedDefaultLookAndFeel();
+    ~SharedDefaultLookAndFeel();
+
+    /** The shared instance (alive while this holder is). */
+    LookAndFeel& get() const noexcept;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(SharedDefaultLookAndFeel)
 };
 } // namespace Orvane

@@ -4,6 +4,8 @@
 // wakes the GUI object up a hundred times a second and reports, one line each, what the plug-in tells the
 // host meanwhile (parameter touch, set and release; view sizes). At the end it can write a snapshot of the
 // window and the instance's state, closes the view and checks that every host object was given back.
+// With --editors N it does so for N instances in one session, each editor opened once the one before is
+// shown; closing one of several windows closes that editor only.
 
 #include "host/cli/CommandSupport.h"
 #include "host/cli/HostCommand.h"
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -31,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kWakeInterval = std::chrono::milliseconds(10);
 constexpr auto kMapTimeout = std::chrono::seconds(10);
 constexpr int32_t kStereo = 0x00010002;
+/** Instances with an open editor one session may have (--editors). */
+constexpr int kMostEditors = 8;
 
 /** Set by SIGINT or SIGTERM: the window closes as if its close button had been pressed. */
 volatile std::sig_atomic_t stopRequested = 0;
@@ -44,6 +50,7 @@ struct GuiOptions
 {
     std::string library;
     int size = 0; ///< 0: the editor's own size
+    int editors = 1;
     double seconds = 10.0;
     std::string snapshot;
     std::string stateIn;
@@ -68,6 +75,11 @@ std::string parseArguments(const std::vector<std::string>& arguments, GuiOptions
             if (!parseNumber(arguments[++i], number) || number < 0.0 || number > 86400.0)
                 return "bad --seconds '" + arguments[i] + "' (0 to 86400)";
             options.seconds = number;
+        }
+        else if (argument == "--editors" && hasValue)
+        {
+            if (!parseWholeNumber(arguments[++i], 1, kMostEditors, options.editors))
+                return "bad --editors '" + arguments[i] + "' (1 to " + std::to_string(kMostEditors) + ")";
         }
         else if (argument == "--snapshot" && hasValue)
             options.snapshot = arguments[++i];
@@ -108,8 +120,10 @@ bool writePng(const HostWindow::Pixels& pixels, const std::string& path)
     return out.openedOk() && png.writeImageToStream(image, out) && (out.flush(), out.getStatus().wasOk());
 }
 
-/** Prints the plug-in's automation requests since the last call, one line each, with parameter names. */
-void printRequests(InstanceHostObject& host, const std::map<std::string, std::string>& names)
+/** Prints the plug-in's automation requests since the last call, one line each, with parameter names, each
+    after `prefix` (which names the editor when there are several). */
+void printRequests(InstanceHostObject& host, const std::map<std::string, std::string>& names,
+                   const std::string& prefix = {})
 {
     const auto requests = host.requests();
     host.clearRequests();
@@ -120,13 +134,13 @@ void printRequests(InstanceHostObject& host, const std::map<std::string, std::st
         switch (r.kind)
         {
         case AutomationRequest::Kind::touch:
-            std::printf("touch %s\n", name.c_str());
+            std::printf("%stouch %s\n", prefix.c_str(), name.c_str());
             break;
         case AutomationRequest::Kind::setValue:
-            std::printf("set %s %.6f\n", name.c_str(), r.value);
+            std::printf("%sset %s %.6f\n", prefix.c_str(), name.c_str(), r.value);
             break;
         case AutomationRequest::Kind::release:
-            std::printf("release %s\n", name.c_str());
+            std::printf("%srelease %s\n", prefix.c_str(), name.c_str());
             break;
         case AutomationRequest::Kind::currentValue:
             break;
@@ -156,13 +170,32 @@ int runGui(const std::vector<std::string>& arguments)
         std::cerr << "glidra-host gui: the plug-in offers no stereo component\n";
         return 1;
     }
-    InstanceConfig config;
-    PluginInstance instance(*procs, config);
-    if (const AAX_Result result = instance.create(); result != 0)
+    // The editors of one session, in the order they are opened: the first is the one the options (state,
+    // snapshot, host resize) are about.
+    struct Editor
     {
-        std::cerr << "glidra-host gui: the instance failed to initialise (" << result << ")\n";
-        return 1;
+        std::unique_ptr<PluginInstance> instance;
+        HostWindow* window = nullptr;
+        std::string prefix; ///< before its printed lines: empty for the first
+        Clock::time_point openedAt{};
+        Clock::time_point mappedAt{};
+        bool mapped = false;
+        bool closed = false;
+        size_t sizesPrinted = 0;
+    };
+    std::vector<Editor> editors((size_t)options.editors);
+    for (size_t i = 0; i < editors.size(); ++i)
+    {
+        editors[i].instance = std::make_unique<PluginInstance>(*procs, InstanceConfig{});
+        if (i > 0)
+            editors[i].prefix = "editor " + std::to_string(i + 1) + ": ";
+        if (const AAX_Result result = editors[i].instance->create(); result != 0)
+        {
+            std::cerr << "glidra-host gui: the instance failed to initialise (" << result << ")\n";
+            return 1;
+        }
     }
+    PluginInstance& instance = *editors.front().instance;
     AAX_IACFEffectParameters& effect = *instance.effect();
     std::map<std::string, std::string> names;
     for (const auto& id : parameterIds(effect))
@@ -177,92 +210,138 @@ int runGui(const std::vector<std::string>& arguments)
         if (!Glidra::HostCli::restoreStateFile(instance, options.stateIn, "gui"))
             return 2;
     }
-    instance.host().clearRequests();
+    for (auto& editor : editors)
+        editor.instance->host().clearRequests();
 
-    if (const AAX_Result result = instance.openGUI(true); result != 0)
+    /** Opens an editor's GUI object and shows its window at the view's size; the exit status on failure. */
+    const auto openEditor = [](Editor& editor) -> int
     {
-        std::cerr << "glidra-host gui: the GUI object failed to open (" << result << ")\n";
-        return 1;
-    }
-    HostView& view = *instance.view();
-    HostWindow* window = view.window();
-    if (window == nullptr)
-    {
-#if defined(_WIN32)
-        std::cerr
-            << "glidra-host gui: cannot open a window (under wine: no X display; run under xvfb-run -a)\n";
-#else
-        std::cerr << "glidra-host gui: no X display to open a window on (run under xvfb-run -a)\n";
-#endif
-        return 2;
-    }
-    AAX_IACFEffectGUI& gui = *instance.gui();
-    AAX_Point viewSize;
-    gui.GetViewSize(&viewSize);
-    window->setTitle("Tonvale Glidra");
-    window->resize((int)viewSize.horz, (int)viewSize.vert);
-    window->show();
-
-    size_t sizesPrinted = 0;
-    const auto printSizes = [&]
-    {
-        for (; sizesPrinted < view.sizeRequests().size(); ++sizesPrinted)
+        editor.openedAt = Clock::now();
+        if (const AAX_Result result = editor.instance->openGUI(true); result != 0)
         {
-            const auto& [w, h] = view.sizeRequests()[sizesPrinted];
-            std::printf("view-size %dx%d\n", w, h);
+            std::cerr << "glidra-host gui: the GUI object failed to open (" << result << ")\n";
+            return 1;
+        }
+        editor.window = editor.instance->view()->window();
+        if (editor.window == nullptr)
+        {
+#if defined(_WIN32)
+            std::cerr
+                << "glidra-host gui: cannot open a window (under wine: no X display; run under xvfb-run "
+                   "-a)\n";
+#else
+            std::cerr << "glidra-host gui: no X display to open a window on (run under xvfb-run -a)\n";
+#endif
+            return 2;
+        }
+        AAX_Point viewSize;
+        editor.instance->gui()->GetViewSize(&viewSize);
+        editor.window->setTitle("Tonvale Glidra");
+        editor.window->resize((int)viewSize.horz, (int)viewSize.vert);
+        editor.window->show();
+        return 0;
+    };
+    if (const int failed = openEditor(editors.front()); failed != 0)
+        return failed;
+
+    const auto printSizes = [](Editor& editor)
+    {
+        const auto& requests = editor.instance->view()->sizeRequests();
+        for (; editor.sizesPrinted < requests.size(); ++editor.sizesPrinted)
+        {
+            const auto& [w, h] = requests[editor.sizesPrinted];
+            std::printf("%sview-size %dx%d\n", editor.prefix.c_str(), w, h);
         }
         std::fflush(stdout);
     };
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    bool mapped = false;
     bool closeRequested = false;
     bool resizeSent = false;
-    const auto opened = Clock::now();
-    Clock::time_point mappedAt{};
+    bool neverShown = false;
+    size_t opened = 1;
     const auto runFor =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
-    while (!closeRequested && stopRequested == 0)
+    while (!closeRequested && !neverShown && stopRequested == 0)
     {
-        gui.TimerWakeup();
-        for (const auto& event : window->pollEvents())
+        size_t open = 0;
+        for (size_t i = 0; i < opened; ++i)
+            open += editors[i].closed ? 0 : 1;
+        for (size_t i = 0; i < opened; ++i)
         {
-            if (event.kind == HostWindow::Event::Kind::mapped && !mapped)
+            Editor& editor = editors[i];
+            if (editor.closed)
+                continue;
+            editor.instance->gui()->TimerWakeup();
+            for (const auto& event : editor.window->pollEvents())
             {
-                mapped = true;
-                mappedAt = Clock::now();
-                std::printf("window=0x%llx\n", (unsigned long long)window->id());
+                if (event.kind == HostWindow::Event::Kind::mapped && !editor.mapped)
+                {
+                    editor.mapped = true;
+                    editor.mappedAt = Clock::now();
+                    std::printf("window=0x%llx\n", (unsigned long long)editor.window->id());
+                }
+                else if (event.kind == HostWindow::Event::Kind::resized)
+                    std::printf("%shost-view %dx%d\n", editor.prefix.c_str(), event.width, event.height);
+                else if (event.kind == HostWindow::Event::Kind::closeRequested)
+                {
+                    // The last open window ends the session as its close button always did; one of several
+                    // closes its editor only.
+                    if (open == 1)
+                        closeRequested = true;
+                    else if (!editor.closed)
+                    {
+                        const auto id = (unsigned long long)editor.window->id();
+                        editor.closed = true;
+                        --open;
+                        editor.instance->closeGUI();
+                        std::printf("closed 0x%llx\n", id);
+                    }
+                }
             }
-            else if (event.kind == HostWindow::Event::Kind::resized)
-                std::printf("host-view %dx%d\n", event.width, event.height);
-            else if (event.kind == HostWindow::Event::Kind::closeRequested)
-                closeRequested = true;
+            if (editor.closed)
+                continue;
+            printSizes(editor);
+            printRequests(editor.instance->host(), names, editor.prefix);
+            if (!editor.mapped && Clock::now() - editor.openedAt > kMapTimeout)
+            {
+                std::cerr << "glidra-host gui: the window was never shown\n";
+                neverShown = true;
+                break;
+            }
         }
-        printSizes();
-        printRequests(instance.host(), names);
-
-        if (!mapped && Clock::now() - opened > kMapTimeout)
+        std::fflush(stdout);
+        Editor& first = editors.front();
+        // The next editor opens once the one before it is shown, as a person opens one after another.
+        if (!neverShown && opened < editors.size() && editors[opened - 1].mapped)
         {
-            std::cerr << "glidra-host gui: the window was never shown\n";
-            break;
+            if (const int failed = openEditor(editors[opened]); failed != 0)
+            {
+                for (auto& editor : editors)
+                    editor.instance->closeGUI();
+                return failed;
+            }
+            ++opened;
         }
-        if (mapped && options.size > 0 && !resizeSent)
+        if (first.mapped && !first.closed && options.size > 0 && !resizeSent)
         {
             // The host's own resize request: its window changes size and the plug-in follows.
             resizeSent = true;
             std::printf("host-resize %dx%d\n", options.size, options.size);
-            window->resize(options.size, options.size);
+            first.window->resize(options.size, options.size);
         }
-        if (mapped && Clock::now() - mappedAt >= runFor)
+        // The time runs from the moment the last window is shown.
+        if (opened == editors.size() && editors.back().mapped &&
+            Clock::now() - editors.back().mappedAt >= runFor)
             break;
         std::this_thread::sleep_for(kWakeInterval);
     }
 
-    int status = mapped ? 0 : 1;
+    int status = editors.front().mapped && !neverShown ? 0 : 1;
     if (!options.snapshot.empty())
     {
-        const auto pixels = window->capture();
+        const auto pixels = editors.front().closed ? HostWindow::Pixels{} : editors.front().window->capture();
         if (writePng(pixels, options.snapshot))
             std::printf("snapshot %s %dx%d\n", options.snapshot.c_str(), pixels.width, pixels.height);
         else
@@ -274,14 +353,22 @@ int runGui(const std::vector<std::string>& arguments)
 
     // The view counts as any host object: every reference the plug-in took on it must be back once the
     // window is closed.
-    instance.closeGUI();
-    printRequests(instance.host(), names);
+    for (auto& editor : editors)
+    {
+        editor.instance->closeGUI();
+        printRequests(editor.instance->host(), names, editor.prefix);
+    }
 
     if (!options.stateOut.empty() && !Glidra::HostCli::saveStateFile(instance, options.stateOut, "gui"))
         status = 2;
-    instance.destroy();
-    const acfUInt32 hostReferences = instance.host().refCount();
-    const acfUInt32 viewReferences = instance.viewReferencesKept();
+    acfUInt32 hostReferences = 0;
+    acfUInt32 viewReferences = 0;
+    for (auto& editor : editors)
+    {
+        editor.instance->destroy();
+        hostReferences += editor.instance->host().refCount();
+        viewReferences += editor.instance->viewReferencesKept();
+    }
     const int32_t liveObjects = plugin.liveObjects();
     if (hostReferences != 0 || viewReferences != 0 || liveObjects != 0)
     {
@@ -299,8 +386,9 @@ int runGui(const std::vector<std::string>& arguments)
 GLIDRA_HOST_COMMAND(
     {"gui",
      "<library> [--size N] [--seconds T] [--snapshot FILE.png] [--state-in FILE] "
-     "[--state-out FILE]",
+     "[--state-out FILE] [--editors N]",
      "opens the plug-in's editor in a window of the host's (X11; Win32 on Windows) as a host "
      "does and prints the host events it receives (--size: the host resizes its window to N x N "
-     "once shown)",
+     "once shown; --editors: N instances, each with its editor in a window of its own, opened "
+     "one after the other; the options are about the first)",
      runGui});

@@ -624,10 +624,15 @@ void checkEditorCallOrders(LoadedPlugin& plugin, Report& report)
         GUIObject second(instance->procs().createGUI);
         const bool opened =
             openEditor(first, instance->host().unknown(), firstView) == 0 && showsEditor(first);
-        const AAX_Result refused = openEditor(second, instance->host().unknown(), secondView);
-        bool firstWorks = opened && !showsEditor(second);
+        // One owner: the second waits, showing nothing, until the first lets the editor go.
+        const AAX_Result answered = openEditor(second, instance->host().unknown(), secondView);
+        bool firstWorks = opened && second->TimerWakeup() == 0 && !showsEditor(second);
+        bool handedOn = true;
         if (firstClosesFirst)
+        {
             closeEditor(first);
+            handedOn = second->TimerWakeup() == 0 && showsEditor(second);
+        }
         closeEditor(second);
         if (!firstClosesFirst)
             firstWorks = firstWorks && first->TimerWakeup() == 0 && showsEditor(first);
@@ -641,9 +646,13 @@ void checkEditorCallOrders(LoadedPlugin& plugin, Report& report)
         const bool clean = plugin.liveObjects() == liveBefore && instance->host().refCount() == 0 &&
                            firstView.refCount() == 0 && secondView.refCount() == 0 &&
                            againView.refCount() == 0;
-        report.line(refused == AAX::kErrorEditorInUse && firstWorks && reopened && clean, name,
-                    "second answered " + answerText(refused) + ", first " +
-                        (firstWorks ? "works" : "broken") + ", reopened " + (reopened ? "yes" : "no") +
+        report.line(answered == 0 && firstWorks && handedOn && reopened && clean, name,
+                    "second answered " + answerText(answered) + ", first " +
+                        (firstWorks ? "works" : "broken") +
+                        (firstClosesFirst
+                             ? std::string(", editor ") + (handedOn ? "" : "not ") + "handed to the second"
+                             : std::string()) +
+                        ", reopened " + (reopened ? "yes" : "no") +
                         (clean ? ", closed cleanly" : ", objects or references left"));
     }
     {

@@ -31,6 +31,13 @@ void LoadedPlugin::close()
     started_ = false;
 }
 
+bool LoadedPlugin::start()
+{
+    if (!started_ && library_.isLoaded() && session_ != nullptr)
+        started_ = library_.startup(session_->hostObject()) == 0;
+    return started_;
+}
+
 bool LoadedPlugin::open(const std::string& path)
 {
     if (!library_.load(path))

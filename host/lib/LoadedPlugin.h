@@ -6,7 +6,7 @@
     host's recorder. ACFShutdown runs on destruction.
 
     Also the host's helpers around an instance: finding a parameter by name or identifier, and
-    selecting a program through the processor state chunk. Main thread only. */
+    selecting a program through the processor state chunk. Main thread only, but for start(). */
 
 #include "host/lib/DescribeRun.h"
 #include "host/lib/HostSession.h"
@@ -42,6 +42,9 @@ public:
         plug-in in a static object shuts it down before it exits: at exit the library's own static objects
         may be gone before that object's destructor runs. */
     void close();
+    /** ACFStartup again after close(), on the calling thread (a host may start a module on a loader thread);
+        whether the module answered 0. Nothing when started already. */
+    bool start();
 
     const std::string& error() const noexcept { return error_; }
     const DescribeResult& description() const noexcept { return described_; }

@@ -1,6 +1,7 @@
 // The built plug-in library driven in the call orders a host may use beside the plain open/close: a GUI
 // object that outlives its instance, Initialize twice, two GUI objects on one instance, a host that answers
-// the instance with an object of its own, and instances and GUI objects made on many threads at once while
+// the instance with an object of its own, a window reopened before the old GUI object is released, a module
+// started away from the host's UI thread, and instances and GUI objects made on many threads at once while
 // an editor runs on the message thread. Several of these faults show only under the sanitizers (the ASan
 // and TSan stages run this program).
 
@@ -104,7 +105,7 @@ TEST(AdapterLifecycleOrder, ASecondInitializeOfAGUIObjectIsRefusedAndChangesNoth
     EXPECT_EQ(instance->host().refCount(), 0u) << "the refused Initialize took nothing it kept";
 }
 
-TEST(AdapterLifecycleOrder, ASecondGUIObjectOnOneInstanceIsRefusedAndTheFirstKeepsWorking)
+TEST(AdapterLifecycleOrder, ASecondGUIObjectOnOneInstanceWaitsWhileTheFirstKeepsTheEditor)
 {
     auto& plugin = GlidraTest::loadedPlugin();
     const int32_t live = plugin.liveObjects();
@@ -120,19 +121,19 @@ TEST(AdapterLifecycleOrder, ASecondGUIObjectOnOneInstanceIsRefusedAndTheFirstKee
         ASSERT_EQ(open(first, instance->host().unknown(), firstView), AAX_SUCCESS);
         ASSERT_TRUE(showsEditor(first));
 
-        EXPECT_EQ(second->Initialize(instance->host().unknown()), AAX::kErrorEditorInUse);
+        // One editor, one owner: the second is initialised but shows nothing while the first has it.
+        EXPECT_EQ(open(second, instance->host().unknown(), secondView), AAX_SUCCESS);
         EXPECT_FALSE(showsEditor(second));
-        EXPECT_EQ(second->SetViewContainer(&secondView), AAX_SUCCESS) << "a view with nothing to show";
         EXPECT_EQ(second->TimerWakeup(), AAX_SUCCESS);
+        EXPECT_FALSE(showsEditor(second));
+        EXPECT_EQ(first->TimerWakeup(), AAX_SUCCESS);
+        EXPECT_TRUE(showsEditor(first));
 
         if (firstClosesFirst)
         {
             close(first);
-            EXPECT_FALSE(showsEditor(second));
+            // The editor moves to the window still open at its next idle call.
             EXPECT_EQ(second->TimerWakeup(), AAX_SUCCESS);
-            // The refused object kept nothing: initialised now, it shows the editor.
-            EXPECT_EQ(second->SetViewContainer(nullptr), AAX_SUCCESS);
-            EXPECT_EQ(open(second, instance->host().unknown(), secondView), AAX_SUCCESS);
             EXPECT_TRUE(showsEditor(second));
             close(second);
         }
@@ -159,6 +160,61 @@ TEST(AdapterLifecycleOrder, ASecondGUIObjectOnOneInstanceIsRefusedAndTheFirstKee
         EXPECT_EQ(instance->host().refCount(), 0u);
         for (const HostView* view : {&firstView, &secondView, &againView})
             EXPECT_EQ(view->refCount(), 0u);
+    }
+}
+
+TEST(AdapterLifecycleOrder, AWindowReopenedBeforeTheOldGUIObjectIsReleasedShowsTheEditor)
+{
+    // A host closes the window, opens a new one and releases the old GUI object only at its next idle
+    // time; the old object goes through Uninitialize and its release, or through its release alone.
+    auto& plugin = GlidraTest::loadedPlugin();
+    const int32_t live = plugin.liveObjects();
+    for (const bool uninitialisedFirst : {true, false})
+    {
+        SCOPED_TRACE(uninitialisedFirst ? "Uninitialize, then release" : "release only");
+        auto instance = GlidraTest::makeInstance();
+        ASSERT_NE(instance, nullptr);
+        HostView oldView(true);
+        HostView newView(true);
+        GUIObject old(instance->procs().createGUI);
+        ASSERT_EQ(open(old, instance->host().unknown(), oldView), AAX_SUCCESS);
+        const AAX_Point size = old.viewSize();
+        ASSERT_TRUE(showsEditor(old));
+
+        EXPECT_EQ(old->SetViewContainer(nullptr), AAX_SUCCESS); // the old window closes
+        GUIObject reopened(instance->procs().createGUI);
+        EXPECT_EQ(reopened->Initialize(instance->host().unknown()), AAX_SUCCESS);
+        EXPECT_EQ(reopened->SetViewContainer(&newView), AAX_SUCCESS);
+        EXPECT_EQ(reopened->TimerWakeup(), AAX_SUCCESS);
+        EXPECT_FALSE(showsEditor(reopened)) << "the old object still holds the editor";
+
+        if (uninitialisedFirst)
+        {
+            EXPECT_EQ(old->Uninitialize(), AAX_SUCCESS);
+        }
+        old.release();
+        EXPECT_EQ(reopened->TimerWakeup(), AAX_SUCCESS);
+        EXPECT_EQ(reopened.viewSize().horz, size.horz);
+        EXPECT_EQ(reopened.viewSize().vert, size.vert);
+        // The editor sits in the new window and the host hears its size (a view has a window only where
+        // there is a display).
+        if (newView.hasWindow())
+        {
+            ASSERT_FALSE(newView.sizeRequests().empty());
+            EXPECT_EQ(newView.sizeRequests().back(),
+                      std::make_pair(static_cast<int32_t>(size.horz), static_cast<int32_t>(size.vert)));
+        }
+        // Detached and attached again, it stays this object's.
+        EXPECT_EQ(reopened->SetViewContainer(nullptr), AAX_SUCCESS);
+        EXPECT_EQ(reopened->SetViewContainer(&newView), AAX_SUCCESS);
+        EXPECT_TRUE(showsEditor(reopened));
+
+        close(reopened);
+        instance->destroy();
+        EXPECT_EQ(plugin.liveObjects(), live);
+        EXPECT_EQ(instance->host().refCount(), 0u);
+        EXPECT_EQ(oldView.refCount(), 0u);
+        EXPECT_EQ(newView.refCount(), 0u);
     }
 }
 
@@ -411,5 +467,61 @@ TEST(AdapterThreads, InstancesAndGUIObjectsComeAndGoOnManyThreadsBesideAnOpenEdi
     close(keeperGUI);
     keeper->destroy();
     EXPECT_EQ(plugin.liveObjects(), live);
+}
+TEST(AdapterThreads, AModuleStartedAwayFromTheUIThreadOpensItsEditorThere)
+{
+    // The framework starts afresh with its first holder, which is here on another thread that then ends: the
+    // module's start-up on a loader thread, or (without a start-up) the first instance made on a worker.
+    auto& plugin = GlidraTest::loadedPlugin();
+    ASSERT_EQ(plugin.liveObjects(), 0) << "an object left by another test keeps the framework running";
+    for (const bool startedOnLoader : {true, false})
+    {
+        SCOPED_TRACE(startedOnLoader ? "ACFStartup on a loader thread" : "first instance on a worker");
+        plugin.close();
+        std::unique_ptr<PluginInstance> instance;
+        std::thread(
+            [&]
+            {
+                if (startedOnLoader)
+                    EXPECT_TRUE(plugin.start());
+                else
+                    instance = GlidraTest::makeInstance();
+            })
+            .join();
+        if (startedOnLoader)
+            instance = GlidraTest::makeInstance();
+        ASSERT_NE(instance, nullptr);
+
+        // This thread is the host's UI thread: the editor opens here, and works.
+        HostView view(true);
+        GUIObject gui(instance->procs().createGUI);
+        ASSERT_EQ(open(gui, instance->host().unknown(), view), AAX_SUCCESS);
+        EXPECT_TRUE(showsEditor(gui));
+        EXPECT_EQ(gui->TimerWakeup(), AAX_SUCCESS);
+        if (view.hasWindow())
+        {
+            EXPECT_FALSE(view.sizeRequests().empty()) << "the host hears the editor's size";
+        }
+
+        // With the editor open here, another thread gets none.
+        AAX_Result elsewhere = AAX_SUCCESS;
+        std::thread(
+            [&]
+            {
+                GUIObject other(instance->procs().createGUI);
+                elsewhere = other->Initialize(instance->host().unknown());
+                other->Uninitialize();
+            })
+            .join();
+        EXPECT_EQ(elsewhere, AAX::kErrorNotMessageThread);
+        EXPECT_TRUE(showsEditor(gui));
+
+        close(gui);
+        instance->destroy();
+        EXPECT_EQ(plugin.liveObjects(), 0);
+    }
+    // The module as the other tests expect it: started on this thread.
+    plugin.close();
+    EXPECT_TRUE(plugin.start());
 }
 } // namespace

@@ -382,6 +382,29 @@ TEST_F(EditorFixture, ResizeEndsThisEditorsOwnMenusAndLeavesAnotherInstancesOpen
     }
 }
 
+TEST_F(EditorFixture, TheProductsLookStaysTheDefaultWhileAnyEditorIsOpenWhicheverClosesFirst)
+{
+    // What menus shown without a target (the MIDI-learn menus) and the message boxes are drawn with.
+    const auto defaultMenuBackground = []
+    { return juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::PopupMenu::backgroundColourId); };
+    const juce::Colour productMenu{0xff171717};
+    TonvaleGlidraAudioProcessor otherProcessor;
+    for (const bool lastOpenedClosesFirst : {true, false})
+    {
+        SCOPED_TRACE(lastOpenedClosesFirst ? "the editor opened last closes first"
+                                           : "the first closes first");
+        auto first = open();
+        auto second = std::make_unique<Editor>(otherProcessor);
+        EXPECT_EQ(defaultMenuBackground(), productMenu);
+        (lastOpenedClosesFirst ? second : first).reset();
+        EXPECT_EQ(defaultMenuBackground(), productMenu) << "the default lapsed with the closed editor";
+        EXPECT_NE(dynamic_cast<Orvane::LookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+        first.reset();
+        second.reset();
+        EXPECT_NE(defaultMenuBackground(), productMenu) << "no editor open: the framework's own look";
+    }
+}
+
 TEST_F(EditorFixture, OwnDesktopWindowsAreItsWindowItsMenusWithTheirSubMenusAndItsBoxes)
 {
     // The windows whose repaints the plug-in's GUI object hands on: this editor's, never another instance's.

@@ -34,6 +34,13 @@
 
 extern char** environ;
 
+namespace GlidraTest
+{
+/** Asks the window manager on `display` to close `window` (a task bar's request; WindowManagerClose.cpp);
+    whether the request was sent. */
+bool askWindowManagerToClose(const std::string& display, const std::string& window);
+} // namespace GlidraTest
+
 namespace
 {
 using namespace std::chrono_literals;
@@ -527,11 +534,14 @@ struct RealWindow : ::testing::Test
     }
 
     /** Mean brightness (0..1) of the host window as a screenshot shows it; 0 when it cannot be taken. */
-    double meanBrightness() const
+    double meanBrightness() const { return meanBrightnessOf(window); }
+
+    /** Mean brightness (0..1) of a window as a screenshot shows it; 0 when it cannot be taken. */
+    double meanBrightnessOf(const std::string& shown) const
     {
         Child shot(
             {"sh", "-c",
-             "xwd -silent -id " + window + " | convert xwd:- -colorspace Gray -format '%[fx:mean]' info:"},
+             "xwd -silent -id " + shown + " | convert xwd:- -colorspace Gray -format '%[fx:mean]' info:"},
             {{"DISPLAY", desktop->name()}}, true);
         shot.wait();
         return shot.output().empty() ? 0.0 : std::atof(shot.output().front().c_str());
@@ -1070,6 +1080,67 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
     size = 700;
     ASSERT_TRUE(focus());
     ASSERT_TRUE(openAboutBox(*this, 700).has_value());
+    closeAndReadState();
+}
+
+//==============================================================================
+// Two instances' editors in one host.
+
+/** The colours of a window as a screenshot shows them (xwd read by ImageMagick's histogram): pixels per
+    colour (0xRRGGBB), the most frequent first; empty when no screenshot could be taken. */
+std::vector<std::pair<long, uint32_t>> windowColours(const Desktop& desktop, const std::string& shown)
+{
+    Child shot({"sh", "-c", "xwd -silent -id " + shown + " | convert xwd:- -format %c histogram:info:-"},
+               {{"DISPLAY", desktop.name()}}, true);
+    shot.wait(60s);
+    std::vector<std::pair<long, uint32_t>> colours;
+    for (const auto& line : shot.output())
+    {
+        // "   1234: ( 23, 23, 23) #171717 srgb(23,23,23)"
+        const auto hash = line.find('#');
+        if (hash == std::string::npos || line.size() < hash + 7)
+            continue;
+        colours.emplace_back(std::atol(line.c_str()),
+                             (uint32_t)std::strtoul(line.substr(hash + 1, 6).c_str(), nullptr, 16));
+    }
+    std::sort(colours.begin(), colours.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    return colours;
+}
+
+TEST_F(RealWindow, ClosingTheEditorOpenedLastLeavesTheOtherEditorsMenusInTheProductsLook)
+{
+    ASSERT_FALSE(open({"--editors", "2"}).empty());
+    const auto named = host->waitForLine("window=", 60s);
+    ASSERT_TRUE(named.has_value()) << "the second editor's window never showed";
+    const std::string second = named->substr(7);
+    ASSERT_NE(second, window);
+    ASSERT_TRUE(eventually([&] { return desktop->placement(second).value_or(Placement{}).viewable; }, 60s))
+        << "the second window was never mapped";
+    ASSERT_TRUE(eventually([&] { return meanBrightnessOf(second) >= 0.05; }, 60s))
+        << "the second window's face was never drawn";
+
+    // A person closes the second window from the task bar: the window manager asks the host to close it, and
+    // the host closes that editor only.
+    ASSERT_TRUE(GlidraTest::askWindowManagerToClose(desktop->name(), second));
+    ASSERT_TRUE(host->waitForLine("closed " + second, 60s).has_value()) << "the second editor never closed";
+    ASSERT_TRUE(eventually([&] { return !desktop->placement(second).has_value(); }, 60s));
+
+    // The first editor's MIDI-learn menu, opened by a right click on the foot switch, is drawn as the
+    // product draws it: near-black (0x171717) with grey text, never the framework's blue-grey (0x323e44).
+    const auto menu = openMenu(*this, footSwitchX, footSwitchY, 3);
+    ASSERT_FALSE(menu.empty()) << "the MIDI-learn menu did not open";
+    const auto colours = windowColours(*desktop, menu);
+    ASSERT_FALSE(colours.empty()) << "no screenshot of the menu";
+    char dominant[16];
+    std::snprintf(dominant, sizeof dominant, "0x%06x", colours.front().second);
+    EXPECT_EQ(colours.front().second, 0x171717u) << "the menu's background is " << dominant;
+    const auto shows = [&colours](uint32_t colour)
+    {
+        return std::any_of(colours.begin(), colours.end(),
+                           [colour](const auto& c) { return c.second == colour; });
+    };
+    EXPECT_TRUE(shows(0xa5a4a4)) << "no text in the product's grey";
+    EXPECT_FALSE(shows(0x323e44)) << "the framework's menu background";
     closeAndReadState();
 }
 

@@ -514,6 +514,7 @@ TEST(HostTool, NumbersOutsideAnOptionsRangeAreRefusedByName)
          "--size",
          {empty, "0", "10001", "2.5", "4294967296", "1e10"}},
         {"gui" + library + " --size 650 --seconds #", "--seconds", {empty, "86401", "1e10"}},
+        {"gui" + library + " --seconds 0 --editors #", "--editors", {empty, "0", "9", "1.5", "1e10"}},
         {"describe" + library + " --stem-formats #",
          "stem format",
          {"0x100000000", "99999999999999999999999", "1e10", "2,-3"}},
