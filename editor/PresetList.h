@@ -10,6 +10,7 @@
     Message thread only.
 */
 
+#include "editor/PresetScanLimits.h"
 #include "xml/XmlInput.h"
 #include "widgets/MenuOpener.h"
 #include "widgets/MessageBoxes.h"
@@ -21,19 +22,6 @@
 
 namespace Orvane::List
 {
-/** Folder levels below the preset folder that the scan enters at most. */
-constexpr int maxPresetFolderDepth = 16;
-/** Folders below the preset folder that one scan enters at most, and presets it lists at most. A large real
-    library holds a few hundred presets in a few dozen folders (the factory sets add three): these are ten
-    times that and more, so that no library meets them, while links that reach folders many ways (each link
-    is listed) cannot make a scan's work grow with the number of ways. */
-constexpr int maxPresetFoldersEntered = 1000;
-constexpr int maxPresetEntriesListed = 10000;
-/** Folder entries one scan reads at most, whatever becomes of them: twice the presets listed, so a library
-    at the listing limit still has room for its folders and other files, while no tree (links that reach a
-    large folder many ways, one folder of a hundred thousand files) makes a scan read more. */
-constexpr int maxPresetFolderEntriesRead = 2 * maxPresetEntriesListed;
-
 /** Fills one menu level from a folder, depth first: its sub-folders (sorted) as enabled sub-menus when
     recurse is set, then its files matching the pattern (sorted), each an item with the next id from
     counter and appended to files. Hidden entries are skipped. A sub-folder whose real path is already on
