@@ -13,8 +13,11 @@ constexpr int maxPresetFolderDepth = 16;
     is listed) cannot make a scan's work grow with the number of ways. */
 constexpr int maxPresetFoldersEntered = 1000;
 constexpr int maxPresetEntriesListed = 10000;
-/** Folder entries one scan reads at most, whatever becomes of them: twice the presets listed, so a library
-    at the listing limit still has room for its folders and other files, while no tree (links that reach a
-    large folder many ways, one folder of a hundred thousand files) makes a scan read more. */
-constexpr int maxPresetFolderEntriesRead = 2 * maxPresetEntriesListed;
+/** Folder entries one scan reads at most, whatever becomes of them: ten times the presets listed. A folder
+    is listed only when it is read to its end (the first of its presets by name can be told only then), so
+    this is also the largest folder that lists anything: one of 25,000 presets lists its first 10,000, and
+    a library at the listing limit has room for its folders and other files (a "._" companion of every
+    preset, made by copies from macOS). No tree (links that reach a large folder many ways, one folder of a
+    million files) makes a scan read more. */
+constexpr int maxPresetFolderEntriesRead = 10 * maxPresetEntriesListed;
 } // namespace Orvane::List
