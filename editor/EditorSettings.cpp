@@ -226,9 +226,13 @@ bool copyLevel(const juce::File& source, const juce::File& target, CopyWalk& wal
 {
     if (!target.createDirectory())
         return false;
-    // The browser's listing: each entry read costs the walk's budget, and an entry whose name is not UTF-8
-    // is not copied, as the browser would not list it.
-    const auto entries = FolderListing::read(source, walk.readsLeft);
+    // The browser's listing: each entry read costs the walk's budget, an entry whose name is not UTF-8 is not
+    // copied, and neither is a folder that cannot be read to its end within the budget, as the browser would
+    // list none of them.
+    bool complete = true;
+    const auto entries = FolderListing::read(source, walk.readsLeft, complete);
+    if (!complete)
+        return true;
     for (const auto& entry : entries)
     {
         if (entry.isFolder)
