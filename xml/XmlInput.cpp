@@ -541,34 +541,11 @@ enum class Encoding
     declaredOrWindows1252,
 };
 
-/** `withSurrogates`: the text was converted from UTF-16 (see withEscapes). */
-std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, bool withSurrogates,
-                                            Encoding encoding, const Vocabulary* vocabulary)
+/** The text (no NUL in it, no more than INT_MAX bytes) parsed as UTF-8, or as ISO-8859-1 when `latin1`;
+    `withSurrogates` as in withEscapes. */
+std::unique_ptr<juce::XmlElement> parseChecked(const char* text, size_t numBytes, bool withSurrogates,
+                                               bool latin1, const Vocabulary* vocabulary)
 {
-    // The text ends at the first NUL, as the framework's string would.
-    if (const void* nul = std::memchr(text, 0, numBytes))
-        numBytes = (size_t)(static_cast<const char*>(nul) - text);
-    // XML allows nothing before the declaration; the framework's reader skipped whitespace there.
-    while (numBytes > 0 && (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r'))
-    {
-        ++text;
-        --numBytes;
-    }
-    if (numBytes == 0 || numBytes > (size_t)std::numeric_limits<int>::max())
-        return nullptr;
-
-    const bool latin1 = encoding != Encoding::marked && declaresLatin1(text, numBytes);
-    // Converted before anything else looks at the text: every check below, and the parser, see the same
-    // UTF-8 they would see in a file saved so, and refuse what they would refuse there.
-    std::string converted;
-    if (!latin1 && encoding == Encoding::declaredOrWindows1252 && !isUtf8(text, numBytes))
-    {
-        converted = windows1252ToUtf8(text, numBytes);
-        if (converted.size() > (size_t)std::numeric_limits<int>::max())
-            return nullptr;
-        text = converted.data();
-        numBytes = converted.size();
-    }
     std::string escaped;
     if (withEscapes(text, numBytes, withSurrogates, escaped))
     {
@@ -600,6 +577,37 @@ std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, b
     if (status != XML_STATUS_OK || builder.refused || !builder.open.empty())
         return nullptr;
     return std::move(builder.root);
+}
+
+/** `withSurrogates`: the text was converted from UTF-16 (see withEscapes). */
+std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, bool withSurrogates,
+                                            Encoding encoding, const Vocabulary* vocabulary)
+{
+    // The text ends at the first NUL, as the framework's string would.
+    if (const void* nul = std::memchr(text, 0, numBytes))
+        numBytes = (size_t)(static_cast<const char*>(nul) - text);
+    // XML allows nothing before the declaration; the framework's reader skipped whitespace there.
+    while (numBytes > 0 && (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r'))
+    {
+        ++text;
+        --numBytes;
+    }
+    if (numBytes == 0 || numBytes > (size_t)std::numeric_limits<int>::max())
+        return nullptr;
+
+    const bool latin1 = encoding != Encoding::marked && declaresLatin1(text, numBytes);
+    auto tree = parseChecked(text, numBytes, withSurrogates, latin1, vocabulary);
+    // A text read as UTF-8 that is refused is looked at again only then (UTF-8 files, all the product
+    // writes, pay nothing for it): one that is not valid UTF-8 is read as Windows-1252, converted before
+    // anything else looks at it, so that every check and the parser see the same UTF-8 they would see in a
+    // file saved so, and refuse what they would refuse there.
+    if (tree == nullptr && !latin1 && encoding == Encoding::declaredOrWindows1252 && !isUtf8(text, numBytes))
+    {
+        const auto converted = windows1252ToUtf8(text, numBytes);
+        if (converted.size() <= (size_t)std::numeric_limits<int>::max())
+            tree = parseChecked(converted.data(), converted.size(), withSurrogates, false, vocabulary);
+    }
+    return tree;
 }
 
 /** UTF-16 text after its byte-order mark as UTF-8, converted by code point: a surrogate pair becomes the
