@@ -1,6 +1,7 @@
 #include "editor/EditorSettings.h"
 
 #include "editor/ApplicationInfo.h"
+#include "editor/PresetScanLimits.h"
 #include "editor/SafeFileWriter.h"
 #include "outside/BoundedFile.h"
 #include "outside/FolderListing.h"
@@ -8,7 +9,16 @@
 #include "outside/NumberText.h"
 #include "xml/XmlInput.h"
 
-#include <limits>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#if !defined(_WIN32)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace Orvane::Tonvale::EditorSettings
 {
@@ -103,31 +113,171 @@ bool write(const Values& values, const juce::File& file)
     return replaceFileSafely(file, toXml(values)->toString());
 }
 
-bool copyFolderKeepingExisting(const juce::File& source, const juce::File& target)
+namespace
+{
+/** What one copy may still do, as one scan of the preset browser may, and the real paths of the set and of
+    the folders on the way down to the current one. */
+struct CopyWalk
+{
+    std::string setRoot; // the set's real path with a trailing separator
+    std::set<std::string> chain;
+    int foldersLeft = List::maxPresetFoldersEntered;
+    int filesLeft = List::maxPresetEntriesListed;
+    int readsLeft = List::maxPresetFolderEntriesRead;
+};
+
+/** The folder's real path (links resolved), or nothing when it cannot be found out. */
+std::string realPathOf(const juce::File& folder)
+{
+    std::error_code error;
+    const auto canonical = std::filesystem::canonical(folder.getFullPathName().toStdString(), error);
+    return error ? std::string() : canonical.string();
+}
+
+enum class FileCopy
+{
+    copied,
+    skipped, // not a regular file, or the target already has one of that name (the user's, kept)
+    failed,
+};
+
+#if defined(_WIN32)
+FileCopy copyRegularFile(const juce::File& source, const juce::File& destination)
+{
+    if (!source.existsAsFile() || destination.exists())
+        return FileCopy::skipped;
+    return source.copyFileTo(destination) ? FileCopy::copied : FileCopy::failed;
+}
+#else
+/** Closes the descriptor when the copy ends, however it ends. */
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+/** Copies the source when it is a regular file (a link to one included). It is opened without waiting (a
+    named pipe would block the open until some writer appears) and what was opened is asked what it is, so
+    nothing can be swapped in between a check and the open. The target is created only when it has no entry
+    of that name; a target left part-written is removed. */
+FileCopy copyRegularFile(const juce::File& source, const juce::File& destination)
+{
+    Descriptor in;
+    do
+        in.fd = ::open(source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (in.fd < 0 && errno == EINTR);
+    struct stat status
+    {
+    };
+    if (in.fd < 0 || ::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return FileCopy::skipped;
+
+    const auto target = destination.getFullPathName();
+    Descriptor out;
+    do
+        out.fd = ::open(target.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0644);
+    while (out.fd < 0 && errno == EINTR);
+    if (out.fd < 0)
+        return errno == EEXIST ? FileCopy::skipped : FileCopy::failed;
+
+    const auto fail = [&]
+    {
+        ::close(out.fd);
+        out.fd = -1;
+        ::unlink(target.toRawUTF8());
+        return FileCopy::failed;
+    };
+    char buffer[1 << 16];
+    for (;;)
+    {
+        const auto got = ::read(in.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail();
+        if (got == 0)
+            break;
+        for (ssize_t written = 0; written < got;)
+        {
+            const auto put = ::write(out.fd, buffer + written, (size_t)(got - written));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return fail();
+            written += put;
+        }
+    }
+    const int closed = ::close(out.fd);
+    out.fd = -1;
+    if (closed != 0)
+    {
+        ::unlink(target.toRawUTF8());
+        return FileCopy::failed;
+    }
+    return FileCopy::copied;
+}
+#endif
+
+bool copyLevel(const juce::File& source, const juce::File& target, CopyWalk& walk, int depth)
 {
     if (!target.createDirectory())
         return false;
-    // The factory folder is the installer's, read whole; an entry whose name is not UTF-8 is not copied,
-    // as the browser would not list it.
-    int unbounded = std::numeric_limits<int>::max();
-    const auto entries = FolderListing::read(source, unbounded);
+    // The browser's listing: each entry read costs the walk's budget, an entry whose name is not UTF-8 is not
+    // copied, and neither is a folder that cannot be read to its end within the budget, as the browser would
+    // list none of them.
+    bool complete = true;
+    const auto entries = FolderListing::read(source, walk.readsLeft, complete);
+    if (!complete)
+        return true;
     for (const auto& entry : entries)
     {
         if (entry.isFolder)
             continue;
-        const auto destination = FolderListing::childOf(target, entry.file.getFileName());
-        if (destination.exists())
-            continue;
-        if (!entry.file.copyFileTo(destination))
+        if (walk.filesLeft == 0)
+            break;
+        --walk.filesLeft;
+        if (copyRegularFile(entry.file, FolderListing::childOf(target, entry.file.getFileName())) ==
+            FileCopy::failed)
             return false;
     }
+    if (depth >= List::maxPresetFolderDepth)
+        return true;
     for (const auto& entry : entries)
     {
-        if (entry.isFolder &&
-            !copyFolderKeepingExisting(entry.file, FolderListing::childOf(target, entry.file.getFileName())))
+        if (!entry.isFolder || walk.foldersLeft == 0 || walk.readsLeft == 0)
+            continue;
+        // Only folders of the set itself are entered: a link out of it would bring in what the installer
+        // never put there, and one back up the tree would nest copies without end.
+        auto realPath = realPathOf(entry.file);
+        if (realPath.empty() || realPath.rfind(walk.setRoot, 0) != 0 || walk.chain.count(realPath) != 0)
+            continue;
+        --walk.foldersLeft;
+        walk.chain.insert(realPath);
+        const bool copied =
+            copyLevel(entry.file, FolderListing::childOf(target, entry.file.getFileName()), walk, depth + 1);
+        walk.chain.erase(realPath);
+        if (!copied)
             return false;
     }
     return true;
+}
+} // namespace
+
+bool copyFolderKeepingExisting(const juce::File& source, const juce::File& target)
+{
+    CopyWalk walk;
+    const auto root = realPathOf(source);
+    if (root.empty())
+        return false;
+    walk.setRoot = root.back() == std::filesystem::path::preferred_separator
+                       ? root
+                       : root + (char)std::filesystem::path::preferred_separator;
+    walk.chain.insert(root);
+    return copyLevel(source, target, walk, 0);
 }
 
 void copyDefaultPresets(Values& values, bool force, const juce::File& factoryFolder,

@@ -54,9 +54,12 @@ std::unique_ptr<juce::XmlElement> toXml(const Values& values);
     false (and the old file untouched) when the folder or the file cannot be written. */
 bool write(const Values& values, const juce::File& file);
 
-/** Copies a folder tree into another: creates the target folders, copies each file that the target does
-    not have yet (an existing file is the user's and is kept), then each sub-folder. False at the first
-    file or folder that cannot be made; what was copied until then stays. */
+/** Copies a folder tree into another: creates the target folders, copies each regular file that the target
+    does not have yet (an existing file is the user's and is kept), then each sub-folder. Anything else (a
+    named pipe, a device) is left out without being waited for, and so are links to folders outside the
+    source's tree or back up it; the walk lists and stops as the preset browser's scan does (names that are
+    not UTF-8 left out, PresetScanLimits' bounds). False at the first file or folder that cannot be made;
+    what was copied until then stays. */
 bool copyFolderKeepingExisting(const juce::File& source, const juce::File& target);
 
 /** Copies the factory sets that are still missing from `factoryFolder` ("Ver.1.0.0", "Ver.1.0.1", and

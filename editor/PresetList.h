@@ -10,6 +10,7 @@
     Message thread only.
 */
 
+#include "editor/PresetScanLimits.h"
 #include "xml/XmlInput.h"
 #include "widgets/MenuOpener.h"
 #include "widgets/MessageBoxes.h"
@@ -21,18 +22,8 @@
 
 namespace Orvane::List
 {
-/** Folder levels below the preset folder that the scan enters at most. */
-constexpr int maxPresetFolderDepth = 16;
-/** Folders below the preset folder that one scan enters at most, and presets it lists at most. A large real
-    library holds a few hundred presets in a few dozen folders (the factory sets add three): these are ten
-    times that and more, so that no library meets them, while links that reach folders many ways (each link
-    is listed) cannot make a scan's work grow with the number of ways. */
-constexpr int maxPresetFoldersEntered = 1000;
-constexpr int maxPresetEntriesListed = 10000;
-/** Folder entries one scan reads at most, whatever becomes of them: twice the presets listed, so a library
-    at the listing limit still has room for its folders and other files, while no tree (links that reach a
-    large folder many ways, one folder of a hundred thousand files) makes a scan read more. */
-constexpr int maxPresetFolderEntriesRead = 2 * maxPresetEntriesListed;
+/** The text of the item that marks where a list cut by the scan's limits stops; it cannot be chosen. */
+inline constexpr const char* presetListCutText = "List Stops Here";
 
 /** Fills one menu level from a folder, depth first: its sub-folders (sorted) as enabled sub-menus when
     recurse is set, then its files matching the pattern (sorted), each an item with the next id from
@@ -40,9 +31,14 @@ constexpr int maxPresetFolderEntriesRead = 2 * maxPresetEntriesListed;
     the way down to it (a link back up the tree) and anything deeper than maxPresetFolderDepth are left out;
     a folder and links to it beside it are each listed as a sub-menu of their own. An entry whose name is
     not UTF-8 is left out (with its content, for a folder): no path to it could be held or stored whole.
-    Past maxPresetFoldersEntered, maxPresetEntriesListed or maxPresetFolderEntriesRead the scan stops and
-    lists what it has; each folder's own sub-folders and presets are claimed before the scan goes deeper,
-    so the upper levels are kept whole. Returns a copy of the menu. */
+    Past maxPresetFoldersEntered, maxPresetEntriesListed or maxPresetFolderEntriesRead the list stops at
+    the first place where something has to be left out, and every folder on the way down to that place
+    shows where its own list stops with one section header, presetListCutText, which is no item of the list
+    (it has no id, and the indexes of the items around it are unchanged). Every folder shows the first of
+    its sub-folders and of its presets in the list's order; a folder that could not be read to its end
+    within the budget is not shown, the cut item standing in its place. Each folder's own sub-folders and
+    presets are claimed before the scan goes deeper, so the presets of the upper levels are kept. Returns a
+    copy of the menu. */
 juce::PopupMenu scanPresetFolderTree(juce::PopupMenu& menu, const juce::File& folder, int& counter,
                                      const juce::String& pattern, juce::Array<juce::File>& files,
                                      bool recurse);

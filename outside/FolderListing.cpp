@@ -17,27 +17,33 @@ juce::File childOf(const juce::File& folder, const juce::String& name)
         juce::File::addTrailingSeparator(folder.getFullPathName()) + name);
 }
 
-#if defined(_WIN32)
 std::vector<Entry> read(const juce::File& folder, int& budget)
 {
+    bool complete = true;
+    return read(folder, budget, complete);
+}
+
+#if defined(_WIN32)
+std::vector<Entry> read(const juce::File& folder, int& budget, bool& complete)
+{
     std::vector<Entry> entries;
-    if (budget <= 0 || !folder.isDirectory())
+    complete = true;
+    if (!folder.isDirectory())
         return entries;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
+    juce::RangedDirectoryIterator it(folder, false, "*", juce::File::findFilesAndDirectories), end;
+    for (; it != end && budget > 0; ++it)
     {
-        entries.push_back({entry.getFile(), entry.isDirectory(), entry.isHidden()});
-        if (--budget <= 0)
-            break;
+        entries.push_back({it->getFile(), it->isDirectory(), it->isHidden()});
+        --budget;
     }
+    complete = it == end;
     return entries;
 }
 #else
-std::vector<Entry> read(const juce::File& folder, int& budget)
+std::vector<Entry> read(const juce::File& folder, int& budget, bool& complete)
 {
     std::vector<Entry> entries;
-    if (budget <= 0)
-        return entries;
+    complete = true;
     const auto folderPath = folder.getFullPathName();
     DIR* const dir = ::opendir(folderPath.toRawUTF8());
     if (dir == nullptr)
@@ -49,11 +55,20 @@ std::vector<Entry> read(const juce::File& folder, int& budget)
     const auto folderLength = path.size();
     const auto parent = juce::File::addTrailingSeparator(folderPath);
     juce::String name;
-    while (budget > 0)
+    for (;;)
     {
         const dirent* const entry = ::readdir(dir);
         if (entry == nullptr)
             break;
+        if (budget <= 0)
+        {
+            // One entry more is looked at, not read: it tells a folder that ends here from one cut short.
+            const bool more = std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+            if (!more)
+                continue;
+            complete = false;
+            break;
+        }
         --budget;
         const char* const bytes = entry->d_name;
         if (std::strcmp(bytes, ".") == 0 || std::strcmp(bytes, "..") == 0)

@@ -36,4 +36,9 @@ juce::File childOf(const juce::File& folder, const juce::String& name);
 /** The folder's entries ("." and ".." excepted), reading on while `budget` is above 0 and taking 1 from it
     for every entry read, left-out ones included. A folder that cannot be read has no entries. */
 std::vector<Entry> read(const juce::File& folder, int& budget);
+
+/** The same, and whether the folder was read to its end: false when the budget ran out (or was spent
+    before) while the folder held more entries, so that what was read is a sample in the file system's
+    order. A folder that cannot be read counts as read to its end. */
+std::vector<Entry> read(const juce::File& folder, int& budget, bool& complete);
 } // namespace FolderListing

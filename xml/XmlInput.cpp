@@ -285,6 +285,62 @@ bool declaresLatin1(const char* text, size_t numBytes)
     return p < declarationEnd && *p == quote;
 }
 
+/** True when the bytes are UTF-8 as XML reads it: every sequence complete, in its shortest form, and a
+    character up to U+10FFFF that is no UTF-16 surrogate. */
+bool isUtf8(const char* text, size_t numBytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = p + numBytes;
+    while (p < end)
+    {
+        const unsigned lead = *p++;
+        if (lead < 0x80)
+            continue;
+        if (lead < 0xc2 || lead > 0xf4) // a continuation, an overlong two-byte lead, or beyond U+10FFFF
+            return false;
+        const int extra = lead < 0xe0 ? 1 : lead < 0xf0 ? 2 : 3;
+        if (end - p < extra)
+            return false;
+        // The second byte's range excludes the overlong three- and four-byte forms, the surrogates
+        // (ED A0..BF) and the values past U+10FFFF (F4 90..BF).
+        const unsigned second = p[0];
+        const unsigned low = lead == 0xe0 ? 0xa0u : lead == 0xf0 ? 0x90u : 0x80u;
+        const unsigned high = lead == 0xed ? 0x9fu : lead == 0xf4 ? 0x8fu : 0xbfu;
+        if (second < low || second > high)
+            return false;
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+        p += extra;
+    }
+    return true;
+}
+
+/** Windows-1252 text as UTF-8, each byte by the framework's own table (which its text reading uses for bytes
+    that are not UTF-8); the five bytes the code page leaves unassigned, which that table turns into U+0007
+    (a character XML refuses), stand for the control characters of their own value, as in the web's
+    reading of the code page. */
+std::string windows1252ToUtf8(const char* text, size_t numBytes)
+{
+    std::string out;
+    out.reserve(numBytes + numBytes / 2);
+    for (size_t i = 0; i < numBytes; ++i)
+    {
+        const auto byte = (juce::uint8)text[i];
+        if (byte < 0x80)
+        {
+            out += (char)byte;
+            continue;
+        }
+        char encoded[8] = {};
+        juce::CharPointer_UTF8 writer(encoded);
+        const auto c = juce::CharacterFunctions::getUnicodeCharFromWindows1252Codepage(byte);
+        writer.write(c < 0x20 ? (juce::juce_wchar)byte : c);
+        out.append(encoded, (size_t)(writer.getAddress() - encoded));
+    }
+    return out;
+}
+
 //======================================================================================================================
 // The tree builder: expat's events into XmlElements, with the framework reader's rules for text (a run of
 // character data between elements, comments left out, becomes one text element unless it is all whitespace;
@@ -471,24 +527,25 @@ struct Builder
     }
 };
 
-/** `withSurrogates`: the text was converted from UTF-16 (see withEscapes). `byteOrderMark`: it came with a
-    mark that says which encoding it is in, whatever its declaration says. */
-std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, bool withSurrogates,
-                                            bool byteOrderMark, const Vocabulary* vocabulary)
+/** How a text's bytes are taken. */
+enum class Encoding
 {
-    // The text ends at the first NUL, as the framework's string would.
-    if (const void* nul = std::memchr(text, 0, numBytes))
-        numBytes = (size_t)(static_cast<const char*>(nul) - text);
-    // XML allows nothing before the declaration; the framework's reader skipped whitespace there.
-    while (numBytes > 0 && (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r'))
-    {
-        ++text;
-        --numBytes;
-    }
-    if (numBytes == 0 || numBytes > (size_t)std::numeric_limits<int>::max())
-        return nullptr;
+    /** A byte-order mark said which encoding the text is in, whatever its declaration says: UTF-8 here. */
+    marked,
+    /** UTF-8, or ISO-8859-1 where the declaration says so; nothing else is read (the framework's host
+        wrapping holds the UTF-8 its writer made). */
+    declared,
+    /** As `declared`, but a text that is then to be read as UTF-8 and is not valid UTF-8 is read as
+        Windows-1252, as the framework reads such a file: what a text editor on Windows saves as "ANSI" while
+        keeping the declaration the product wrote. */
+    declaredOrWindows1252,
+};
 
-    const bool latin1 = !byteOrderMark && declaresLatin1(text, numBytes);
+/** The text (no NUL in it, no more than INT_MAX bytes) parsed as UTF-8, or as ISO-8859-1 when `latin1`;
+    `withSurrogates` as in withEscapes. */
+std::unique_ptr<juce::XmlElement> parseChecked(const char* text, size_t numBytes, bool withSurrogates,
+                                               bool latin1, const Vocabulary* vocabulary)
+{
     std::string escaped;
     if (withEscapes(text, numBytes, withSurrogates, escaped))
     {
@@ -498,10 +555,10 @@ std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, b
         numBytes = escaped.size();
     }
 
-    // The encoding is fixed: the bytes are UTF-8 whatever the declaration says (a UTF-16 file has been
-    // converted before it gets here), unless the declaration says ISO-8859-1 and no byte-order mark says
-    // otherwise. Expat hands the builder UTF-8 either way. (The escape pass works on ASCII alone, so it reads
-    // ISO-8859-1 as well.)
+    // The encoding is fixed: the bytes are UTF-8 whatever the declaration says (a UTF-16 or Windows-1252
+    // file has been converted before it gets here), unless the declaration says ISO-8859-1 and no byte-order
+    // mark says otherwise. Expat hands the builder UTF-8 either way. (The escape pass works on ASCII alone,
+    // so it reads ISO-8859-1 as well.)
     const auto parser = XML_ParserCreate(latin1 ? "ISO-8859-1" : "UTF-8");
     if (parser == nullptr)
         return nullptr;
@@ -520,6 +577,37 @@ std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, b
     if (status != XML_STATUS_OK || builder.refused || !builder.open.empty())
         return nullptr;
     return std::move(builder.root);
+}
+
+/** `withSurrogates`: the text was converted from UTF-16 (see withEscapes). */
+std::unique_ptr<juce::XmlElement> parseText(const char* text, size_t numBytes, bool withSurrogates,
+                                            Encoding encoding, const Vocabulary* vocabulary)
+{
+    // The text ends at the first NUL, as the framework's string would.
+    if (const void* nul = std::memchr(text, 0, numBytes))
+        numBytes = (size_t)(static_cast<const char*>(nul) - text);
+    // XML allows nothing before the declaration; the framework's reader skipped whitespace there.
+    while (numBytes > 0 && (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r'))
+    {
+        ++text;
+        --numBytes;
+    }
+    if (numBytes == 0 || numBytes > (size_t)std::numeric_limits<int>::max())
+        return nullptr;
+
+    const bool latin1 = encoding != Encoding::marked && declaresLatin1(text, numBytes);
+    auto tree = parseChecked(text, numBytes, withSurrogates, latin1, vocabulary);
+    // A text read as UTF-8 that is refused is looked at again only then (UTF-8 files, all the product
+    // writes, pay nothing for it): one that is not valid UTF-8 is read as Windows-1252, converted before
+    // anything else looks at it, so that every check and the parser see the same UTF-8 they would see in a
+    // file saved so, and refuse what they would refuse there.
+    if (tree == nullptr && !latin1 && encoding == Encoding::declaredOrWindows1252 && !isUtf8(text, numBytes))
+    {
+        const auto converted = windows1252ToUtf8(text, numBytes);
+        if (converted.size() <= (size_t)std::numeric_limits<int>::max())
+            tree = parseChecked(converted.data(), converted.size(), withSurrogates, false, vocabulary);
+    }
+    return tree;
 }
 
 /** UTF-16 text after its byte-order mark as UTF-8, converted by code point: a surrogate pair becomes the
@@ -581,7 +669,8 @@ std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInByt
     const auto stringLength = (int)juce::ByteOrder::littleEndianInt(bytes + 4);
     if (stringLength <= 0)
         return nullptr;
-    return parseText(bytes + 8, (size_t)juce::jmin(sizeInBytes - 8, stringLength), false, false, vocabulary);
+    return parseText(bytes + 8, (size_t)juce::jmin(sizeInBytes - 8, stringLength), false, Encoding::declared,
+                     vocabulary);
 }
 
 std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes,
@@ -595,13 +684,13 @@ std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeIn
     if (bigEndian16 || littleEndian16)
     {
         const auto utf8 = utf16ToUtf8(bytes + 2, (sizeInBytes - 2) / 2, bigEndian16);
-        return parseText(utf8.data(), utf8.size(), true, true, vocabulary);
+        return parseText(utf8.data(), utf8.size(), true, Encoding::marked, vocabulary);
     }
     size_t start = 0;
     if (sizeInBytes >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
         start = 3; // UTF-8 byte-order mark
-    return parseText(static_cast<const char*>(data) + start, sizeInBytes - start, false, start != 0,
-                     vocabulary);
+    return parseText(static_cast<const char*>(data) + start, sizeInBytes - start, false,
+                     start != 0 ? Encoding::marked : Encoding::declaredOrWindows1252, vocabulary);
 }
 
 double readDouble(const juce::String& text)

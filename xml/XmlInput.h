@@ -8,8 +8,9 @@
    unaffected.
 
     Refused, and read as "no tree" (which every reader treats as unreadable): text that is not well-formed XML
-    or not valid UTF-8 (or, where the declaration says so, ISO-8859-1), document type declarations with a
-    subset or an external identifier (whose entities could expand a short text into a huge tree; a plain
+    or not valid UTF-8 (or, where the declaration says so, ISO-8859-1; a file without a byte-order mark that
+    is not valid UTF-8 is read as Windows-1252 instead, as the framework reads it), document type declarations
+    with a subset or an external identifier (whose entities could expand a short text into a huge tree; a plain
     <!DOCTYPE name> declares nothing and is read),
     elements nested deeper than maxNestingDepth, elements with more than maxAttributesPerElement attributes,
     and documents with more distinct names, elements or attributes than the bounds below (each refused as
@@ -80,7 +81,9 @@ std::unique_ptr<juce::XmlElement> parseHostBlock(const void* data, int sizeInByt
                                                  const Vocabulary* vocabulary = nullptr);
 
 /** A file's bytes (UTF-8 with or without a byte-order mark, or UTF-16 with one; a file without a mark that
-    declares encoding="ISO-8859-1" as that) parsed; nullptr as above, names as in parseHostBlock. */
+    declares encoding="ISO-8859-1" as that, and one without a mark that is not valid UTF-8, whatever it
+    declares, as Windows-1252: what a text editor on Windows saves as "ANSI") parsed; nullptr as above, names
+    as in parseHostBlock. */
 std::unique_ptr<juce::XmlElement> parseFileBytes(const void* data, size_t sizeInBytes,
                                                  const Vocabulary* vocabulary = nullptr);
 

@@ -3,7 +3,9 @@
 // and every save runs) over trees built in a temporary folder, at 1x, 2x and 4x of each shape:
 //   links   the preset folder holds N links to one folder of N empty sub-folders (N = 500 x scale): N x N
 //           entries reached, of which the scan enters at most its limit of folders
-//   folder  one folder of M presets (M = 50,000 x scale), of which the scan lists at most its limit
+//   folder  one folder of M presets (M = 50,000 x scale), of which the scan lists at most its limit (its
+//           first presets by name while the folder can be read to its end within the scan's budget of
+//           entries, none past it)
 // For each it prints the entries on disk, the presets and sub-menus listed, and the best of three scans in
 // milliseconds. A scan bounded by its budget costs about the same at every size; one that reads every way
 // grows with the product. Linux: links are made with symlink(2); elsewhere the links shape is skipped.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace Glidra::HostCli
@@ -103,19 +104,14 @@ bool parseNumber(const std::string& text, double& value)
     Decimal decimal;
     if (!readDecimal(text, decimal))
         return false;
-    try
-    {
-        size_t used = 0;
-        const double number = std::stod(text, &used);
-        if (used != text.size() || !std::isfinite(number))
-            return false;
-        value = number;
-        return true;
-    }
-    catch (const std::exception&)
-    {
+    // strtod gives the nearest double, a subnormal or 0 for a number too small for one (where stod throws
+    // on the range error it reports), and infinity past the largest, which is refused.
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(number))
         return false;
-    }
+    value = number;
+    return true;
 }
 
 bool parseWholeNumber(const std::string& text, int64_t lowest, int64_t highest, int64_t& value)

@@ -31,8 +31,8 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBy
 /** Replaces a file with the bytes; false when it cannot be written completely. */
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-/** The whole text as a finite decimal number; false for anything else ("12abc", "", "x", "0x10", "nan",
-    "inf", "1e999"). */
+/** The whole text as a finite decimal number, read as the nearest double (0 for one too small for any,
+    "1e-400"); false for anything else ("12abc", "", "x", "0x10", "nan", "inf", "1e999"). */
 bool parseNumber(const std::string& text, double& value);
 
 /** Whole numbers that parseWholeNumber's bounds may name: every whole number up to this size is a double. */

@@ -2,17 +2,26 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorSettings.h"
+#include "editor/PresetScanLimits.h"
 #include "editor/SafeFileWriter.h"
 #include "support/WrittenCharacters.h"
 #include "xml/XmlInput.h"
 
 #if !defined(_WIN32)
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
 
 namespace Settings = Orvane::Tonvale::EditorSettings;
 
@@ -309,6 +318,87 @@ TEST(FactoryPresetCopy, NamesThatAreNotUtf8AreNotCopiedAndEveryOtherNameIsCopied
     EXPECT_TRUE(user.getChildFile("Bank/Ver.1.0.0 B.tgmp").existsAsFile());
     EXPECT_EQ(juce::File(user.getFullPathName() + "/~Draft.tgmp").loadFileAsString(), "draft");
     EXPECT_EQ(user.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 3) << "A, Bank and ~Draft";
+}
+
+/** Every entry under a folder, as paths relative to it ("Bank/x.tgmp"), sorted; links are not followed. */
+std::vector<std::string> treeOf(const juce::File& folder)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    const std::filesystem::path root(folder.getFullPathName().toStdString());
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error))
+        paths.push_back(std::filesystem::relative(it->path(), root).string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST(FactoryPresetCopy, OnlyRegularFilesAreCopiedAndLinksLeadNeitherOutOfTheSetNorRoundInIt)
+{
+    // The copy runs in the editor's constructor on the message thread. A named pipe in the set would hold a
+    // copy that opens it until some writer appears, a device is no preset (and can be endless), a link to the
+    // set's own folder nests copies until paths grow too long, and a link out of the set brings in what the
+    // installer never put there: none of these is copied, everything else is, and the set counts as copied.
+    EditorTest::ScopedHome home;
+    const auto factory = makeFactory(home.folder().getChildFile("factory"), {"Ver.1.0.0"});
+    const auto set = factory.getChildFile("Ver.1.0.0");
+    const auto user = home.folder().getChildFile("user");
+    const auto outside = home.folder().getChildFile("outside");
+    ASSERT_TRUE(outside.createDirectory());
+    ASSERT_TRUE(outside.getChildFile("Private.tgmp").replaceWithText("not the installer's"));
+    const auto pipe = set.getChildFile("Pipe.tgmp");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = [](const juce::File& target, const juce::File& at)
+    { return ::symlink(target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()) == 0; };
+    ASSERT_TRUE(link(set, set.getChildFile("Self")));
+    ASSERT_TRUE(link(set, set.getChildFile("Bank/Up")));
+    ASSERT_TRUE(link(set.getChildFile("Bank"), set.getChildFile("Favourites"))); // inside the set: followed
+    ASSERT_TRUE(link(outside, set.getChildFile("Outside")));
+    ASSERT_TRUE(link(juce::File("/dev/null"), set.getChildFile("Device.tgmp")));
+    ASSERT_TRUE(link(set.getChildFile("Ver.1.0.0 A.tgmp"), set.getChildFile("Alias.tgmp")));
+
+    // A copy that hangs is let go after a minute, so that the failure is reported rather than the test
+    // program hanging: a writer opens the pipe and closes it again, which ends the reader's wait, and the
+    // pipe is removed so that no later way to it waits again.
+    auto copy = std::async(std::launch::async, [&] { return copyOnce(factory, user, {}); });
+    if (copy.wait_for(std::chrono::minutes(1)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "the copy still waits on the named pipe after a minute";
+        const int writer = ::open(pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        ::unlink(pipe.getFullPathName().toRawUTF8());
+        if (writer >= 0)
+            ::close(writer);
+    }
+    const auto run = copy.get();
+    EXPECT_TRUE(run.values.v100Copied);
+    EXPECT_EQ(run.saves, 1);
+    const std::vector<std::string> expected = {
+        "Alias.tgmp",      "Bank", "Bank/Ver.1.0.0 B.tgmp", "Favourites", "Favourites/Ver.1.0.0 B.tgmp",
+        "Ver.1.0.0 A.tgmp"};
+    EXPECT_EQ(treeOf(user), expected);
+    EXPECT_EQ(user.getChildFile("Alias.tgmp").loadFileAsString(), "factory Ver.1.0.0");
+    EXPECT_FALSE(user.getChildFile("Alias.tgmp").isSymbolicLink()) << "a copy, not the link";
+}
+
+TEST(FactoryPresetCopy, ASetDeeperThanTheBrowserGoesIsCopiedAsFarAsItLists)
+{
+    EditorTest::ScopedHome home;
+    const auto factory = makeFactory(home.folder().getChildFile("factory"), {"Ver.1.0.0"});
+    const auto user = home.folder().getChildFile("user");
+    juce::String deep = "Deep";
+    for (int level = 1; level <= Orvane::List::maxPresetFolderDepth + 3; ++level, deep << "/d")
+        ASSERT_TRUE(factory.getChildFile("Ver.1.0.0/" + deep).createDirectory());
+    juce::String path = "Deep";
+    for (int level = 1; level <= Orvane::List::maxPresetFolderDepth + 3; ++level, path << "/d")
+        ASSERT_TRUE(factory.getChildFile("Ver.1.0.0/" + path + "/level" + juce::String(level) + ".tgmp")
+                        .replaceWithText("p"));
+
+    const auto run = copyOnce(factory, user, {});
+    EXPECT_TRUE(run.values.v100Copied);
+    int deepest = 0;
+    for (const auto& file : user.findChildFiles(juce::File::findFiles, true, "level*.tgmp"))
+        deepest = juce::jmax(deepest, file.getFileNameWithoutExtension().getTrailingIntValue());
+    EXPECT_EQ(deepest, Orvane::List::maxPresetFolderDepth) << "the levels the preset list shows";
 }
 #endif
 

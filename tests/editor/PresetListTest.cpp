@@ -5,6 +5,7 @@
 
 #include "editor/PresetList.h"
 
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,7 +14,6 @@
 #include "support/FolderLink.h"
 
 #if !defined(_WIN32)
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -176,16 +176,26 @@ TEST_F(PresetListTest, AFolderAndALinkToItBesideItAreBothListed)
     EXPECT_EQ(list->getComboBox().getSelectedItemIndex(), 1);
 }
 
-/** Walks a menu tree depth first: counts its sub-menus, and collects its items' ids in order. */
-void walkMenu(const juce::PopupMenu& menu, int& subMenus, juce::Array<int>& ids)
+/** The item that marks where a cut list stops: a section header with the cut text, disabled, with no id. */
+bool isCutItem(const juce::PopupMenu::Item& item)
+{
+    return item.isSectionHeader && !item.isEnabled && item.itemID == 0 &&
+           item.text == Orvane::List::presetListCutText;
+}
+
+/** Walks a menu tree depth first: counts its sub-menus and cut items, and collects its items' ids in order.
+ */
+void walkMenu(const juce::PopupMenu& menu, int& subMenus, juce::Array<int>& ids, int& cutItems)
 {
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
     {
         if (const auto* sub = it.getItem().subMenu.get())
         {
             ++subMenus;
-            walkMenu(*sub, subMenus, ids);
+            walkMenu(*sub, subMenus, ids, cutItems);
         }
+        else if (isCutItem(it.getItem()))
+            ++cutItems;
         else
             ids.add(it.getItem().itemID);
     }
@@ -214,15 +224,19 @@ TEST_F(PresetListTest, AFanOutOfLinksIsListedUpToTheScanLimits)
 
         auto list = makeList();
         const auto& files = list->presetFiles;
-        int subMenus = 0;
+        int subMenus = 0, cutItems = 0;
         juce::Array<int> ids;
-        walkMenu(*list->getComboBox().getRootMenu(), subMenus, ids);
+        walkMenu(*list->getComboBox().getRootMenu(), subMenus, ids, cutItems);
         ASSERT_LE(subMenus, List::maxPresetFoldersEntered);
         ASSERT_LE(files.size(), List::maxPresetEntriesListed);
         if (c.folderLimitReached)
-            EXPECT_EQ(subMenus, List::maxPresetFoldersEntered) << "the scan used what it was allowed";
+            EXPECT_GT(subMenus, List::maxPresetFoldersEntered / 2) << "the scan used what it was allowed";
         else
             EXPECT_EQ(files.size(), List::maxPresetEntriesListed) << "the scan used what it was allowed";
+        // The list stops at one place, which every level on the way down to it marks: one cut item a level
+        // at most (the preset folder and the eleven levels below it).
+        EXPECT_GE(cutItems, 1);
+        EXPECT_LE(cutItems, 12);
 
         // Every entry is a way of its own to a file of the tree, and the ids still follow the list.
         std::set<juce::String> paths;
@@ -241,10 +255,11 @@ TEST_F(PresetListTest, AFanOutOfLinksIsListedUpToTheScanLimits)
             // The deep preset under some of its names (each level's siblings were claimed on the way down).
             EXPECT_GT(deep, 0);
             EXPECT_LT(deep, List::maxPresetFoldersEntered);
-            // What the preset folder holds itself is listed although the first link used up the limit.
-            EXPECT_TRUE(files.contains(presetFolder().getChildFile("Zed/z.tgmp")));
         }
+        // The preset folder's own preset is listed although the first link used up the limit; its folder
+        // after the links is past the place where the list stops.
         EXPECT_TRUE(files.contains(presetFolder().getChildFile("Top.tgmp")));
+        EXPECT_FALSE(files.contains(presetFolder().getChildFile("Zed/z.tgmp")));
     }
 }
 
@@ -254,15 +269,19 @@ TEST_F(PresetListTest, EveryEntryReadCountsAgainstOneBudgetPerScan)
     namespace List = Orvane::List;
     // K links to one folder of M entries, one of them a preset: within every other limit (K folders, K
     // presets), but K x M entries to read. The scan reads the preset folder's own entries first, then the
-    // linked folder again for each link until its budget is spent: the links it did not reach are left out,
-    // the preset folder's own preset is listed, and a second scan lists the same.
-    constexpr int links = 250, entries = 200;
+    // linked folder again for each link until its budget is spent. The link whose folder it could not read
+    // to its end is not listed (what it read of it is no prefix of it): the list stops there, where the cut
+    // item stands, the links after it are left out, the preset folder's own preset is listed, and a second
+    // scan lists the same.
+    constexpr int links = 600, entries = 400;
     static_assert(links * entries > 2 * List::maxPresetFolderEntriesRead);
     static_assert(links < List::maxPresetFoldersEntered && links < List::maxPresetEntriesListed);
     const auto target = presetFolder().getSiblingFile("Target");
     ASSERT_TRUE(target.createDirectory());
     for (int i = 1; i < entries; ++i)
-        ASSERT_TRUE(target.getChildFile("Note " + juce::String(i) + ".txt").replaceWithText("not a preset"));
+        ASSERT_TRUE(
+            std::ofstream((target.getFullPathName() + "/Note " + juce::String(i) + ".txt").toStdString())
+            << "not a preset");
     writePresetWithPedal("../Target/p.tgmp", 0.5f);
     writePresetWithPedal("Top.tgmp", 0.5f);
     for (int i = 0; i < links; ++i)
@@ -273,12 +292,147 @@ TEST_F(PresetListTest, EveryEntryReadCountsAgainstOneBudgetPerScan)
     const int reached = list->presetFiles.size() - 1;
     // Each link reached read the linked folder (its M entries, and "." and ".." where the system lists them).
     EXPECT_GT(reached, 0);
-    EXPECT_LE(reached, List::maxPresetFolderEntriesRead / entries + 1);
-    EXPECT_TRUE(first.endsWith("Top#" + juce::String(reached + 1))) << first;
+    EXPECT_LE(reached, List::maxPresetFolderEntriesRead / entries);
+    EXPECT_TRUE(first.endsWith("[Link " + juce::String(reached - 1) + ": p#" + juce::String(reached) +
+                               "] List Stops Here#0(disabled) Top#" + juce::String(reached + 1)))
+        << first;
     EXPECT_TRUE(first.startsWith("[Link 0: p#1] [Link 1: p#2]")) << first;
     list->refreshPresetList();
     EXPECT_EQ(describe(*list->getComboBox().getRootMenu()), first);
 }
+
+#if !defined(_WIN32)
+/** Empty files at the paths (relative to the preset folder), written fast: the scan never opens them. */
+bool touchAll(const juce::StringArray& relativePaths)
+{
+    for (const auto& path : relativePaths)
+        if (!std::ofstream((presetFolder().getFullPathName() + "/" + path).toStdString()))
+            return false;
+    return true;
+}
+
+/** One menu level: its sub-menus' names, its items' names, and where its cut item stands ("" when none:
+    "folders" after its sub-menus, before its items, "items" after its items). */
+struct Level
+{
+    juce::StringArray folders, items;
+    juce::String cutAfter;
+};
+
+Level levelOf(const juce::PopupMenu& menu)
+{
+    Level level;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (isCutItem(item))
+        {
+            EXPECT_TRUE(level.cutAfter.isEmpty()) << "one cut item a level";
+            level.cutAfter = level.items.isEmpty() ? "folders" : "items";
+        }
+        else if (item.subMenu != nullptr)
+        {
+            EXPECT_TRUE(level.items.isEmpty() && level.cutAfter.isEmpty()) << "folders come first";
+            level.folders.add(item.text);
+        }
+        else
+            level.items.add(item.text);
+    }
+    return level;
+}
+
+juce::StringArray numbered(const juce::String& prefix, int count, int digits)
+{
+    juce::StringArray names;
+    for (int i = 0; i < count; ++i)
+        names.add(prefix + juce::String(i).paddedLeft('0', digits));
+    return names;
+}
+
+/** The first names, as one text (so that a failure shows them). */
+juce::String firstOf(const juce::StringArray& names, int count)
+{
+    juce::StringArray first;
+    for (int i = 0; i < juce::jmin(count, names.size()); ++i)
+        first.add(names[i]);
+    return first.joinIntoString(", ");
+}
+
+TEST_F(PresetListTest, AListCutByTheScanLimitsShowsTheFirstPresetsOfEachFolderAndWhereItStops)
+{
+    namespace List = Orvane::List;
+    {
+        SCOPED_TRACE("one folder of 25,000 presets");
+        const auto names = numbered("Preset ", 25000, 5);
+        static_assert(25000 > List::maxPresetEntriesListed && 25002 < List::maxPresetFolderEntriesRead);
+        juce::StringArray paths;
+        for (const auto& name : names)
+            paths.add(name + ".tgmp");
+        ASSERT_TRUE(presetFolder().createDirectory());
+        ASSERT_TRUE(touchAll(paths));
+
+        auto list = makeList();
+        const auto root = levelOf(*list->getComboBox().getRootMenu());
+        EXPECT_EQ(root.items.joinIntoString(", "), firstOf(names, List::maxPresetEntriesListed));
+        EXPECT_EQ(root.cutAfter, "items");
+        ASSERT_EQ(list->presetFiles.size(), List::maxPresetEntriesListed);
+        EXPECT_EQ(list->presetFiles.getLast().getFileName(), "Preset 09999.tgmp");
+        // The cut item is no entry of the list: the last preset is the last entry, Next stops there.
+        auto& box = list->getComboBox();
+        EXPECT_EQ(box.getNumItems(), List::maxPresetEntriesListed);
+        EXPECT_EQ(box.getItemId(List::maxPresetEntriesListed - 1), List::maxPresetEntriesListed);
+        EXPECT_EQ(box.getItemText(List::maxPresetEntriesListed - 1), "Preset 09999");
+    }
+    {
+        SCOPED_TRACE("200 folders of 60 presets, each with a companion file");
+        PanelsSupport::resetUserFiles();
+        // Copies from macOS leave a hidden "._" companion beside every file: read, never listed.
+        const auto folders = numbered("Bank ", 200, 3);
+        const auto names = numbered("Sound ", 60, 2);
+        juce::StringArray paths;
+        for (const auto& folder : folders)
+        {
+            ASSERT_TRUE(presetFolder().getChildFile(folder).createDirectory());
+            for (const auto& name : names)
+            {
+                paths.add(folder + "/" + name + ".tgmp");
+                paths.add(folder + "/._" + name + ".tgmp");
+            }
+        }
+        ASSERT_TRUE(touchAll(paths));
+        static_assert(200 * 60 > List::maxPresetEntriesListed);
+        static_assert(200 * 122 + 202 < List::maxPresetFolderEntriesRead);
+
+        auto list = makeList();
+        const auto* rootMenu = list->getComboBox().getRootMenu();
+        const auto root = levelOf(*rootMenu);
+        // The listing limit ends the list in the middle of a folder: the folders before it whole, that one
+        // with its first presets, none after it; the folder where it stopped and the preset folder show it.
+        const int wholeFolders = List::maxPresetEntriesListed / 60;
+        EXPECT_EQ(root.folders.joinIntoString(", "), firstOf(folders, wholeFolders + 1));
+        EXPECT_EQ(root.cutAfter, "folders");
+        EXPECT_TRUE(root.items.isEmpty());
+        int index = 0;
+        for (juce::PopupMenu::MenuItemIterator it(*rootMenu); it.next();)
+        {
+            if (it.getItem().subMenu == nullptr)
+                continue;
+            SCOPED_TRACE(it.getItem().text);
+            const auto level = levelOf(*it.getItem().subMenu);
+            const bool last = index++ == wholeFolders;
+            EXPECT_EQ(level.items.joinIntoString(", "),
+                      firstOf(names, last ? List::maxPresetEntriesListed % 60 : 60));
+            EXPECT_EQ(level.cutAfter, last ? "items" : "");
+        }
+        EXPECT_EQ(list->presetFiles.size(), List::maxPresetEntriesListed);
+        // Prev and Next step through exactly what is listed, in order.
+        for (int i = 1; i < list->presetFiles.size(); ++i)
+            ASSERT_LT(list->presetFiles[i - 1].getFullPathName().compareNatural(
+                          list->presetFiles[i].getFullPathName(), false),
+                      0);
+    }
+}
+#endif
 
 TEST_F(PresetListTest, ChoosingAnEntryLoadsItIntoTheActiveChannel)
 {

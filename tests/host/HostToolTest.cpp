@@ -519,11 +519,17 @@ TEST(HostTool, NumbersOutsideAnOptionsRangeAreRefusedByName)
          "stem format",
          {"0x100000000", "99999999999999999999999", "1e10", "2,-3"}},
     };
-    // The ends of each range are taken, the last program included.
+    // The ends of each range are taken, the last program included, and numbers too small for a double read
+    // as the nearest one: a subnormal, or 0 past the smallest.
     const juce::File stateOut = folder.getChildFile("out.state");
-    for (const char* good : {" --rate 1000 --block 2147483647 --program 0 --set pedalPos=0",
-                             " --rate 768000 --block 1 --program 11 --set pedalPos=1 --automate wetLevel:1:0"
-                             " --set-at 9007199254740992 pedalPos=0"})
+    const std::string belowTheSmallestDouble = "0." + std::string(400, '0') + "1";
+    for (const std::string& good :
+         {std::string(" --rate 1000 --block 2147483647 --program 0 --set pedalPos=0"),
+          std::string(" --rate 768000 --block 1 --program 11 --set pedalPos=1 --automate wetLevel:1:0"
+                      " --set-at 9007199254740992 pedalPos=0"),
+          " --set pedalPos=1e-320 --set wetLevel=1e-400 --set-at 100 pedalPos=4.9e-324 --automate "
+          "dryLevel:1e-99999:" +
+              belowTheSmallestDouble})
     {
         SCOPED_TRACE(good);
         const ToolRun run =

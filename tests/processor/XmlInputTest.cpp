@@ -56,18 +56,22 @@ TEST(XmlInput, TextMustBeWellFormedUtf8Xml)
     {
         std::string text;
         bool accepted;
+        // Text that is not UTF-8: a host block is refused, a file reads as Windows-1252 (each byte one
+        // character, as the framework reads such a file), giving this element text (in UTF-8).
+        const char* asWindows1252 = nullptr;
     };
     const Case cases[] = {
         {"<a>plain ascii</a>", true},
         {"<a>caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb8</a>", true},
-        {"<a>\x80</a>", false},                 // continuation without a lead
-        {"<a>ab\xc3</a>", false},               // truncated two-byte sequence
-        {"<a>ab\xf0\x9f\x8e</a>", false},       // truncated four-byte sequence
-        {"<a>\xe2\x28\xa1</a>", false},         // bad continuation
-        {"<a>\xf8\x88\x80\x80\x80</a>", false}, // five-byte lead
-        {"<a>\xf4\x90\x80\x80</a>", false},     // above U+10FFFF
-        {"<a>\xc0\xaf</a>", false},             // overlong '/'
-        {"<a>\xed\xa0\x80</a>", false},         // a UTF-16 surrogate
+        {"<a>\x80</a>", false, "\xe2\x82\xac"},                         // continuation without a lead
+        {"<a>ab\xc3</a>", false, "ab\xc3\x83"},                         // truncated two-byte sequence
+        {"<a>ab\xf0\x9f\x8e</a>", false, "ab\xc3\xb0\xc5\xb8\xc5\xbd"}, // truncated four-byte sequence
+        {"<a>\xe2\x28\xa1</a>", false, "\xc3\xa2(\xc2\xa1"},            // bad continuation
+        {"<a>\xf8\x88\x80</a>", false, "\xc3\xb8\xcb\x86\xe2\x82\xac"}, // five-byte lead
+        {"<a>\xf4\x90\x80\x80</a>", false, "\xc3\xb4\xc2\x90\xe2\x82\xac\xe2\x82\xac"}, // above U+10FFFF
+        {"<a>\xc0\xaf</a>", false, "\xc3\x80\xc2\xaf"},                                 // overlong '/'
+        {"<a>\xe0\x80\xaf</a>", false, "\xc3\xa0\xe2\x82\xac\xc2\xaf"}, // overlong '/' in three bytes
+        {"<a>\xed\xa0\x80</a>", false, "\xc3\xad\xc2\xa0\xe2\x82\xac"}, // a UTF-16 surrogate
         {"<a>&#0;</a>", false},
         {"<a>&#4194304;</a>", false}, // more than the framework's writer can put out
         {"<a>&#X1;</a>", false},      // XML writes hex references with a small x only
@@ -83,7 +87,14 @@ TEST(XmlInput, TextMustBeWellFormedUtf8Xml)
     {
         SCOPED_TRACE(juce::String::toHexString(c.text.data(), (int)c.text.size()));
         EXPECT_EQ(parseText(c.text) != nullptr, c.accepted);
-        EXPECT_EQ(XmlInput::parseFileBytes(c.text.data(), c.text.size()) != nullptr, c.accepted);
+        const auto fromFile = XmlInput::parseFileBytes(c.text.data(), c.text.size());
+        if (c.asWindows1252 == nullptr)
+        {
+            EXPECT_EQ(fromFile != nullptr, c.accepted);
+            continue;
+        }
+        ASSERT_NE(fromFile, nullptr);
+        EXPECT_EQ(fromFile->getAllSubText(), juce::String::fromUTF8(c.asWindows1252));
     }
 }
 
@@ -588,28 +599,46 @@ TEST(XmlInput, InputsThatOnceBrokeTheParserAreRefusedWithoutHarm)
     }
 }
 
-TEST(XmlInput, DocumentsDeclaredInIso88591ReadAsTheyDeclare)
+TEST(XmlInput, EightBitDocumentsReadAsTheyDeclareOrAsWindows1252)
 {
-    // A preset re-saved by a text editor on Windows: the declaration says ISO-8859-1, "é" is the byte E9.
+    // A preset re-saved by a text editor on Windows ("ANSI"): "é" is the byte E9, "µ" B5, "€" 80, and the
+    // declaration is whatever the editor kept. One that says ISO-8859-1 is read so; any other file that is
+    // not UTF-8 is read as Windows-1252, as the framework reads it. A file that is UTF-8 reads as UTF-8
+    // whatever it declares, and a byte-order mark says UTF-8 whatever the declaration says.
     struct Case
     {
         std::string what;
         std::string bytes;
-        const char* value; // nullptr: refused
+        const char* value; // in UTF-8; nullptr: refused
     };
-    const std::string body = "<a v=\"Caf\xe9\">Caf\xe9 \xa9</a>";
+    const std::string body = "<a v=\"Caf\xe9 \xb5s\">Caf\xe9 \xa9</a>";
+    const std::string utf8Body = "<a v=\"Caf\xc3\xa9 \xc2\xb5s\">x</a>";
+    const auto declared = [](const char* encoding)
+    { return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\r\n"; };
+    const char* const cafe = "Caf\xc3\xa9 \xc2\xb5s";
     const Case cases[] = {
-        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body, "Caf\xc3\xa9"},
-        {"in lower case, single quotes", "<?xml version='1.0' encoding = 'iso-8859-1'?>\r\n" + body,
-         "Caf\xc3\xa9"},
-        {"ASCII only", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"Cafe\">x</a>", "Cafe"},
-        // A byte-order mark says UTF-8 whatever the declaration says.
-        {"after a UTF-8 mark",
-         "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"Caf\xc3\xa9\"/>", "Caf\xc3\xa9"},
-        {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, nullptr},
-        {"no declaration", body, nullptr},
-        {"another 8-bit encoding", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body, nullptr},
-        {"ISO-8859-15", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>" + body, nullptr},
+        {"ISO-8859-1", declared("ISO-8859-1") + body, cafe},
+        {"in lower case, single quotes", "<?xml version='1.0' encoding = 'iso-8859-1'?>\r\n" + body, cafe},
+        {"ASCII only", declared("ISO-8859-1") + "<a v=\"Cafe\">x</a>", "Cafe"},
+        {"after a UTF-8 mark", "\xef\xbb\xbf" + declared("ISO-8859-1") + utf8Body, cafe},
+        {"UTF-8 declared", declared("UTF-8") + body, cafe},
+        {"no declaration", body, cafe},
+        {"windows-1252", declared("windows-1252") + body, cafe},
+        {"latin1", declared("latin1") + body, cafe},
+        {"ISO-8859-15", declared("ISO-8859-15") + body, cafe},
+        {"UTF-8 declared windows-1252", declared("windows-1252") + utf8Body, cafe},
+        {"the bytes Windows-1252 adds to Latin-1", declared("UTF-8") + "<a v=\"\x80 \x93q\x94 \x85\"/>",
+         "\xe2\x82\xac \xe2\x80\x9cq\xe2\x80\x9d \xe2\x80\xa6"},
+        // The five bytes Windows-1252 leaves unassigned stand for the control characters of their value.
+        {"unassigned bytes", declared("UTF-8") + "<a v=\"\x81\x8d\x8f\x90\x9d\"/>",
+         "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},
+        // What is refused in any text is refused in these as well.
+        {"a definition", declared("UTF-8") + "<!DOCTYPE a [<!ENTITY e \"Caf\xe9\">]><a v=\"&e;\"/>", nullptr},
+        {"a control character", declared("UTF-8") + "<a v=\"Caf\xe9\x01\"/>", nullptr},
+        {"a reference to nothing", declared("UTF-8") + "<a v=\"Caf\xe9&#0;\"/>", nullptr},
+        {"not well-formed", declared("UTF-8") + "<a v=\"Caf\xe9\">", nullptr},
+        {"nested too deep", declared("UTF-8") + "<a v=\"\xe9\">" + nested(XmlInput::maxNestingDepth) + "</a>",
+         nullptr},
     };
     for (const auto& c : cases)
     {
@@ -623,22 +652,51 @@ TEST(XmlInput, DocumentsDeclaredInIso88591ReadAsTheyDeclare)
         ASSERT_NE(xml, nullptr);
         EXPECT_EQ(xml->getStringAttribute("v"), juce::String::fromUTF8(c.value));
     }
-    const auto block = hostBlock("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body);
-    const auto fromBlock = XmlInput::parseHostBlock(block.getData(), (int)block.getSize());
+    const auto fromLatin1 = XmlInput::parseFileBytes(cases[0].bytes.data(), cases[0].bytes.size());
+    ASSERT_NE(fromLatin1, nullptr);
+    EXPECT_EQ(fromLatin1->getAllSubText(), juce::String::fromUTF8("Caf\xc3\xa9 \xc2\xa9"));
+
+    // A host block holds the framework's own UTF-8: one that declares ISO-8859-1 reads so, any other that
+    // is not UTF-8 stays refused.
+    const auto latin1Block = hostBlock(declared("ISO-8859-1") + body);
+    const auto fromBlock = XmlInput::parseHostBlock(latin1Block.getData(), (int)latin1Block.getSize());
     ASSERT_NE(fromBlock, nullptr);
     EXPECT_EQ(fromBlock->getAllSubText(), juce::String::fromUTF8("Caf\xc3\xa9 \xc2\xa9"));
+    for (const char* encoding : {"UTF-8", "windows-1252", "latin1"})
+    {
+        const auto block = hostBlock(declared(encoding) + body);
+        EXPECT_EQ(XmlInput::parseHostBlock(block.getData(), (int)block.getSize()), nullptr) << encoding;
+    }
 
-    // A preset so saved loads into the channel.
+    // A preset so saved, with a note of the user's in it, loads into the channel with its values.
     auto writer = glidra::test::makeProcessor(false);
     *writer->wetLevel = 0.75f;
-    const auto preset = TonvaleGlidraAudioProcessor::presetXmlToText(*writer->createPatchXml(true))
-                            .replace("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"")
-                            .toStdString();
-    const juce::TemporaryFile temp(".tgmp");
-    ASSERT_TRUE(temp.getFile().replaceWithData(preset.data(), preset.size()));
-    auto reader = glidra::test::makeProcessor(false);
-    EXPECT_EQ(reader->readPresetFile(temp.getFile()), TonvaleGlidraAudioProcessor::presetLoaded);
-    EXPECT_FLOAT_EQ(reader->wetLevel->get(), 0.75f);
+    const auto written =
+        TonvaleGlidraAudioProcessor::presetXmlToText(*writer->createPatchXml(true)).toStdString();
+    const auto rootEnd = written.rfind("</orvanePatch>");
+    ASSERT_NE(rootEnd, std::string::npos);
+    for (const char* encoding : {"UTF-8", "windows-1252", "latin1", "ISO-8859-1"})
+    {
+        SCOPED_TRACE(encoding);
+        auto preset = written;
+        preset.insert(rootEnd, "<!-- R\xe9gl\xe9 -->\r\n  <Note>R\xe9glage 5 \xb5s \x80</Note>\r\n");
+        const auto at = preset.find("encoding=\"UTF-8\"");
+        ASSERT_NE(at, std::string::npos);
+        preset.replace(at, 16, std::string("encoding=\"") + encoding + "\"");
+        const auto note = XmlInput::parseFileBytes(preset.data(), preset.size());
+        ASSERT_NE(note, nullptr);
+        ASSERT_NE(note->getChildByName("Note"), nullptr);
+        // ISO-8859-1 has no euro sign: its byte 80 is the control character U+0080.
+        EXPECT_EQ(note->getChildByName("Note")->getAllSubText(),
+                  juce::String::fromUTF8(std::string(encoding) == "ISO-8859-1"
+                                             ? "R\xc3\xa9glage 5 \xc2\xb5s \xc2\x80"
+                                             : "R\xc3\xa9glage 5 \xc2\xb5s \xe2\x82\xac"));
+        const juce::TemporaryFile temp(".tgmp");
+        ASSERT_TRUE(temp.getFile().replaceWithData(preset.data(), preset.size()));
+        auto reader = glidra::test::makeProcessor(false);
+        EXPECT_EQ(reader->readPresetFile(temp.getFile()), TonvaleGlidraAudioProcessor::presetLoaded);
+        EXPECT_FLOAT_EQ(reader->wetLevel->get(), 0.75f);
+    }
 }
 
 TEST(XmlInput, NamesOutsideAVocabularyAreReplacedAndKeepTheirPlaces)
