@@ -429,7 +429,8 @@ float TonvaleGlidraAudioProcessor::switchValue(int index, float value) const noe
     return value >= 0.5f ? 1.0f : 0.0f;
 }
 
-TonvaleGlidraAudioProcessor::WholesaleLoad::WholesaleLoad(TonvaleGlidraAudioProcessor& owner) : processor(owner)
+TonvaleGlidraAudioProcessor::WholesaleLoad::WholesaleLoad(TonvaleGlidraAudioProcessor& owner)
+    : processor(owner)
 {
     // The framework's suspend flag is a flag, not a count: a load that ended first would let blocks through
     // while another still resets the shifter. The count of open spans decides; suspending takes the callback

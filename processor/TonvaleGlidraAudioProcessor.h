@@ -17,10 +17,10 @@
     - Parameter changes arrive on any thread (host automation, the editor, MIDI inside `processBlock`).
     - Programs, state, presets, learn/clear requests and the editor's services run on the message thread.
     Every value that crosses between these threads (program table values, active channels, flags, learn
-    state, mappings, display settings) is an atomic. Wholesale loads of the shifter's values happen only inside
-    a load span (`WholesaleLoad`): processing stays suspended while any load on any thread is inside one, the
-    framework's callback lock orders the suspension against the audio thread, and the pushes to the shifter
-    take turns.
+    state, mappings, display settings) is an atomic. Wholesale loads of the shifter's values happen only
+    inside a load span (`WholesaleLoad`): processing stays suspended while a load on any thread is inside
+    one, the framework's callback lock orders the suspension against the audio thread, and the pushes to
+    the shifter take turns.
 */
 
 #include "dsp/TimeVaryingPitchShifter.h"

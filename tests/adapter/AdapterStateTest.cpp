@@ -99,7 +99,8 @@ TEST_F(InstanceFixture, ProcessorChunkNeverWritesPastTheRecordTheHostSized)
         const uint32_t grown = sizeAskedOnAnotherThread(effect(), kProcessor);
         ASSERT_GT(grown, size);
         EXPECT_EQ(effect().GetChunk(kProcessor, Glidra::HostLib::asChunk(record)), -20008);
-        EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, sizeField >= 0 ? sizeField : static_cast<int32_t>(size))
+        EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize,
+                  sizeField >= 0 ? sizeField : static_cast<int32_t>(size))
             << "the record is untouched";
         for (size_t i = record.size() - kGuardBytes; i < record.size(); ++i)
             ASSERT_EQ(record[i], kGuard) << "byte " << i << " past the record";
@@ -342,7 +343,8 @@ std::vector<std::vector<uint8_t>> recordsWith(const std::vector<double>& values)
     return records;
 }
 
-/** Nine values the processor keeps exactly (the bypass last, outside both chunks); `high` picks the other set. */
+/** Nine values the processor keeps exactly (the bypass last, outside both chunks); `high` picks the other
+ * set. */
 std::vector<double> exactValues(bool high)
 {
     if (high)
@@ -451,12 +453,12 @@ TEST_F(InstanceFixture, ARestoreHoldsNoLockWhileTheHostHandsItsRequestToAThreadT
                 if (kind != Glidra::HostLib::AutomationRequest::Kind::setValue || asked.exchange(true))
                     return;
                 autosave = std::async(std::launch::async,
-                                           [&]
-                                           {
-                                               uint32_t size = 0;
-                                               for (const AAX_CTypeID chunk : {kControls, kProcessor})
-                                                   EXPECT_EQ(effect.GetChunkSize(chunk, &size), 0);
-                                           });
+                                      [&]
+                                      {
+                                          uint32_t size = 0;
+                                          for (const AAX_CTypeID chunk : {kControls, kProcessor})
+                                              EXPECT_EQ(effect.GetChunkSize(chunk, &size), 0);
+                                      });
                 answered = autosave.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
             });
         auto record = records[id == kControls ? 0 : 1];
@@ -466,7 +468,8 @@ TEST_F(InstanceFixture, ARestoreHoldsNoLockWhileTheHostHandsItsRequestToAThreadT
         fresh->host().waitForAnswers();
         fresh->host().setPostHook({});
         EXPECT_TRUE(asked.load());
-        EXPECT_TRUE(answered.load()) << "the autosave waited on a lock the restore held while calling the host";
+        EXPECT_TRUE(answered.load())
+            << "the autosave waited on a lock the restore held while calling the host";
         EXPECT_EQ(chunkedValues(effect), asFloats(exactValues(true)));
     }
 }

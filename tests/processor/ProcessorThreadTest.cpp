@@ -246,15 +246,19 @@ TEST(ProcessorThreads, LoadsOnTwoThreadsAtOnceLetNoBlockRunAgainstAShifterBeingR
         presets[(size_t)s] = p->createPatchXml(true);
     }
 
-    constexpr int loads = 3000;
+    // Each thread rests a moment between its loads, so that blocks run between the loads as well as while
+    // one thread's load ends during the other's.
+    constexpr int loads = 4000;
+    const auto rest = [] { std::this_thread::sleep_for(std::chrono::microseconds(100)); };
     QuietSineThread audio(*p);
     std::thread restores(
         [&]
         {
-            for (int i = 0; i < loads; ++i)
-                p->setStateInformation(states[(size_t)(i % 2)].getData(), (int)states[(size_t)(i % 2)].getSize());
+            for (int i = 0; i < loads; ++i, rest())
+                p->setStateInformation(states[(size_t)(i % 2)].getData(),
+                                       (int)states[(size_t)(i % 2)].getSize());
         });
-    for (int i = 0; i < loads; ++i)
+    for (int i = 0; i < loads; ++i, rest())
         p->readPatchXml(presets[(size_t)(i % 2)].get(), true);
     restores.join();
     audio.finish();
@@ -267,8 +271,9 @@ TEST(ProcessorThreads, LoadsOnTwoThreadsAtOnceLetNoBlockRunAgainstAShifterBeingR
 TEST(ProcessorThreads, HostRestoresWhileTheUserSwitchesChannelsAndStepsPresets)
 {
     // The editor open on the message thread, where the user clicks A and B and steps through presets, while a
-    // host thread restores states and the audio runs. Built and run under ThreadSanitizer by tools/ci/tsan.sh:
-    // the loads of the two threads must never overlap a block, nor each other's push to the shifter.
+    // host thread restores states and the audio runs. Built and run under ThreadSanitizer by
+    // tools/ci/tsan.sh: the loads of the two threads must never overlap a block, nor each other's push to the
+    // shifter.
     const TestSupport::TemporaryUserFolders home;
     auto p = glidra::test::makeProcessor(true, 44100.0, blockLength);
     const auto states = twoStates(*p);
@@ -286,7 +291,7 @@ TEST(ProcessorThreads, HostRestoresWhileTheUserSwitchesChannelsAndStepsPresets)
     auto& list = top.getPresetList();
     ASSERT_GE(list.presetFiles.size(), 2);
 
-    constexpr int rounds = 150;
+    constexpr int rounds = 400;
     QuietSineThread audio(*p);
     std::atomic<bool> restoring{true};
     std::atomic<int> restored{0};
@@ -294,7 +299,12 @@ TEST(ProcessorThreads, HostRestoresWhileTheUserSwitchesChannelsAndStepsPresets)
         [&]
         {
             for (int i = 0; restoring.load(); ++i, ++restored)
-                p->setStateInformation(states[(size_t)(i % 2)].getData(), (int)states[(size_t)(i % 2)].getSize());
+            {
+                p->setStateInformation(states[(size_t)(i % 2)].getData(),
+                                       (int)states[(size_t)(i % 2)].getSize());
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(100)); // blocks run between restores too
+            }
         });
     for (int round = 0; round < rounds; ++round)
     {
