@@ -1,5 +1,6 @@
 #include "aax/AAX_CEffectParameters.h"
 
+#include "aax/AAX_Platform.h"
 #include "aax/AAX_VHostServices.h"
 #include "aax/AAX_VPageTable.h"
 
@@ -529,6 +530,34 @@ acfResult AAX_CEffectParameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID*
     return AAX_SUCCESS;
 }
 
+void AAX_CEffectParameters::ReportedChunkSizes::Report(uint32_t size) noexcept
+{
+    const uint32_t self = AAX::Platform::GetCurrentThreadId();
+    for (size_t i = 0; i < mCount; ++i)
+        if (mEntries[i].thread == self)
+        {
+            mEntries[i].size = size;
+            return;
+        }
+    if (mCount == mEntries.size())
+        mCount = 0;
+    mEntries[mCount++] = {self, size};
+}
+
+std::optional<uint32_t> AAX_CEffectParameters::ReportedChunkSizes::RoomForCaller() const noexcept
+{
+    const uint32_t self = AAX::Platform::GetCurrentThreadId();
+    std::optional<uint32_t> smallest;
+    for (size_t i = 0; i < mCount; ++i)
+    {
+        if (mEntries[i].thread == self)
+            return mEntries[i].size;
+        if (!smallest || mEntries[i].size < *smallest)
+            smallest = mEntries[i].size;
+    }
+    return smallest;
+}
+
 acfResult AAX_CEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* size)
 {
     if (size == nullptr)
@@ -540,10 +569,11 @@ acfResult AAX_CEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* siz
     }
     const std::scoped_lock lock(mChunkLock);
     BuildChunkData();
-    mChunkSize = mChunkParser.GetChunkDataSize();
-    if (mChunkSize < 0)
+    const int32_t chunkSize = mChunkParser.GetChunkDataSize();
+    if (chunkSize < 0)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    *size = static_cast<uint32_t>(mChunkSize);
+    *size = static_cast<uint32_t>(chunkSize);
+    mControlsChunkSizes.Report(*size);
     return AAX_SUCCESS;
 }
 
@@ -555,11 +585,11 @@ acfResult AAX_CEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk*
         return AAX_ERROR_NULL_ARGUMENT;
     const std::scoped_lock lock(mChunkLock);
     BuildChunkData();
-    // The host allocated the record from a size query: a different size now would overrun it. The last
-    // query may have been another thread's, so the record's own size field, when the host filled it in,
-    // says what it holds.
-    if (mChunkParser.GetChunkDataSize() != mChunkSize || mChunkSize == 0 ||
-        !RecordHasRoomFor(*chunk, static_cast<size_t>(mChunkSize)))
+    // The host allocated the record from a size query; the state now may have grown since (another
+    // thread's change or query meanwhile). What no longer fits the size this caller was given is refused.
+    const int32_t chunkSize = mChunkParser.GetChunkDataSize();
+    const std::optional<uint32_t> room = mControlsChunkSizes.RoomForCaller();
+    if (!room || *room == 0 || chunkSize <= 0 || static_cast<uint32_t>(chunkSize) > *room)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     chunk->fVersion = mChunkParser.GetChunkVersion();
     std::memset(chunk->fName, 0, sizeof chunk->fName);
@@ -574,40 +604,73 @@ acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugIn
     // Larger than the parser reads: refused, so that the host can tell the user the setting did not load.
     if (chunk != nullptr && chunk->fSize > AAX_CChunkDataParser::kMaxChunkDataSize)
         return AAX_ERROR_MALFORMED_CHUNK;
-    const std::scoped_lock lock(mChunkLock);
-    mChunkParser.LoadChunk(chunk);
-    for (int32_t i = 0; i < mParameterManager.NumParameters(); ++i)
+
+    // Setting a parameter calls the host (touch, set request, release), and a host may answer inside that
+    // call with another chunk call, or hand the request to a thread that makes one while this one waits.
+    // So the record is read by a parser of this call's own, the values are collected first, and they are
+    // set with no lock held.
+    struct Restored
     {
-        AAX_IParameter* parameter = mParameterManager.GetParameter(i);
-        if (parameter == nullptr || IsExcludedFromChunk(parameter->Identifier()))
-            continue;
-        const char* id = parameter->Identifier();
-        double d = 0.0;
-        int32_t i32 = 0;
-        AAX_CString s;
-        switch (kindOf(*parameter))
+        AAX_IParameter* parameter;
+        ValueKind kind;
+        double number;
+        int32_t integer;
+        AAX_CString text;
+    };
+    std::vector<Restored> restored;
+    {
+        AAX_CChunkDataParser parser;
+        parser.LoadChunk(chunk);
+        const std::scoped_lock lock(mChunkLock);
+        for (int32_t i = 0; i < mParameterManager.NumParameters(); ++i)
+        {
+            AAX_IParameter* parameter = mParameterManager.GetParameter(i);
+            if (parameter == nullptr || IsExcludedFromChunk(parameter->Identifier()))
+                continue;
+            const char* id = parameter->Identifier();
+            Restored value{parameter, kindOf(*parameter), 0.0, 0, {}};
+            bool found = false;
+            switch (value.kind)
+            {
+            case ValueKind::floatValue:
+            case ValueKind::doubleValue:
+                // A NaN would pass every taper unchanged and end up as the parameter's value: a record
+                // carrying one keeps the parameter as it is.
+                found = parser.FindDouble(id, &value.number) && !std::isnan(value.number);
+                break;
+            case ValueKind::int32Value:
+            case ValueKind::boolValue:
+                found = parser.FindInt32(id, &value.integer);
+                break;
+            case ValueKind::stringValue:
+                found = parser.FindString(id, &value.text);
+                break;
+            case ValueKind::none:
+                break;
+            }
+            if (found)
+                restored.push_back(std::move(value));
+        }
+    }
+
+    for (auto& value : restored)
+    {
+        switch (value.kind)
         {
         case ValueKind::floatValue:
-            // A NaN would pass every taper unchanged and end up as the parameter's value: a record
-            // carrying one keeps the parameter as it is.
-            if (mChunkParser.FindDouble(id, &d) && !std::isnan(d))
-                parameter->SetValueWithFloat(static_cast<float>(d));
+            value.parameter->SetValueWithFloat(static_cast<float>(value.number));
             break;
         case ValueKind::int32Value:
-            if (mChunkParser.FindInt32(id, &i32))
-                parameter->SetValueWithInt32(i32);
+            value.parameter->SetValueWithInt32(value.integer);
             break;
         case ValueKind::boolValue:
-            if (mChunkParser.FindInt32(id, &i32))
-                parameter->SetValueWithBool(i32 != 0);
+            value.parameter->SetValueWithBool(value.integer != 0);
             break;
         case ValueKind::doubleValue:
-            if (mChunkParser.FindDouble(id, &d) && !std::isnan(d))
-                parameter->SetValueWithDouble(d);
+            value.parameter->SetValueWithDouble(value.number);
             break;
         case ValueKind::stringValue:
-            if (mChunkParser.FindString(id, &s))
-                parameter->SetValueWithString(s);
+            value.parameter->SetValueWithString(value.text);
             break;
         case ValueKind::none:
             break;
@@ -626,8 +689,10 @@ acfResult AAX_CEffectParameters::CompareActiveChunk(const AAX_SPlugInChunk* chun
         return AAX_SUCCESS;
     }
     *isEqual = 0;
-    const std::scoped_lock lock(mChunkLock);
-    mChunkParser.LoadChunk(chunk);
+    // A parser of the call's own: a compare made inside another chunk call (a host answering a restore's
+    // set request with one) must not replace the record that call reads.
+    AAX_CChunkDataParser parser;
+    parser.LoadChunk(chunk);
     int32_t count = 0;
     GetNumberOfParameters(&count);
     if (count <= 0)
@@ -657,35 +722,35 @@ acfResult AAX_CEffectParameters::CompareActiveChunk(const AAX_SPlugInChunk* chun
         {
             float current = 0.0f;
             parameter->GetValueAsFloat(&current);
-            matches = mChunkParser.FindDouble(id, &d) && static_cast<float>(d) == current;
+            matches = parser.FindDouble(id, &d) && static_cast<float>(d) == current;
             break;
         }
         case ValueKind::int32Value:
         {
             int32_t current = 0;
             parameter->GetValueAsInt32(&current);
-            matches = mChunkParser.FindInt32(id, &i32) && i32 == current;
+            matches = parser.FindInt32(id, &i32) && i32 == current;
             break;
         }
         case ValueKind::boolValue:
         {
             bool current = false;
             parameter->GetValueAsBool(&current);
-            matches = mChunkParser.FindInt32(id, &i32) && (i32 != 0) == current;
+            matches = parser.FindInt32(id, &i32) && (i32 != 0) == current;
             break;
         }
         case ValueKind::doubleValue:
         {
             double current = 0.0;
             parameter->GetValueAsDouble(&current);
-            matches = mChunkParser.FindDouble(id, &d) && static_cast<float>(d) == static_cast<float>(current);
+            matches = parser.FindDouble(id, &d) && static_cast<float>(d) == static_cast<float>(current);
             break;
         }
         case ValueKind::stringValue:
         {
             AAX_CString current;
             parameter->GetValueAsString(&current);
-            matches = mChunkParser.FindString(id, &s) && s.StdString() == current.StdString();
+            matches = parser.FindString(id, &s) && s.StdString() == current.StdString();
             break;
         }
         case ValueKind::none:

@@ -12,9 +12,10 @@
     A derived class creates its parameters in EffectInit, registers their packets, and may override any
     slot (calling the base where it extends it). Construction takes no arguments; the object deletes
     itself on its last Release (CACFUnknown). Host calls arrive on the host's threads; the dispatcher
-    locks its packet maps, and the chunk calls (size, get, set, compare) of one object are taken one at a
-    time under the chunk lock, which a derived class's own chunks share. No chunk call comes from the
-    audio thread.
+    locks its packet maps, and the size queries and gets of one object are taken one at a time under the
+    chunk lock, which a derived class's own chunks share. A restore reads its record with a parser of its
+    own and sets the parameters (which calls the host) with no lock held; a compare touches nothing shared.
+    No chunk call comes from the audio thread.
 */
 
 #include "aax/AAX_CChunkDataParser.h"
@@ -26,9 +27,11 @@
 #include "aax/AAX_VTransport.h"
 #include "aax/CACFUnknown.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -124,20 +127,40 @@ protected:
     /** Rebuilds the parser's entries from the parameters (every non-excluded one, in add order). */
     void BuildChunkData();
     bool IsExcludedFromChunk(const char* id) const;
-    /** Whether the host's record has room for `bytes` of data. A record whose size field the host filled
-        in holds that many bytes; one left at 0 was sized from the last size query, which the caller checks
-        against itself. */
-    static bool RecordHasRoomFor(const AAX_SPlugInChunk& chunk, size_t bytes) noexcept
+    /** The sizes a chunk's size query reported, kept per querying thread, so that a get never writes more
+        into the host's record than the size that record was allocated from. The host need not fill in the
+        record's size field (the plug-in writes it), so that field says nothing about the room. Under the
+        chunk lock. */
+    class ReportedChunkSizes
     {
-        return chunk.fSize <= 0 || bytes <= static_cast<size_t>(chunk.fSize);
-    }
+    public:
+        /** Keeps `size` as the size last reported to the calling thread. */
+        void Report(uint32_t size) noexcept;
+        /** The most a get on the calling thread may write: the size last reported to this thread; for a
+            thread that asked none (a host may query on one thread and get on another), the smallest size
+            held for any thread; nothing when no size was reported. */
+        std::optional<uint32_t> RoomForCaller() const noexcept;
 
-    /** Held by every chunk call for its whole length (the parser and the kept sizes are shared between
-        calls). Recursive, so that a host answering inside a chunk call with another one does not deadlock.
+    private:
+        /** Threads kept at once. A host querying from more threads than this starts the table afresh: a
+            thread whose report went with it is refused until it asks again, never given more than it has. */
+        static constexpr size_t kMaxThreads = 16;
+        struct Entry
+        {
+            uint32_t thread = 0;
+            uint32_t size = 0;
+        };
+        std::array<Entry, kMaxThreads> mEntries{};
+        size_t mCount = 0;
+    };
+
+    /** Held by size queries and gets for their whole length (the parser and the reported sizes are shared
+        between calls), and by a restore while it collects the record's values; never while the host is
+        called. Recursive, so that a host answering inside a chunk call with another one does not deadlock.
         Host threads only. */
     std::recursive_mutex mChunkLock;
     std::atomic<int32_t> mNumPlugInChanges{0};
-    int32_t mChunkSize = 0;
+    ReportedChunkSizes mControlsChunkSizes;
     AAX_CChunkDataParser mChunkParser;
     int32_t mNumChunkedParameters = 0;
     AAX_CPacketDispatcher mPacketDispatcher;

@@ -456,6 +456,7 @@ acfResult GlidraEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* si
     processorChunk.reset();
     processor->getStateInformation(processorChunk);
     *size = static_cast<uint32_t>(processorChunk.getSize());
+    processorChunkSizes.Report(*size);
     return AAX_SUCCESS;
 }
 
@@ -470,8 +471,9 @@ acfResult GlidraEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk
     const std::scoped_lock lock(mChunkLock);
     // The record was allocated for the size a query reported; the state the last query made is written.
     // Without a query there is no size the record is known to hold; and when the last query was another
-    // thread's and found the state grown, it no longer fits the record this host sized.
-    if (processorChunk.isEmpty() || !RecordHasRoomFor(*chunk, processorChunk.getSize()))
+    // thread's and found the state grown, it no longer fits the record this caller sized.
+    const std::optional<uint32_t> room = processorChunkSizes.RoomForCaller();
+    if (processorChunk.isEmpty() || !room || processorChunk.getSize() > *room)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
     std::memcpy(AAX_ChunkData(chunk), processorChunk.getData(), processorChunk.getSize());
     chunk->fSize = static_cast<int32_t>(processorChunk.getSize());
@@ -491,13 +493,25 @@ acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugI
     // Empty, or larger than any state the product writes: refused before a byte of it is read.
     if (chunk->fSize == 0 || chunk->fSize > InputLimits::maxStateBytes)
         return AAX_ERROR_MALFORMED_CHUNK;
-    const std::scoped_lock lock(mChunkLock);
-    processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
+    auto* glidra = dynamic_cast<TonvaleGlidraAudioProcessor*>(processor.get());
+    if (glidra == nullptr)
+    {
+        const std::scoped_lock lock(mChunkLock);
+        processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
+        return AAX_SUCCESS;
+    }
+    // The state is read under the chunk lock; its program is selected after releasing it, because loading
+    // the parameters calls the host, which may answer with a chunk call of its own or on another thread.
+    int program = -1;
+    {
+        const std::scoped_lock lock(mChunkLock);
+        program = glidra->readStateInformation(AAX_ChunkData(chunk), chunk->fSize);
+    }
     // Data that is no state of this processor leaves its values as they were; the host hears that the
     // setting did not load, so that it can tell the user.
-    const auto* glidra = dynamic_cast<const TonvaleGlidraAudioProcessor*>(processor.get());
-    if (glidra != nullptr && !TonvaleGlidraAudioProcessor::isStateTree(glidra->lastStateXml.get()))
+    if (program < 0)
         return AAX_ERROR_MALFORMED_CHUNK;
+    glidra->setCurrentProgram(program);
     return AAX_SUCCESS;
 }
 

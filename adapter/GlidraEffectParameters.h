@@ -93,7 +93,10 @@ private:
     std::vector<std::string> parameterIds;
     bool listening = false;
     int numChannels = 0;
+    /** The processor's state as the last size query of its chunk made it, and the sizes reported to each
+        querying thread (under the chunk lock). */
     juce::MemoryBlock processorChunk;
+    ReportedChunkSizes processorChunkSizes;
     GlidraMidiInput midi;
     /** The threads applying a host update to a processor parameter at this moment, by their platform numbers
         (0: a free entry), so that the listener call each update causes on its own thread is not sent back to

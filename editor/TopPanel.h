@@ -109,12 +109,12 @@ public:
         if (apply)
         {
             program.activeChannel = channel;
-            processor->suspendProcessing(true);
-            processor->dspLive = false;
-            for (int i = 0; i < ProcessorType::numParameters; ++i)
-                processor->setParameterNotifyingHost(i, processor->getProgramParameterValue(i));
-            processor->refreshDspIfPrepared();
-            processor->suspendProcessing(false);
+            {
+                const typename ProcessorType::WholesaleLoad load(*processor);
+                for (int i = 0; i < ProcessorType::numParameters; ++i)
+                    processor->setParameterNotifyingHost(i, processor->getProgramParameterValue(i));
+                processor->refreshDspIfPrepared();
+            }
 
             processor->programValuesChangedFlag = true;
             processor->parameterChangedFlag = true;

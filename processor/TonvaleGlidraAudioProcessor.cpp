@@ -266,8 +266,7 @@ void TonvaleGlidraAudioProcessor::setCurrentProgram(int index)
 
     // Processing stops before the index changes: a block that is still running (with its MIDI-driven
     // changes) finishes into the program it began with.
-    suspendProcessing(true);
-    dspLive = false;
+    const WholesaleLoad load(*this);
 
     // The values to load are taken before the switch: a host change that arrives while they load lands in
     // the new program's table, and must not replace the value that the load then reads back from there.
@@ -284,7 +283,6 @@ void TonvaleGlidraAudioProcessor::setCurrentProgram(int index)
 
     if (prepared)
         pushParametersToDsp();
-    suspendProcessing(false);
 
     programValuesChangedFlag = true;
     programChangedFlag = true;
@@ -431,8 +429,29 @@ float TonvaleGlidraAudioProcessor::switchValue(int index, float value) const noe
     return value >= 0.5f ? 1.0f : 0.0f;
 }
 
+TonvaleGlidraAudioProcessor::WholesaleLoad::WholesaleLoad(TonvaleGlidraAudioProcessor& owner)
+    : processor(owner)
+{
+    // The framework's suspend flag is a flag, not a count: a load that ended first would let blocks through
+    // while another still resets the shifter. The count of open spans decides; suspending takes the callback
+    // lock, so a block under way finishes first.
+    const std::scoped_lock lock(processor.loadSpanLock);
+    if (processor.openLoadSpans++ == 0)
+        processor.suspendProcessing(true);
+    processor.dspLive = false;
+}
+
+TonvaleGlidraAudioProcessor::WholesaleLoad::~WholesaleLoad()
+{
+    const std::scoped_lock lock(processor.loadSpanLock);
+    if (--processor.openLoadSpans == 0)
+        processor.suspendProcessing(false);
+}
+
 void TonvaleGlidraAudioProcessor::pushParametersToDsp()
 {
+    // Two loads' pushes at once would reset and sync the shifter over each other.
+    const std::scoped_lock lock(dspPushLock);
     shifter.reset();
     for (int i = 0; i < parameterDescriptors.size() && i < numParameters; ++i)
         shifter.setParameter(dspIndexMap[(size_t)i], switchValue(i, getParameters()[i]->getValue()));

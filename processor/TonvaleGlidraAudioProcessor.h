@@ -17,8 +17,10 @@
     - Parameter changes arrive on any thread (host automation, the editor, MIDI inside `processBlock`).
     - Programs, state, presets, learn/clear requests and the editor's services run on the message thread.
     Every value that crosses between these threads (program table values, active channels, flags, learn
-    state, mappings, display settings) is an atomic. Wholesale loads of the shifter's values happen only while
-    processing is suspended, and the framework's callback lock orders them against the audio thread.
+    state, mappings, display settings) is an atomic. Wholesale loads of the shifter's values happen only
+    inside a load span (`WholesaleLoad`): processing stays suspended while a load on any thread is inside
+    one, the framework's callback lock orders the suspension against the audio thread, and the pushes to
+    the shifter take turns.
 */
 
 #include "dsp/TimeVaryingPitchShifter.h"
@@ -31,6 +33,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace XmlInput
 {
@@ -106,6 +109,12 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    /** The first half of `setStateInformation`: reads a whole state into the program table, the mappings and
+        the display settings and makes its program current, but loads nothing into the parameters (which
+        informs the host); returns the program to select with `setCurrentProgram`, or -1 when the data is no
+        state of this processor. The two halves let a caller read under a lock of its own and select the
+        program after releasing it. */
+    int readStateInformation(const void* data, int sizeInBytes);
     void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
@@ -125,9 +134,25 @@ public:
     void refreshDspIfPrepared();
     /** Stores a parameter change in the program table and hands it to the shifter. Any thread. */
     void applyParameterChange(int index, float newValue);
-    /** Hands all nine values to the shifter and makes them live. Only while no block runs (prepare, or with
-        processing suspended). */
+    /** Hands all nine values to the shifter and makes them live. Only while no block runs (prepare, or inside
+        a load span); two pushes take turns. */
     void pushParametersToDsp();
+
+    /** A wholesale load's span (program change, state restore, preset read, the editor's channel switch):
+        processing is suspended from its start until the last span open on any thread ends, so that no block
+        runs against a shifter that one load is still resetting while another has finished. Loading threads
+        only, never the audio thread (which only reads the framework's suspend flag); spans nest. */
+    class WholesaleLoad
+    {
+    public:
+        explicit WholesaleLoad(TonvaleGlidraAudioProcessor& owner);
+        ~WholesaleLoad();
+        WholesaleLoad(const WholesaleLoad&) = delete;
+        WholesaleLoad& operator=(const WholesaleLoad&) = delete;
+
+    private:
+        TonvaleGlidraAudioProcessor& processor;
+    };
 
     /** Starts learning a MIDI source for mapping slot (0 footswitch, 1 pedal); taken up at the next block. */
     void requestMidiLearn(int slot);
@@ -264,11 +289,21 @@ private:
     void readValueElements(const juce::XmlElement& channelElement, int program, int channel);
     void applyValueElementsToParameters(const juce::XmlElement& properties);
     void migrateProgramChannel(int program, int channel, const juce::String& versionText);
+    /** Reads a whole-state tree into the table, mappings and display settings and makes its program current;
+        the program to select, or -1 when the root is no state root (nothing read). */
+    int readStateXml(const juce::XmlElement* xml);
     /** Reads a program's Channel children (at most two, in order) into the table; returns how many. */
     int readChannelElements(const juce::XmlElement& parent, int program, const juce::String& versionText);
 
     /** A learn request posted by the message thread, taken up by the MIDI handler; -1 when none. */
     std::atomic<int> pendingLearnSlot{-1};
+
+    /** Load spans open at this moment, under `loadSpanLock` (loading threads only). The first to open
+        suspends processing, the last to close resumes it. */
+    std::mutex loadSpanLock;
+    int openLoadSpans = 0;
+    /** Taken by a push to the shifter for its reset-set-sync sequence (loading threads only). */
+    std::mutex dspPushLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonvaleGlidraAudioProcessor)
 };

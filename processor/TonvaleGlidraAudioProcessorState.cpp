@@ -216,15 +216,20 @@ void TonvaleGlidraAudioProcessor::getCurrentProgramStateInformation(juce::Memory
 
 void TonvaleGlidraAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    if (const int program = readStateInformation(data, sizeInBytes); program >= 0)
+        setCurrentProgram(program);
+}
+
+int TonvaleGlidraAudioProcessor::readStateInformation(const void* data, int sizeInBytes)
+{
     // Larger than any state the product writes: unreadable, and not even looked at.
     if (sizeInBytes > InputLimits::maxStateBytes)
     {
         lastStateXml.reset();
-        return;
+        return -1;
     }
     lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes, patchVocabulary());
-    if (lastStateXml != nullptr)
-        readPatchXml(lastStateXml.get(), false);
+    return readStateXml(lastStateXml.get());
 }
 
 void TonvaleGlidraAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
@@ -313,8 +318,7 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
         if (attributeAt(*properties, 0) != productIdentifier)
             return otherProductPreset;
 
-        suspendProcessing(true);
-        dspLive = false;
+        const WholesaleLoad load(*this);
 
         applyValueElementsToParameters(*properties);
 
@@ -333,14 +337,20 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
 
         if (prepared)
             pushParametersToDsp();
-        suspendProcessing(false);
         return version > currentPresetVersion ? newerPresetLoaded : presetLoaded;
     }
 
     if (xml == nullptr)
         return notAPreset;
+    if (const int program = readStateXml(xml); program >= 0)
+        setCurrentProgram(program);
+    return stateRead;
+}
+
+int TonvaleGlidraAudioProcessor::readStateXml(const juce::XmlElement* xml)
+{
     if (!isStateRoot(xml))
-        return stateRead;
+        return -1;
 
     int foundProgram = 0;
     int foundChannel = 0;
@@ -384,8 +394,7 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
 
     currentProgram = foundProgram;
     programs[(size_t)foundProgram].activeChannel = foundChannel;
-    setCurrentProgram(foundProgram);
-    return stateRead;
+    return foundProgram;
 }
 
 bool TonvaleGlidraAudioProcessor::readCurrentProgramXml(const juce::XmlElement* xml)

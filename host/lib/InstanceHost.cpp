@@ -238,10 +238,27 @@ void InstanceHostObject::releaseAnswers()
     answerQueuedPosts();
 }
 
+void InstanceHostObject::setPostHook(PostHook hook)
+{
+    const std::lock_guard<std::mutex> guard(lock_);
+    postHook_ = std::move(hook);
+    hasPostHook_ = static_cast<bool>(postHook_);
+}
+
 acfResult InstanceHostObject::post(AutomationRequest::Kind kind, const char* parameterId, double value)
 {
     if (parameterId == nullptr)
         return -20044;
+    if (hasPostHook_.load())
+    {
+        PostHook hook;
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            hook = postHook_;
+        }
+        if (hook)
+            hook(kind, parameterId, value);
+    }
     QueuedPost item;
     item.kind = static_cast<int>(kind);
     item.value = value;

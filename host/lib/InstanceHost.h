@@ -35,6 +35,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -263,6 +264,12 @@ public:
     /** Answer set-value requests as they come (true: on the host's thread, or between blocks for those
         made during one), or hold them until answerPendingRequests() (false). */
     void setAnswerImmediately(bool immediately) noexcept { answerImmediately_ = immediately; }
+    /** What a host does inside one of the plug-in's posts, on the posting thread, before the post is queued:
+        a host that answers a request at once with calls of its own into the instance, or hands it to
+        another thread and waits. Called with the post's kind, identifier and value; an empty hook (the
+        default) does nothing. Set it while the plug-in posts nothing. */
+    using PostHook = std::function<void(AutomationRequest::Kind kind, const char* parameterId, double value)>;
+    void setPostHook(PostHook hook);
     /** Keep a record of requests (on by default; long renders turn it off). */
     void setRecording(bool recording) noexcept { recording_ = recording; }
     /** Answers every held set-value request with UpdateParameterNormalizedValue, on the calling thread;
@@ -327,6 +334,8 @@ private:
     std::atomic<AAX_IACFEffectParameters*> effect_{nullptr};
     std::atomic<bool> answerImmediately_{false};
     std::atomic<bool> recording_{true};
+    PostHook postHook_;
+    std::atomic<bool> hasPostHook_{false};
 
     mutable std::mutex lock_;
     std::vector<AutomationRequest> requests_;

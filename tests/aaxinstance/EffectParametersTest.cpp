@@ -608,7 +608,8 @@ TEST_F(EffectFixture, AGetNeverWritesPastTheRecordTheHostSized)
     record.resize(record.size() + guard, 0xA5);
     effect->add("grown", "Grown", 0.5f);
     uint32_t grown = 0;
-    ASSERT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &grown), AAX_SUCCESS);
+    std::thread other([&] { EXPECT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &grown), AAX_SUCCESS); });
+    other.join();
     ASSERT_GT(grown, size);
     EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(record)),
               AAX_ERROR_INCORRECT_CHUNK_SIZE);
@@ -617,7 +618,8 @@ TEST_F(EffectFixture, AGetNeverWritesPastTheRecordTheHostSized)
     for (size_t i = record.size() - guard; i < record.size(); ++i)
         ASSERT_EQ(record[i], 0xA5) << "byte " << i << " past the record";
 
-    // A record with room for the state gets it.
+    // Sized from a query of this thread's own, a record gets the state.
+    ASSERT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &grown), AAX_SUCCESS);
     std::vector<uint8_t> roomy =
         Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(grown, 0));
     EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(roomy)), AAX_SUCCESS);

@@ -1,7 +1,11 @@
 #include "tests/adapter/PluginFixture.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -63,25 +67,69 @@ TEST_F(InstanceFixture, ProcessorChunkNeedsItsSizeFirst)
     EXPECT_EQ(xml->getTagName(), "orvanePatch");
 }
 
+/** Bytes after a record's data that the plug-in must never touch, and the value they hold. */
+constexpr size_t kGuardBytes = 64;
+constexpr uint8_t kGuard = 0xA5;
+
+/** The size query of chunk `id` made on a thread of its own, as a host's second saving thread makes it. */
+uint32_t sizeAskedOnAnotherThread(AAX_IACFEffectParameters& effect, AAX_CTypeID id)
+{
+    uint32_t size = 0;
+    std::thread other([&] { EXPECT_EQ(effect.GetChunkSize(id, &size), 0); });
+    other.join();
+    return size;
+}
+
 TEST_F(InstanceFixture, ProcessorChunkNeverWritesPastTheRecordTheHostSized)
 {
     // One thread sized its record; another thread's size query then met a state one byte longer (the start
-    // interval's index now has two digits). The first thread's get must not write that state into its record.
+    // interval's index now has two digits). The first thread's get must not write that state into its record,
+    // whatever the record's size field holds: the plug-in writes that field, so a host may leave it 0.
+    for (const int32_t sizeField : {-1, 0})
+    {
+        SCOPED_TRACE(sizeField);
+        ASSERT_EQ(instance->setParameter("TGPS_000200", 5.0 / 49.0), 0);
+        uint32_t size = 0;
+        ASSERT_EQ(effect().GetChunkSize(kProcessor, &size), 0);
+        auto record = Glidra::HostLib::makeChunkRecord(kProcessor, std::vector<uint8_t>(size, 0));
+        if (sizeField >= 0)
+            Glidra::HostLib::asChunk(record)->fSize = sizeField;
+        record.resize(record.size() + kGuardBytes, kGuard);
+        ASSERT_EQ(instance->setParameter("TGPS_000200", 30.0 / 49.0), 0);
+        const uint32_t grown = sizeAskedOnAnotherThread(effect(), kProcessor);
+        ASSERT_GT(grown, size);
+        EXPECT_EQ(effect().GetChunk(kProcessor, Glidra::HostLib::asChunk(record)), -20008);
+        EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize,
+                  sizeField >= 0 ? sizeField : static_cast<int32_t>(size))
+            << "the record is untouched";
+        for (size_t i = record.size() - kGuardBytes; i < record.size(); ++i)
+            ASSERT_EQ(record[i], kGuard) << "byte " << i << " past the record";
+
+        // Asked again on this thread, the save goes through with the grown state.
+        uint32_t again = 0;
+        ASSERT_EQ(effect().GetChunkSize(kProcessor, &again), 0);
+        ASSERT_EQ(again, grown);
+        auto sized = Glidra::HostLib::makeChunkRecord(kProcessor, std::vector<uint8_t>(again, 0));
+        EXPECT_EQ(effect().GetChunk(kProcessor, Glidra::HostLib::asChunk(sized)), 0);
+        EXPECT_EQ(Glidra::HostLib::asChunk(sized)->fSize, static_cast<int32_t>(grown));
+    }
+}
+
+TEST_F(InstanceFixture, AReusedRecordWithRoomGetsTheChunkWhateverItsOldSizeField)
+{
+    // A host that keeps its record between saves leaves the last save's size in the field; the record has
+    // room for the size this save's query reported, and the save is whole.
     ASSERT_EQ(instance->setParameter("TGPS_000200", 5.0 / 49.0), 0);
-    uint32_t size = 0;
-    ASSERT_EQ(effect().GetChunkSize(kProcessor, &size), 0);
-    auto record = Glidra::HostLib::makeChunkRecord(kProcessor, std::vector<uint8_t>(size, 0));
-    constexpr size_t guard = 64;
-    record.resize(record.size() + guard, 0xA5);
-    ASSERT_EQ(instance->setParameter("TGPS_000200", 30.0 / 49.0), 0);
-    uint32_t grown = 0;
-    ASSERT_EQ(effect().GetChunkSize(kProcessor, &grown), 0);
-    ASSERT_GT(grown, size);
-    EXPECT_EQ(effect().GetChunk(kProcessor, Glidra::HostLib::asChunk(record)), -20008);
-    EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, static_cast<int32_t>(size))
-        << "the record is untouched";
-    for (size_t i = record.size() - guard; i < record.size(); ++i)
-        ASSERT_EQ(record[i], 0xA5) << "byte " << i << " past the record";
+    for (const AAX_CTypeID id : {kControls, kProcessor})
+    {
+        SCOPED_TRACE(id == kControls ? "controls" : "processor");
+        uint32_t size = 0;
+        ASSERT_EQ(effect().GetChunkSize(id, &size), 0);
+        auto record = Glidra::HostLib::makeChunkRecord(id, std::vector<uint8_t>(size, 0));
+        Glidra::HostLib::asChunk(record)->fSize = static_cast<int32_t>(size) - 10;
+        EXPECT_EQ(effect().GetChunk(id, Glidra::HostLib::asChunk(record)), 0);
+        EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, static_cast<int32_t>(size));
+    }
 }
 
 TEST_F(InstanceFixture, ControlsChunkBytesOfTheDefaultState)
@@ -278,6 +326,152 @@ TEST_F(InstanceFixture, MalformedChunksAreRefusedOrIgnoredWithoutHarm)
     uint32_t size = 5;
     EXPECT_EQ(effect().GetChunkSize(AAX_FourCharCode("abcd"), &size), -20007);
     EXPECT_EQ(size, 0u);
+}
+
+/** An instance's chunks after every parameter was set to `values`, as records a host restores. */
+std::vector<std::vector<uint8_t>> recordsWith(const std::vector<double>& values)
+{
+    auto source = GlidraTest::makeInstance();
+    const auto ids = Glidra::HostLib::parameterIds(*source->effect());
+    for (size_t i = 0; i < ids.size() && i < values.size(); ++i)
+        EXPECT_EQ(source->setParameter(ids[i].c_str(), values[i]), 0) << ids[i];
+    std::vector<SavedChunk> chunks;
+    EXPECT_EQ(source->saveChunks(chunks), 0);
+    std::vector<std::vector<uint8_t>> records;
+    for (const auto& chunk : chunks)
+        records.push_back(Glidra::HostLib::makeChunkRecord(chunk.id, chunk.data, chunk.version));
+    return records;
+}
+
+/** Nine values the processor keeps exactly (the bypass last, outside both chunks); `high` picks the other
+ * set. */
+std::vector<double> exactValues(bool high)
+{
+    if (high)
+        return {1.0, 0.75, 40.0 / 49.0, 45.0 / 49.0, 0.75, 0.875, 1.0, 1.0, 0.75, 0.0};
+    return {0.0, 0.25, 10.0 / 49.0, 5.0 / 49.0, 0.25, 0.125, 0.0, 0.0, 0.25, 0.0};
+}
+
+/** The nine chunked values (the master bypass, last, is in neither chunk) as the floats the chunks keep. */
+std::vector<double> asFloats(std::vector<double> values)
+{
+    values.resize(9);
+    for (auto& value : values)
+        value = static_cast<float>(value);
+    return values;
+}
+
+std::vector<double> chunkedValues(AAX_IACFEffectParameters& effect)
+{
+    return asFloats(allValues(effect));
+}
+
+TEST_F(InstanceFixture, ARestoreIsWholeWhenTheHostAnswersInsideItWithAChunkCall)
+{
+    // A host that answers each set request at once, inside the plug-in's call, and then asks for the state's
+    // size (an autosave) or compares a record of its own with the instance. The restore must set every value
+    // of its own record, and only those.
+    const auto restoredRecords = recordsWith(exactValues(true));
+    const auto otherRecords = recordsWith(exactValues(false));
+    struct Case
+    {
+        const char* what;
+        AAX_CTypeID restored;
+        std::function<void(AAX_IACFEffectParameters&)> inside;
+    };
+    const Case cases[] = {
+        {"controls restore, controls size query", kControls,
+         [](AAX_IACFEffectParameters& e)
+         {
+             uint32_t size = 0;
+             EXPECT_EQ(e.GetChunkSize(kControls, &size), 0);
+         }},
+        {"controls restore, processor size query", kControls,
+         [](AAX_IACFEffectParameters& e)
+         {
+             uint32_t size = 0;
+             EXPECT_EQ(e.GetChunkSize(kProcessor, &size), 0);
+         }},
+        {"controls restore, compare", kControls,
+         [&](AAX_IACFEffectParameters& e)
+         {
+             auto record = otherRecords[0];
+             AAX_CBoolean equal = 2;
+             EXPECT_EQ(e.CompareActiveChunk(Glidra::HostLib::asChunk(record), &equal), 0);
+         }},
+        {"processor restore, both size queries", kProcessor,
+         [](AAX_IACFEffectParameters& e)
+         {
+             uint32_t size = 0;
+             EXPECT_EQ(e.GetChunkSize(kControls, &size), 0);
+             EXPECT_EQ(e.GetChunkSize(kProcessor, &size), 0);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto fresh = GlidraTest::makeInstance();
+        ASSERT_NE(fresh, nullptr);
+        auto& effect = *fresh->effect();
+        auto record = restoredRecords[c.restored == kControls ? 0 : 1];
+        std::atomic<int> answeredInside{0};
+        fresh->host().setPostHook(
+            [&](Glidra::HostLib::AutomationRequest::Kind kind, const char* id, double value)
+            {
+                if (kind != Glidra::HostLib::AutomationRequest::Kind::setValue)
+                    return;
+                effect.UpdateParameterNormalizedValue(id, value, 0);
+                c.inside(effect);
+                ++answeredInside;
+            });
+        EXPECT_EQ(effect.SetChunk(c.restored, Glidra::HostLib::asChunk(record)), 0);
+        fresh->host().waitForAnswers();
+        fresh->host().setPostHook({});
+        EXPECT_GT(answeredInside.load(), 0);
+        EXPECT_EQ(chunkedValues(effect), asFloats(exactValues(true)));
+    }
+}
+
+TEST_F(InstanceFixture, ARestoreHoldsNoLockWhileTheHostHandsItsRequestToAThreadThatSaves)
+{
+    // A host whose automation delegate hands the set request to its main thread and waits, while that thread
+    // asks the same instance for its state's size (an autosave). The main thread must get its answer. The
+    // minute's wait only guards against the hang this checks for; the answer comes at once.
+    const auto records = recordsWith(exactValues(true));
+    for (const AAX_CTypeID id : {kControls, kProcessor})
+    {
+        SCOPED_TRACE(id == kControls ? "controls restore" : "processor restore");
+        auto fresh = GlidraTest::makeInstance();
+        ASSERT_NE(fresh, nullptr);
+        auto& effect = *fresh->effect();
+        std::atomic<bool> asked{false};
+        std::atomic<bool> answered{false};
+        std::future<void> autosave;
+        fresh->host().setPostHook(
+            [&](Glidra::HostLib::AutomationRequest::Kind kind, const char*, double)
+            {
+                if (kind != Glidra::HostLib::AutomationRequest::Kind::setValue || asked.exchange(true))
+                    return;
+                autosave = std::async(std::launch::async,
+                                      [&]
+                                      {
+                                          uint32_t size = 0;
+                                          for (const AAX_CTypeID chunk : {kControls, kProcessor})
+                                              EXPECT_EQ(effect.GetChunkSize(chunk, &size), 0);
+                                      });
+                answered = autosave.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+            });
+        auto record = records[id == kControls ? 0 : 1];
+        EXPECT_EQ(effect.SetChunk(id, Glidra::HostLib::asChunk(record)), 0);
+        if (autosave.valid())
+            autosave.wait(); // after a timeout, it goes on once the restore has released what it held
+        fresh->host().waitForAnswers();
+        fresh->host().setPostHook({});
+        EXPECT_TRUE(asked.load());
+        EXPECT_TRUE(answered.load())
+            << "the autosave waited on a lock the restore held while calling the host";
+        EXPECT_EQ(chunkedValues(effect), asFloats(exactValues(true)));
+    }
 }
 
 TEST(AdapterLifecycle, ManyInstancesComeAndGoWithoutLeaks)

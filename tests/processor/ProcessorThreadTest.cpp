@@ -4,8 +4,12 @@
 // run under ThreadSanitizer by tools/ci/tsan.sh, where any data race fails the run; in ordinary builds it
 // checks that the output stays finite and that the processor ends consistent.
 
+#include "editor/TonvaleGlidraAudioProcessorEditor.h"
 #include "processor/ProcessorTestSupport.h"
+#include "support/PumpMessagesUntil.h"
+#include "support/TemporaryUserFolders.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -118,15 +122,15 @@ TEST(ProcessorThreads, AudioAutomationAndMessageThreadsTogether)
             break;
         }
         case 7:
+        {
             // The editor's channel switch.
-            p->suspendProcessing(true);
-            p->dspLive = false;
             p->programs[(size_t)p->getCurrentProgram()].activeChannel = round % 2;
+            const TonvaleGlidraAudioProcessor::WholesaleLoad load(*p);
             for (int i = 0; i < 9; ++i)
                 p->setParameterNotifyingHost(i, p->getProgramParameterValue(i));
             p->refreshDspIfPrepared();
-            p->suspendProcessing(false);
             break;
+        }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -153,6 +157,172 @@ TEST(ProcessorThreads, AudioAutomationAndMessageThreadsTogether)
                     p->getParameters()[i]->getValue(), 1e-6f)
             << i;
     }
+}
+
+namespace
+{
+/** A sine of peak 0.1 through the processor, block after block under the framework's callback lock (as the
+    plug-in wrapper calls it), on a thread of its own until `stop`; keeps the output's peak. */
+class QuietSineThread
+{
+public:
+    static constexpr float inputPeak = 0.1f;
+    /** No setting gives more than the input at wet gain 2 plus the input at dry gain 2. */
+    static constexpr float mostTheSettingsAllow = 4.0f * inputPeak;
+
+    explicit QuietSineThread(TonvaleGlidraAudioProcessor& p)
+        : thread(
+              [this, &p]
+              {
+                  juce::AudioBuffer<float> buffer(2, blockLength);
+                  juce::MidiBuffer midi;
+                  for (int64_t sample = 0; !stop.load();)
+                  {
+                      for (int i = 0; i < blockLength; ++i, ++sample)
+                      {
+                          const auto x = inputPeak * (float)std::sin(0.0628 * (double)sample);
+                          buffer.setSample(0, i, x);
+                          buffer.setSample(1, i, x);
+                      }
+                      {
+                          const juce::ScopedLock lock(p.getCallbackLock());
+                          p.processBlock(buffer, midi);
+                      }
+                      const float level = juce::jmax(buffer.getMagnitude(0, 0, blockLength),
+                                                     buffer.getMagnitude(1, 0, blockLength));
+                      peak.store(juce::jmax(peak.load(), std::isfinite(level) ? level : 1.0e30f));
+                      ++blocks;
+                  }
+              })
+    {
+    }
+    ~QuietSineThread() { finish(); }
+
+    void finish()
+    {
+        stop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<float> peak{0.0f};
+    std::atomic<int> blocks{0};
+
+private:
+    std::thread thread;
+};
+
+/** Two whole states of `p` that select different programs with different intervals and levels. */
+std::array<juce::MemoryBlock, 2> twoStates(TonvaleGlidraAudioProcessor& p)
+{
+    std::array<juce::MemoryBlock, 2> states;
+    for (int s = 0; s < 2; ++s)
+    {
+        p.setCurrentProgram(s == 0 ? 2 : 7);
+        p.setParameterNotifyingHost(2, s == 0 ? 13.0f / 49.0f : 25.0f / 49.0f); // start interval
+        p.setParameterNotifyingHost(3, s == 0 ? 49.0f / 49.0f : 1.0f / 49.0f);  // end interval
+        p.setParameterNotifyingHost(1, s == 0 ? 0.8f : 0.3f);                   // pedal
+        p.setParameterNotifyingHost(4, 0.25f);                                  // wet
+        p.setParameterNotifyingHost(5, 0.25f);                                  // dry
+        p.getStateInformation(states[(size_t)s]);
+    }
+    return states;
+}
+} // namespace
+
+TEST(ProcessorThreads, LoadsOnTwoThreadsAtOnceLetNoBlockRunAgainstAShifterBeingReset)
+{
+    // A host thread restoring states (each a program change) and another thread reading presets, at once,
+    // while the audio runs: each load resets and syncs the shifter, and a block may only run once neither
+    // is inside its load. The output of a quiet sine then stays within what the settings allow.
+    auto p = glidra::test::makeProcessor(true, 44100.0, blockLength);
+    const auto states = twoStates(*p);
+    std::array<std::unique_ptr<juce::XmlElement>, 2> presets;
+    for (int s = 0; s < 2; ++s)
+    {
+        p->setParameterNotifyingHost(3, s == 0 ? 40.0f / 49.0f : 0.0f);
+        p->setParameterNotifyingHost(1, s == 0 ? 1.0f : 0.5f);
+        presets[(size_t)s] = p->createPatchXml(true);
+    }
+
+    // Each thread rests a moment between its loads, so that blocks run between the loads as well as while
+    // one thread's load ends during the other's.
+    constexpr int loads = 4000;
+    const auto rest = [] { std::this_thread::sleep_for(std::chrono::microseconds(100)); };
+    QuietSineThread audio(*p);
+    std::thread restores(
+        [&]
+        {
+            for (int i = 0; i < loads; ++i, rest())
+                p->setStateInformation(states[(size_t)(i % 2)].getData(),
+                                       (int)states[(size_t)(i % 2)].getSize());
+        });
+    for (int i = 0; i < loads; ++i, rest())
+        p->readPatchXml(presets[(size_t)(i % 2)].get(), true);
+    restores.join();
+    audio.finish();
+
+    EXPECT_GT(audio.blocks.load(), 0);
+    EXPECT_LE(audio.peak.load(), QuietSineThread::mostTheSettingsAllow);
+    EXPECT_FALSE(p->isSuspended()) << "processing resumes once the last load ended";
+}
+
+TEST(ProcessorThreads, HostRestoresWhileTheUserSwitchesChannelsAndStepsPresets)
+{
+    // The editor open on the message thread, where the user clicks A and B and steps through presets, while a
+    // host thread restores states and the audio runs. Built and run under ThreadSanitizer by
+    // tools/ci/tsan.sh: the loads of the two threads must never overlap a block, nor each other's push to the
+    // shifter.
+    const TestSupport::TemporaryUserFolders home;
+    auto p = glidra::test::makeProcessor(true, 44100.0, blockLength);
+    const auto states = twoStates(*p);
+    const auto folder = TonvaleGlidraAudioProcessor::getUserPresetFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    for (int s = 0; s < 2; ++s)
+    {
+        p->setParameterNotifyingHost(3, s == 0 ? 40.0f / 49.0f : 0.0f);
+        p->setParameterNotifyingHost(1, s == 0 ? 1.0f : 0.5f);
+        ASSERT_TRUE(p->writePresetFile(folder.getChildFile("Step " + juce::String(s) + ".tgmp")));
+    }
+
+    auto editor = std::make_unique<TonvaleGlidraAudioProcessorEditor>(*p);
+    auto& top = *editor->topPanel_;
+    auto& list = top.getPresetList();
+    ASSERT_GE(list.presetFiles.size(), 2);
+
+    constexpr int rounds = 400;
+    QuietSineThread audio(*p);
+    std::atomic<bool> restoring{true};
+    std::atomic<int> restored{0};
+    std::thread host(
+        [&]
+        {
+            for (int i = 0; restoring.load(); ++i, ++restored)
+            {
+                p->setStateInformation(states[(size_t)(i % 2)].getData(),
+                                       (int)states[(size_t)(i % 2)].getSize());
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(100)); // blocks run between restores too
+            }
+        });
+    for (int round = 0; round < rounds; ++round)
+    {
+        top.getPage().channelButtons[(size_t)(round % 2)]->triggerClick();
+        ASSERT_TRUE(TestSupport::deliverPostedMessages()); // a triggered click arrives as a message
+        // What a Previous or Next click loads once the list's selection has changed.
+        list.loadPresetAtIndex(round % 2);
+        editor->timerCallback();
+    }
+    restoring = false;
+    host.join();
+    audio.finish();
+    editor.reset();
+
+    EXPECT_GT(restored.load(), 0);
+    EXPECT_GT(audio.blocks.load(), 0);
+    EXPECT_LE(audio.peak.load(), QuietSineThread::mostTheSettingsAllow);
+    EXPECT_FALSE(p->isSuspended());
 }
 
 TEST(ProcessorThreads, ABlockRunningWhenAProgramIsSelectedChangesTheProgramItBeganWith)
