@@ -28,7 +28,10 @@ int toleratedXErrorCount()
 #include <X11/Xproto.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <initializer_list>
+#include <thread>
 
 namespace
 {
@@ -76,7 +79,19 @@ void prepareXAtoms()
     }
     if (atomDisplay != nullptr)
         return;
-    atomDisplay = XOpenDisplay(nullptr);
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return;
+    // An X server resets whenever its last client leaves (test programs sharing one come and go all the
+    // time), forgets every atom, and refuses the connections that come meanwhile. A program whose first try
+    // fell into a reset would go on without the atoms, while the framework, which tries twice, could connect
+    // a moment later to a server that has none of them and name atom 0 in its first window's properties
+    // (BadAtom, and Xlib's default handler ends the program). So this connection is tried again until it
+    // opens; once it is open the server keeps its atoms. The deadline only guards against a server that is
+    // gone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((atomDisplay = XOpenDisplay(nullptr)) == nullptr && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (atomDisplay == nullptr)
         return;
 
