@@ -582,7 +582,8 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
         auto& list = editor->topPanel_->getPresetList();
         for (const auto* name : {"Init.tgmp", "Pipe.tgmp", "Real.tgmp"})
             ASSERT_TRUE(list.presetFiles.contains(presets.getChildFile(name))) << name;
-        ASSERT_EQ(list.presetFiles.size(), presets.findChildFiles(juce::File::findFiles, true, "*.tgmp").size())
+        ASSERT_EQ(list.presetFiles.size(),
+                  presets.findChildFiles(juce::File::findFiles, true, "*.tgmp").size())
             << "the pipes are listed like any other file";
         EXPECT_EQ(list.getComboBox().getText(), "Init") << "the initial preset is shown, unmarked";
 

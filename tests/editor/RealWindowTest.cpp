@@ -473,7 +473,8 @@ struct RealWindow : ::testing::Test
         home = TestSupport::makeFreshFolder(juce::File::getSpecialLocation(juce::File::tempDirectory),
                                             "glidra-home-", error);
         ASSERT_NE(home, juce::File()) << error;
-        // The host's editor finds its documents folder in HOME; it leaves the machine's factory presets alone.
+        // The host's editor finds its documents folder in HOME; it leaves the machine's factory presets
+        // alone.
         ASSERT_TRUE(TestSupport::markFactorySetsCopied(home.getChildFile("Documents")));
         stateFile = home.getChildFile("state.bin");
         hostErrors = home.getChildFile("host-errors.txt");
@@ -567,7 +568,8 @@ struct RealWindow : ::testing::Test
     std::unique_ptr<juce::XmlElement> closeAndReadState()
     {
         EXPECT_EQ(host->stop(), 0);
-        EXPECT_TRUE(host->waitForLine("closed cleanly", hangGuard).has_value()) << "no leak, no failure at the end";
+        EXPECT_TRUE(host->waitForLine("closed cleanly", hangGuard).has_value())
+            << "no leak, no failure at the end";
         juce::MemoryBlock bytes;
         if (!stateFile.loadFileAsData(bytes))
             return nullptr;
@@ -691,7 +693,8 @@ TEST_F(RealWindow, AClickOnTheFootSwitchTurnsTheEffectOffAndTheHostSeesTouchSetR
 {
     ASSERT_FALSE(open().empty());
     host->rewind();
-    EXPECT_TRUE(host->waitForLine("view-size 650x650", hangGuard).has_value()) << "a first instance opens at 650";
+    EXPECT_TRUE(host->waitForLine("view-size 650x650", hangGuard).has_value())
+        << "a first instance opens at 650";
     ASSERT_TRUE(click(footSwitchX, footSwitchY));
     EXPECT_TRUE(host->waitForLine("touch onBypass", hangGuard).has_value());
     EXPECT_TRUE(host->waitForLine("set onBypass 0.000000", hangGuard).has_value());
@@ -977,7 +980,8 @@ TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideOrEs
     // The animated logo in the box links to the maker's home page; the box stays (no browser took the focus).
     ASSERT_TRUE(desktop->xdotool(
         {"mousemove", std::to_string(box.x + 1 + 114), std::to_string(box.y + 1 + 99), "click", "1"}));
-    EXPECT_EQ(xdgOpen.waitForCalls(1, (int)hangGuard.count()), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
+    EXPECT_EQ(xdgOpen.waitForCalls(1, (int)hangGuard.count()),
+              juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
     const auto after = aboutBox(*desktop, 650);
     ASSERT_TRUE(after.has_value()) << "the click on the logo closed the box";
     EXPECT_TRUE(desktop->hasFocus(after->id)) << "the box kept the focus";

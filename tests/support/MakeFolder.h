@@ -59,8 +59,8 @@ inline juce::File makeFreshFolder(const juce::File& parent, const juce::String& 
     constexpr int attempts = 16;
     for (int i = 0; i < attempts; ++i)
     {
-        const auto folder =
-            parent.getChildFile(name + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+        const auto folder = parent.getChildFile(
+            name + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
         std::error_code code;
         // True only for the call that made it; a name that exists gives false and no error.
         if (std::filesystem::create_directory(nativePath(folder), code))
