@@ -31,9 +31,11 @@ using Glidra::HostCli::parseNumber;
 using Glidra::HostCli::parseWholeNumber;
 using Clock = std::chrono::steady_clock;
 
-/** How often the host wakes the GUI object up, and how long it waits for its window to appear. */
+/** How often the host wakes the GUI object up, and how long it waits for its window to appear: a guard
+    against a window that never comes (no window manager answering, a server that hangs), not an estimate of
+    how long the window takes, which on a busy machine can be many seconds. */
 constexpr auto kWakeInterval = std::chrono::milliseconds(10);
-constexpr auto kMapTimeout = std::chrono::seconds(10);
+constexpr auto kMapTimeout = std::chrono::seconds(120);
 constexpr int32_t kStereo = 0x00010002;
 /** Instances with an open editor one session may have (--editors). */
 constexpr int kMostEditors = 8;

@@ -7,7 +7,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace Glidra::HostLib
 {
@@ -46,7 +49,23 @@ void HostWindow::prepareDisplay()
     {
         if (!hasDisplayName())
             return nullptr;
-        Display* d = XOpenDisplay(nullptr);
+        // An X server resets whenever its last client leaves, forgets every atom, and refuses connections
+        // meanwhile; the plug-in's toolkit tries twice and could then connect to a server without these
+        // atoms. Tried again until it opens (the deadline only guards against a server that hangs); once
+        // this connection is open, the server keeps them.
+        // No server at all (the connection refused, no socket) is said at once.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        Display* d = nullptr;
+        for (;;)
+        {
+            errno = 0;
+            d = XOpenDisplay(nullptr);
+            const int error = errno;
+            if (d != nullptr || error == ECONNREFUSED || error == ENOENT ||
+                std::chrono::steady_clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (d == nullptr)
             return nullptr;
         // A bare X server has none of these until a window manager makes them; a toolkit that only looks

@@ -53,12 +53,21 @@ std::vector<float> badBlock(Bad kind, int n)
     return {};
 }
 
+/** Which input channels get the bad blocks (stereo only); the other one goes on with the tone. */
+enum class Side
+{
+    both,
+    leftOnly,
+    rightOnly
+};
+
 struct BadCase
 {
     Bad kind;
     int semitones;
     bool stereo;
     bool linked;
+    Side side = Side::both;
 };
 
 class ShifterBadInput : public ::testing::TestWithParam<BadCase>
@@ -69,6 +78,12 @@ std::string badName(Bad b)
 {
     const char* names[] = {"nan", "posInf", "negInf", "mixed", "denormal", "square", "huge"};
     return names[(int)b];
+}
+
+std::string sideName(Side s)
+{
+    const char* names[] = {"", "_leftOnly", "_rightOnly"};
+    return names[(int)s];
 }
 } // namespace
 
@@ -89,8 +104,10 @@ TEST_P(ShifterBadInput, RecoversWithinTwoBlocksOfCleanInput)
 
     for (int b = 0; b < 3; ++b)
     {
-        auto l = badBlock(c.kind, block);
-        auto r = badBlock(c.kind, block);
+        // A channel spared the bad blocks goes on with the tone: a fault in the other must not hide in it.
+        const auto tone = harmonicTone(220.0, 48000.0, block);
+        auto l = c.side == Side::rightOnly ? tone : badBlock(c.kind, block);
+        auto r = c.side == Side::leftOnly ? tone : badBlock(c.kind, block);
         if (c.stereo)
             shifter.processStereo(l.data(), r.data(), block);
         else
@@ -122,12 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{Bad::posInf, 12, true, false}, BadCase{Bad::negInf, -36, false, true},
                       BadCase{Bad::mixed, 0, true, true}, BadCase{Bad::mixed, 24, true, false},
                       BadCase{Bad::denormal, 7, true, true}, BadCase{Bad::fullScaleSquare, 24, true, false},
-                      BadCase{Bad::fullScaleSquare, -36, false, true}, BadCase{Bad::huge, 5, true, true}),
+                      BadCase{Bad::fullScaleSquare, -36, false, true}, BadCase{Bad::huge, 5, true, true},
+                      // One channel alone: each channel's state is checked and cleared, not only the left.
+                      BadCase{Bad::nan, 7, true, true, Side::rightOnly},
+                      BadCase{Bad::posInf, -12, true, false, Side::rightOnly},
+                      BadCase{Bad::nan, 12, true, false, Side::leftOnly}),
     [](const auto& info)
     {
         const auto& p = info.param;
         return badName(p.kind) + "_" + std::to_string(p.semitones + 36) +
-               (p.stereo ? (p.linked ? "_linked" : "_unlinked") : "_mono");
+               (p.stereo ? (p.linked ? "_linked" : "_unlinked") : "_mono") + sideName(p.side);
     });
 
 TEST(ShifterRobustness, ExtremeParameterValuesNeverBreakProcessing)

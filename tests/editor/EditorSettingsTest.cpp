@@ -148,7 +148,7 @@ TEST(EditorSettingsFile, Utf16FilesWithCharactersBeyondTheBasicPlaneRead)
 
 TEST(EditorSettingsFile, WritesTheDocumentAndCreatesItsFolders)
 {
-    EditorTest::ScopedHome home;
+    EditorTest::ScopedHome home(EditorTest::ScopedHome::Documents::empty);
     const auto file = Settings::settingsFile();
     ASSERT_FALSE(file.getParentDirectory().exists());
     ASSERT_TRUE(Settings::write({650, 650, true, false}, file));

@@ -2,10 +2,12 @@
 // moment (on Linux inside the build tree).
 #include "EditorTestSupport.h"
 
+#include "support/FactorySetsCopied.h"
 #include "support/PumpMessagesUntil.h"
 #include "widgets/XDisplayAtoms.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -24,6 +26,9 @@ public:
     void SetUp() override
     {
         folders = std::make_unique<TestSupport::TemporaryUserFolders>(temporaryFoldersParent());
+        if (!TestSupport::markFactorySetsCopied(folders->documents()))
+            throw std::runtime_error("cannot write the settings file in " +
+                                     folders->documents().getFullPathName().toStdString());
         prepareXAtoms();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
@@ -47,7 +52,12 @@ private:
 
 namespace EditorTest
 {
-ScopedHome::ScopedHome() : folders(temporaryFoldersParent()) {}
+ScopedHome::ScopedHome(Documents documents) : folders(temporaryFoldersParent())
+{
+    if (documents == Documents::factorySetsCopied && !TestSupport::markFactorySetsCopied(folders.documents()))
+        throw std::runtime_error("cannot write the settings file in " +
+                                 folders.documents().getFullPathName().toStdString());
+}
 
 bool hasDisplay()
 {

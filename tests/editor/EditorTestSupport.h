@@ -13,12 +13,19 @@
 
 namespace EditorTest
 {
-/** Moves the user's folders to fresh, empty ones for the lifetime of the object and puts the old ones back
-    after (TemporaryUserFolders: HOME on Linux, the shell folders on Windows). */
+/** Moves the user's folders to fresh ones for the lifetime of the object and puts the old ones back after
+    (TemporaryUserFolders: HOME on Linux, the shell folders on Windows). The documents folder holds a settings
+    file saying the factory sets were copied (FactorySetsCopied.h), unless the test asks for it empty. */
 class ScopedHome
 {
 public:
-    ScopedHome();
+    enum class Documents
+    {
+        factorySetsCopied, ///< only the settings file saying the factory sets were copied
+        empty              ///< nothing at all: for tests of the settings file itself
+    };
+
+    explicit ScopedHome(Documents documents = Documents::factorySetsCopied);
     ScopedHome(const ScopedHome&) = delete;
     ScopedHome& operator=(const ScopedHome&) = delete;
 

@@ -34,7 +34,7 @@ struct EditorFixture : ::testing::Test
 struct OpeningCase
 {
     const char* what;
-    int storedDefault; // 0: no settings file
+    int storedDefault; // 0: no size stored (the settings file says only that the factory sets were copied)
     float restoredScale;
     int expectedSize;
 };
@@ -55,11 +55,17 @@ TEST_F(EditorFixture, OpensAtTheDefaultSizeTimesTheRestoredScaleWithinTheLimits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Settings::settingsFile().deleteFile();
+        // The copy flags set, so that no editor here copies the machine's factory presets.
         if (c.storedDefault != 0)
         {
             ASSERT_TRUE(
-                Settings::write({c.storedDefault, c.storedDefault, false, false}, Settings::settingsFile()));
+                Settings::write({c.storedDefault, c.storedDefault, true, true}, Settings::settingsFile()));
+        }
+        else
+        {
+            ASSERT_TRUE(Settings::settingsFile().replaceWithText(
+                "<orvanePluginProperty><PresetProperties v100Copied=\"true\" v101Copied=\"true\"/>"
+                "</orvanePluginProperty>"));
         }
         processor.uiScale = c.restoredScale;
 
@@ -537,12 +543,13 @@ TEST_F(EditorFixture, EveryWindowTheEditorCanShowIsAmongItsOwnAndNoneOfAnothers)
 
 TEST_F(EditorFixture, ClosingWritesTheSettingsAndANewEditorReadsThem)
 {
-    ASSERT_FALSE(Settings::settingsFile().exists());
+    // The home's settings file: the default size, the factory sets copied.
+    ASSERT_EQ(Settings::read(Settings::settingsFile()), (Settings::Values{650, 650, true, true}));
     {
         auto editor = open();
         editor->defaultWidth = editor->defaultHeight = 919;
     }
-    EXPECT_EQ(Settings::read(Settings::settingsFile()), (Settings::Values{919, 919, false, false}));
+    EXPECT_EQ(Settings::read(Settings::settingsFile()), (Settings::Values{919, 919, true, true}));
 
     TonvaleGlidraAudioProcessor fresh;
     Editor next(fresh);
@@ -576,9 +583,11 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
     // reading waits for a writer that never comes. The editor opens all the same (this test returns), with
     // the default size, lists the pipes like any other file and reads nothing from them; choosing one loads
     // nothing. The settings file is a file again once the editor has closed.
+    // With no settings file to read, the editor copies the factory sets when the machine has them: the
+    // checks below hold either way.
     const auto presets = Settings::userPresetFolder();
     ASSERT_TRUE(presets.createDirectory());
-    ASSERT_TRUE(Settings::settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE(Settings::settingsFile().deleteFile());
     for (const auto& pipe :
          {Settings::settingsFile(), presets.getChildFile("Init.tgmp"), presets.getChildFile("Pipe.tgmp")})
         ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0) << pipe.getFullPathName();
@@ -594,7 +603,11 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
         EXPECT_EQ(editor->defaultWidth, Settings::defaultSize);
         EXPECT_EQ(editor->getWidth(), Settings::defaultSize);
         auto& list = editor->topPanel_->getPresetList();
-        ASSERT_EQ(list.presetFiles.size(), 3);
+        for (const auto* name : {"Init.tgmp", "Pipe.tgmp", "Real.tgmp"})
+            ASSERT_TRUE(list.presetFiles.contains(presets.getChildFile(name))) << name;
+        ASSERT_EQ(list.presetFiles.size(),
+                  presets.findChildFiles(juce::File::findFiles, true, "*.tgmp").size())
+            << "the pipes are listed like any other file";
         EXPECT_EQ(list.getComboBox().getText(), "Init") << "the initial preset is shown, unmarked";
 
         list.loadPresetAtIndex(list.presetFiles.indexOf(presets.getChildFile("Pipe.tgmp")));
@@ -605,7 +618,9 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
         EXPECT_FLOAT_EQ(processor.wetLevel->get(), 0.25f);
     }
     EXPECT_TRUE(Settings::settingsFile().existsAsFile());
-    EXPECT_EQ(Settings::read(Settings::settingsFile()), Settings::Values{});
+    const auto written = Settings::read(Settings::settingsFile());
+    EXPECT_EQ(written.defaultWidth, Settings::defaultSize);
+    EXPECT_EQ(written.defaultHeight, Settings::defaultSize);
 }
 #endif
 } // namespace

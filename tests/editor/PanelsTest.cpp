@@ -4,6 +4,8 @@
 #include "editor/GlidraSetting.h"
 #include "editor/TopPanel.h"
 
+#include <cmath>
+
 namespace
 {
 using Top = Orvane::Tonvale::Panel::Top<TonvaleGlidraAudioProcessor, PanelsSupport::TestEditor>;
@@ -108,8 +110,24 @@ TEST_F(PanelsTest, PageStartsOnTheActiveChannel)
     }
 }
 
+/** One block of a 440 Hz tone at 48 kHz, stereo, through the processor. */
+juce::AudioBuffer<float> renderBlock(TonvaleGlidraAudioProcessor& p)
+{
+    juce::AudioBuffer<float> buffer(2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample(
+                ch, i, 0.5f * std::sin(2.0f * juce::MathConstants<float>::pi * 440.0f * (float)i / 48000.0f));
+    juce::MidiBuffer midi;
+    p.processBlock(buffer, midi);
+    return buffer;
+}
+
 TEST_F(PanelsTest, ClickingAChannelAppliesItsValues)
 {
+    // Audio runs: the switch must reach the shifter, not only the parameters.
+    processor.prepareToPlay(48000.0, 512);
+    renderBlock(processor);
     auto top = makeTop();
     struct Case
     {
@@ -144,6 +162,20 @@ TEST_F(PanelsTest, ClickingAChannelAppliesItsValues)
         EXPECT_FALSE(processor.isSuspended());
         EXPECT_EQ(top->getPresetList().getComboBox().getText(), c.shownName);
         EXPECT_EQ(top->getPage().copyButton->getToggleState(), c.arrowLeft);
+
+        // The channel's sound at once: the same samples as a processor prepared with its values. And the
+        // controls keep answering: a pedal move after the switch reaches the shifter too.
+        EXPECT_TRUE(processor.dspLive.load()) << "the shifter no longer follows the parameters";
+        TonvaleGlidraAudioProcessor reference;
+        for (int i = 0; i < TonvaleGlidraAudioProcessor::numParameters; ++i)
+            reference.setParameterNotifyingHost(i, processor.getParameters()[i]->getValue());
+        reference.prepareToPlay(48000.0, 512);
+        const auto heard = renderBlock(processor);
+        const auto expected = renderBlock(reference);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < heard.getNumSamples(); ++i)
+                ASSERT_EQ(heard.getSample(ch, i), expected.getSample(ch, i))
+                    << "channel " << ch << ", sample " << i << ": not the chosen channel's sound";
     }
 }
 

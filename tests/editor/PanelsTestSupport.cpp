@@ -1,6 +1,7 @@
 #include "PanelsTestSupport.h"
 #include "support/PumpMessagesUntil.h"
 
+#include "support/FactorySetsCopied.h"
 #include "support/RecordingXdgOpen.h"
 #include "support/TemporaryUserFolders.h"
 
@@ -37,6 +38,7 @@ public:
     {
         keepNativeFileChoosersOutOfReach();
         folders = std::make_unique<TestSupport::TemporaryUserFolders>();
+        ASSERT_TRUE(TestSupport::markFactorySetsCopied(folders->documents()));
     }
     void TearDown() override { folders.reset(); }
 
@@ -66,8 +68,10 @@ void resetUserFiles()
          h.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
                           juce::File::FollowSymlinks::no))
         child.deleteRecursively(false);
-    // The documents folder itself stays: on Windows the system names it only while it exists.
-    TemporaryFolders::folders->documents().createDirectory();
+    // The documents folder itself stays: on Windows the system names it only while it exists. The settings
+    // file keeps the editors away from the machine's factory presets.
+    ASSERT_TRUE(TestSupport::markFactorySetsCopied(TemporaryFolders::folders->documents()))
+        << "cannot write the settings file";
 }
 
 void writePreset(TonvaleGlidraAudioProcessor& processor, const juce::File& file, const juce::String& version)

@@ -31,7 +31,8 @@ namespace PanelsSupport
 juce::File home();
 /** <documents>/Orvane/Presets/TonvaleGlidra, emptied (not created) by `resetUserFiles`. */
 juce::File presetFolder();
-/** Deletes everything under home(), so each test starts without user files. */
+/** Deletes everything under home(), so each test starts without user files but the settings file saying
+    the factory sets were copied (FactorySetsCopied.h). */
 void resetUserFiles();
 
 /** Writes a preset file with the processor's current channel (creating folders); with a version, the

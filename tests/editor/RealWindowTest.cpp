@@ -4,6 +4,8 @@
 // what the clicks did.
 #include "editor/ApplicationInfo.h"
 #include "host/lib/InstanceHost.h"
+#include "support/FactorySetsCopied.h"
+#include "support/MakeFolder.h"
 #include "support/RecordingXdgOpen.h"
 #include "support/SkipOrFail.h"
 
@@ -45,9 +47,20 @@ namespace
 {
 using namespace std::chrono_literals;
 
-/** Polls `condition` until it holds; false only when `limit` passes first. The limit guards against a hang
-    and is generous, for a busy machine: no step relies on a time, only on the state it waits for. */
-template <typename Condition> bool eventually(Condition&& condition, std::chrono::milliseconds limit = 30s)
+/** How long a step waits for the state it needs (a line of the host's, a window, a click's effect) before it
+    counts as hung. A guard against a hang, never an estimate of how long a step takes: a machine at a load of
+    20 to 60 may take many seconds for what an idle one does at once, and every wait ends as soon as its
+    state comes. */
+constexpr std::chrono::milliseconds hangGuard = 60s;
+
+/** How long the host is given to name its window: longer than its own guard for the window to be shown
+    (120 s), so that a host that gives up says why before the test stops waiting. */
+constexpr std::chrono::milliseconds hostWindowGuard = 180s;
+
+/** Polls `condition` until it holds; false only when `limit` passes first. No step relies on a time, only on
+    the state it waits for. */
+template <typename Condition>
+bool eventually(Condition&& condition, std::chrono::milliseconds limit = hangGuard)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;)
@@ -162,7 +175,7 @@ public:
 
     /** Asks the child to stop (SIGTERM) and waits for it; its exit code (128 + the signal that ended it), or
         -1 when it did not end in time. */
-    int stop(std::chrono::milliseconds timeout = 60s)
+    int stop(std::chrono::milliseconds timeout = hangGuard)
     {
         if (pid <= 0)
             return -1;
@@ -170,7 +183,7 @@ public:
         return wait(timeout);
     }
 
-    int wait(std::chrono::milliseconds timeout = 10s)
+    int wait(std::chrono::milliseconds timeout = hangGuard)
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         int status = 0;
@@ -463,8 +476,13 @@ struct RealWindow : ::testing::Test
             GLIDRA_SKIP_OR_FAIL("no X server and window manager of the test's own: " + problem);
         ASSERT_TRUE(desktop->windowManagerReady(problem))
             << "no window manager on the test's X server: " << problem;
-        home = juce::File::createTempFile("glidra-home");
-        home.createDirectory();
+        juce::String error;
+        home = TestSupport::makeFreshFolder(juce::File::getSpecialLocation(juce::File::tempDirectory),
+                                            "glidra-home-", error);
+        ASSERT_NE(home, juce::File()) << error;
+        // The host's editor finds its documents folder in HOME; it leaves the machine's factory presets
+        // alone.
+        ASSERT_TRUE(TestSupport::markFactorySetsCopied(home.getChildFile("Documents")));
         stateFile = home.getChildFile("state.bin");
         hostErrors = home.getChildFile("host-errors.txt");
     }
@@ -480,11 +498,13 @@ struct RealWindow : ::testing::Test
     /** Opens the editor; the host window's id, or "" when it never showed. */
     std::string open(const std::vector<std::string>& extra = {})
     {
+        // The test closes the window itself (SIGTERM, as the close button); the host's own time limit is only
+        // there should the test die first.
         std::vector<std::string> argv{GLIDRA_HOST_TOOL,
                                       "gui",
                                       GLIDRA_PLUGIN_LIBRARY,
                                       "--seconds",
-                                      "120",
+                                      "3600",
                                       "--state-out",
                                       stateFile.getFullPathName().toStdString()};
         argv.insert(argv.end(), extra.begin(), extra.end());
@@ -493,10 +513,10 @@ struct RealWindow : ::testing::Test
             std::map<std::string, std::string>{{"DISPLAY", desktop->name()},
                                                {"HOME", home.getFullPathName().toStdString()}},
             true, hostErrors.getFullPathName().toStdString());
-        const auto line = host->waitForLine("window=", 60s);
+        const auto line = host->waitForLine("window=", hostWindowGuard);
         if (!line)
         {
-            const int code = host->wait(5s);
+            const int code = host->wait();
             ADD_FAILURE() << "the host named no window; it ended with " << code
                           << " and said: " << hostErrors.loadFileAsString();
             return {};
@@ -505,12 +525,12 @@ struct RealWindow : ::testing::Test
         // Ready for a person once it is shown where the window manager placed it (openbox places a window
         // before it maps it), its face is drawn (a screenshot, xwd read by ImageMagick, is no longer
         // black) and it has the keyboard focus.
-        if (!eventually([this] { return desktop->placement(window).value_or(Placement{}).viewable; }, 60s))
+        if (!eventually([this] { return desktop->placement(window).value_or(Placement{}).viewable; }))
         {
             ADD_FAILURE() << "the window was never mapped";
             return {};
         }
-        if (!eventually([this] { return meanBrightness() >= 0.05; }, 60s))
+        if (!eventually([this] { return meanBrightness() >= 0.05; }))
         {
             ADD_FAILURE() << "the window's face was never drawn";
             return {};
@@ -530,7 +550,7 @@ struct RealWindow : ::testing::Test
         if (eventually([this] { return desktop->hasFocus(window); }, 5s))
             return true;
         return click(60 * size / 650, 200 * size / 650) &&
-               eventually([this] { return desktop->hasFocus(window); }, 30s);
+               eventually([this] { return desktop->hasFocus(window); });
     }
 
     /** Mean brightness (0..1) of the host window as a screenshot shows it; 0 when it cannot be taken. */
@@ -558,7 +578,8 @@ struct RealWindow : ::testing::Test
     std::unique_ptr<juce::XmlElement> closeAndReadState()
     {
         EXPECT_EQ(host->stop(), 0);
-        EXPECT_TRUE(host->waitForLine("closed cleanly", 1s).has_value()) << "no leak, no failure at the end";
+        EXPECT_TRUE(host->waitForLine("closed cleanly", hangGuard).has_value())
+            << "no leak, no failure at the end";
         juce::MemoryBlock bytes;
         if (!stateFile.loadFileAsData(bytes))
             return nullptr;
@@ -612,7 +633,7 @@ constexpr const char* menuSettles =
 ::testing::AssertionResult actUntil(const char* what, const std::function<bool()>& act,
                                     const std::function<bool()>& reached,
                                     const std::function<bool()>& unchanged, const char* retryCause = nullptr,
-                                    std::chrono::milliseconds wait = 15s)
+                                    std::chrono::milliseconds wait = hangGuard)
 {
     const int attempts = retryCause != nullptr ? 4 : 1;
     for (int attempt = 1; attempt <= attempts; ++attempt)
@@ -671,7 +692,7 @@ std::string openMenu(RealWindow& w, int x, int y, int button = 1)
             return restOn(*w.desktop, menu, x, y) && w.desktop->xdotool({"click", "1"});
         },
         [&] { return w.desktop->menuWindow().empty(); }, [&] { return w.desktop->menuWindow() == menu; },
-        menuSettles, 10s);
+        menuSettles);
 }
 
 // Centres of the controls in a 650-pixel window (their design-space bounds halved).
@@ -682,14 +703,15 @@ TEST_F(RealWindow, AClickOnTheFootSwitchTurnsTheEffectOffAndTheHostSeesTouchSetR
 {
     ASSERT_FALSE(open().empty());
     host->rewind();
-    EXPECT_TRUE(host->waitForLine("view-size 650x650", 1s).has_value()) << "a first instance opens at 650";
+    EXPECT_TRUE(host->waitForLine("view-size 650x650", hangGuard).has_value())
+        << "a first instance opens at 650";
     ASSERT_TRUE(click(footSwitchX, footSwitchY));
-    EXPECT_TRUE(host->waitForLine("touch onBypass", 15s).has_value());
-    EXPECT_TRUE(host->waitForLine("set onBypass 0.000000", 1s).has_value());
-    EXPECT_TRUE(host->waitForLine("release onBypass", 1s).has_value());
+    EXPECT_TRUE(host->waitForLine("touch onBypass", hangGuard).has_value());
+    EXPECT_TRUE(host->waitForLine("set onBypass 0.000000", hangGuard).has_value());
+    EXPECT_TRUE(host->waitForLine("release onBypass", hangGuard).has_value());
 
     ASSERT_TRUE(click(footSwitchX, footSwitchY));
-    EXPECT_TRUE(host->waitForLine("set onBypass 1.000000", 15s).has_value())
+    EXPECT_TRUE(host->waitForLine("set onBypass 1.000000", hangGuard).has_value())
         << "a second click turns it on again";
     closeAndReadState();
 }
@@ -704,8 +726,8 @@ TEST_F(RealWindow, DraggingThePedalUpMovesPedalPos)
         ASSERT_TRUE(desktop->xdotool({"mousemove", "--window", window, std::to_string(pedalX),
                                       std::to_string(pedalY + 60 - 20 * step)}));
     ASSERT_TRUE(desktop->xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(host->waitForLine("touch pedalPos", 30s).has_value());
-    EXPECT_TRUE(host->waitForLine("release pedalPos", 30s).has_value()) << "the drag ended";
+    EXPECT_TRUE(host->waitForLine("touch pedalPos", hangGuard).has_value());
+    EXPECT_TRUE(host->waitForLine("release pedalPos", hangGuard).has_value()) << "the drag ended";
 
     // The last value the host was sent is well above 0.
     auto state = closeAndReadState();
@@ -752,7 +774,7 @@ TEST_F(RealWindow, HostResizeRequestsReachTheEditorWithinItsLimits)
         SCOPED_TRACE(c.requested);
         ASSERT_FALSE(open({"--size", std::to_string(c.requested)}).empty());
         const auto expected = "view-size " + std::to_string(c.taken) + "x" + std::to_string(c.taken);
-        EXPECT_TRUE(host->waitForLine(expected, 15s).has_value());
+        EXPECT_TRUE(host->waitForLine(expected, hangGuard).has_value());
         auto state = closeAndReadState();
         ASSERT_NE(state, nullptr);
         // The editor's scale went into the saved state: the next window opens at this size.
@@ -771,7 +793,7 @@ TEST_F(RealWindow, DraggingTheCornerResizerTellsTheHostTheNewSize)
         ASSERT_TRUE(desktop->xdotool({"mousemove", "--window", window, std::to_string(642 + 40 * step),
                                       std::to_string(642 + 40 * step)}));
     ASSERT_TRUE(desktop->xdotool({"mouseup", "1"}));
-    EXPECT_TRUE(host->waitForLine("view-size 8", 30s).has_value())
+    EXPECT_TRUE(host->waitForLine("view-size 8", hangGuard).has_value())
         << "the host hears the size the editor took";
     closeAndReadState();
 }
@@ -827,7 +849,7 @@ TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
     const auto [w, h] = desktop->windowSize(list);
     ASSERT_GT(h, 20);
     ASSERT_TRUE(chooseRow(*this, list, w / 2, h * 3 / 4));
-    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 30s).has_value())
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", hangGuard).has_value())
         << "the host hears Bravo's pedal";
 
     // A, then B again: each click applies that channel's values (A still has the default pedal 0). The
@@ -835,10 +857,10 @@ TEST_F(RealWindow, ChoosingAPresetFromTheBrowserLoadsItAndTheChannelsSwitch)
     ASSERT_TRUE(focus());
     const size_t markA = host->output().size();
     ASSERT_TRUE(click(channelAX, topBarY));
-    EXPECT_TRUE(host->waitForLine("set pedalPos 0.000000", 30s).has_value()) << "channel A";
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.000000", hangGuard).has_value()) << "channel A";
     const size_t markB = host->output().size();
     ASSERT_TRUE(click(channelBX, topBarY));
-    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 30s).has_value()) << "channel B";
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", hangGuard).has_value()) << "channel B";
 
     auto state = closeAndReadState();
     EXPECT_DOUBLE_EQ(lastSet(std::vector<std::string>(host->output().begin(), host->output().begin() + markB),
@@ -968,7 +990,8 @@ TEST_F(RealWindow, TheLogoOpensTheAboutBoxWhoseLogoLinksHomeAndAClickOutsideOrEs
     // The animated logo in the box links to the maker's home page; the box stays (no browser took the focus).
     ASSERT_TRUE(desktop->xdotool(
         {"mousemove", std::to_string(box.x + 1 + 114), std::to_string(box.y + 1 + 99), "click", "1"}));
-    EXPECT_EQ(xdgOpen.waitForCalls(1, 30000), juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
+    EXPECT_EQ(xdgOpen.waitForCalls(1, (int)hangGuard.count()),
+              juce::StringArray{Orvane::Tonvale::AppInfo::homePageUrl});
     const auto after = aboutBox(*desktop, 650);
     ASSERT_TRUE(after.has_value()) << "the click on the logo closed the box";
     EXPECT_TRUE(desktop->hasFocus(after->id)) << "the box kept the focus";
@@ -997,7 +1020,7 @@ TEST_F(RealWindow, ALogoClickAsSoonAsTheAboutBoxShowsOpensThePageAndLeavesTheBox
         ASSERT_TRUE(box.has_value()) << "the logo did not open the box";
         ASSERT_TRUE(desktop->xdotool(
             {"mousemove", std::to_string(box->x + 1 + 114), std::to_string(box->y + 1 + 99), "click", "1"}));
-        EXPECT_EQ(xdgOpen.waitForCalls(round, 30000).size(), round) << "the page opened";
+        EXPECT_EQ(xdgOpen.waitForCalls(round, (int)hangGuard.count()).size(), round) << "the page opened";
         const auto after = aboutBox(*desktop, 650);
         ASSERT_TRUE(after.has_value()) << "the box closed";
         EXPECT_TRUE(eventually([&] { return desktop->hasFocus(after->id); })) << "the box has the focus";
@@ -1025,7 +1048,7 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
         [&] { return !aboutBox(*desktop, 650).has_value(); },
         [&] { return aboutBox(*desktop, 650).has_value() && desktop->menuWindow().empty(); }))
         << "the click on the options button left the box open";
-    auto menu = desktop->waitForMenuWindow(15s);
+    auto menu = desktop->waitForMenuWindow(hangGuard);
     if (menu.empty())
         menu = openMenu(*this, optionsX, topBarY);
     ASSERT_FALSE(menu.empty()) << "the options menu did not open";
@@ -1073,7 +1096,7 @@ TEST_F(RealWindow, ResizingTheWindowClosesTheAboutBoxAndClosingTheWindowTakesItA
     ASSERT_TRUE(focus());
     ASSERT_TRUE(openAboutBox(*this, 919).has_value()) << "no box of the 919-pixel window's scale";
     ASSERT_TRUE(desktop->xdotool({"windowsize", window, "700", "700"}));
-    EXPECT_TRUE(host->waitForLine("view-size 700x700", 30s).has_value());
+    EXPECT_TRUE(host->waitForLine("view-size 700x700", hangGuard).has_value());
     EXPECT_TRUE(waitForAboutBox(*desktop, 919, false)) << "the resize left the box open";
 
     // Left open, the box goes with the editor when the host closes the window: a clean close, nothing left.
@@ -1151,7 +1174,7 @@ TEST_F(RealWindow, TheWindowReopensFromItsSavedStateAtTheSizeItClosedAt)
 {
     // 919 is a menu size whose scale (919 / 650 in single precision) lands just below 919 again.
     ASSERT_FALSE(open({"--size", "919"}).empty());
-    ASSERT_TRUE(host->waitForLine("view-size 919x919", 15s).has_value());
+    ASSERT_TRUE(host->waitForLine("view-size 919x919", hangGuard).has_value());
     ASSERT_NE(closeAndReadState(), nullptr);
     const auto saved = home.getChildFile("state-919.bin");
     ASSERT_TRUE(stateFile.copyFileTo(saved));
@@ -1162,7 +1185,7 @@ TEST_F(RealWindow, TheWindowReopensFromItsSavedStateAtTheSizeItClosedAt)
         SCOPED_TRACE(reopening);
         ASSERT_FALSE(open({"--state-in", saved.getFullPathName().toStdString()}).empty());
         host->rewind();
-        const auto first = host->waitForLine("view-size ", 15s);
+        const auto first = host->waitForLine("view-size ", hangGuard);
         ASSERT_TRUE(first.has_value());
         EXPECT_EQ(*first, "view-size 919x919") << "the view opens at the size it closed at";
         EXPECT_EQ(desktop->windowSize(window), std::make_pair(919, 919));
@@ -1193,7 +1216,7 @@ TEST_F(RealWindow, AHostResizeEndsTheEditorsOpenMenuPresetListAndMidiLearnMenu)
         size += 50;
         const auto sizeText = std::to_string(size);
         ASSERT_TRUE(desktop->xdotool({"windowsize", window, sizeText, sizeText}));
-        ASSERT_TRUE(host->waitForLine("view-size " + sizeText + "x" + sizeText, 15s).has_value());
+        ASSERT_TRUE(host->waitForLine("view-size " + sizeText + "x" + sizeText, hangGuard).has_value());
         EXPECT_TRUE(eventually([&] { return desktop->menuWindow().empty(); }))
             << "the resize left the menu open";
     }
@@ -1231,7 +1254,7 @@ TEST_F(RealWindow, ABadPresetFileChosenInTheBrowserAnswersAtOnceAndTheBrowserGoe
     ASSERT_TRUE(choose(0.25)) << "the preset list did not close on the bad file";
     // Then the good one loads: the editor and the browser still work.
     ASSERT_TRUE(choose(0.75)) << "the preset list did not work after the bad file";
-    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", 15s).has_value()) << "Bravo loads";
+    EXPECT_TRUE(host->waitForLine("set pedalPos 0.750000", hangGuard).has_value()) << "Bravo loads";
     const auto lines = host->output();
     for (size_t i = mark; i < lines.size(); ++i)
     {

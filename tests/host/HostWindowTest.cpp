@@ -29,8 +29,9 @@ using Glidra::HostLib::HostWindow;
 using Kind = HostWindow::Event::Kind;
 using namespace std::chrono_literals;
 
-/** A guard against a window system that never answers, not a timing the tests rely on. */
-constexpr auto kDeadline = 20s;
+/** A guard against a window system that never answers, not a timing the tests rely on: a busy machine may
+    take many seconds to show a window. */
+constexpr auto kDeadline = 120s;
 
 /** Pumps the window's events until one matches, keeping every event seen in `seen`. */
 bool waitForEvent(HostWindow& window, const std::function<bool(const HostWindow::Event&)>& matches,

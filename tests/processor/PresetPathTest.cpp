@@ -3,6 +3,9 @@
 // paths), must be written, found, read and kept in the state exactly.
 
 #include "processor/ProcessorTestSupport.h"
+#include "support/MakeFolder.h"
+
+#include <stdexcept>
 
 using glidra::test::makeProcessor;
 
@@ -21,14 +24,17 @@ juce::String presetName()
         juce::CharPointer_UTF8("\xc3\x85ngstr\xc3\xb6m \xe2\x80\x93 Glide \xe2\x99\xaa \xf0\x9f\x8e\xb8"));
 }
 
-/** A scratch folder in the system's temporary folder, removed with everything in it. */
+/** A scratch folder of this test's own in the system's temporary folder, removed with everything in it.
+    Made, not just named: test programs that run side by side and took the first free name would share it. */
 struct ScratchFolder
 {
     ScratchFolder()
-        : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("glidra-preset-paths", "", false))
     {
-        root.createDirectory();
+        juce::String error;
+        root = TestSupport::makeFreshFolder(juce::File::getSpecialLocation(juce::File::tempDirectory),
+                                            "glidra-preset-paths-", error);
+        if (root == juce::File())
+            throw std::runtime_error(error.toStdString());
     }
     ~ScratchFolder() { root.deleteRecursively(); }
     juce::File root;

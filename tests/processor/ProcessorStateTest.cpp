@@ -505,6 +505,8 @@ struct MigrationCase
     float lowpassFreq;
     int code;
     bool differs;
+    // Whether the preset shows as modified once LPF FREQ is turned, or LPF DRY IN switched, after the load.
+    bool differsFreqTurned, differsDryInSwitched;
 };
 
 class ProcessorPresetMigration : public ::testing::TestWithParam<MigrationCase>
@@ -535,22 +537,31 @@ TEST_P(ProcessorPresetMigration, OlderPresetsGainTheLaterControlsSettings)
     EXPECT_NEAR(p->lowpassFreq->get(), m.lowpassFreq, 0.00001f);
     EXPECT_EQ(p->programs[0].values[0][6], m.linkOn ? 1.0f : 0.0f);
     EXPECT_EQ(p->differsFromPresetXml(xml.get()), m.differs);
+
+    // A low-pass control turned afterwards marks the preset modified wherever the file fixes it: a 1.0 or 1.1
+    // file by its version (off and fully open), a later one by the value it holds.
+    const float loadedFreq = p->lowpassFreq->get();
+    *p->lowpassFreq = loadedFreq > 0.5f ? 0.25f : 0.75f;
+    EXPECT_EQ(p->differsFromPresetXml(xml.get()), m.differsFreqTurned) << "LPF FREQ turned";
+    *p->lowpassFreq = loadedFreq;
+    *p->lowpassDryIn = !p->lowpassDryIn->get();
+    EXPECT_EQ(p->differsFromPresetXml(xml.get()), m.differsDryInSwitched) << "LPF DRY IN switched";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProcessorPresetMigration,
     ::testing::Values(
-        MigrationCase{"1.0", {{"wetLevel", "0.50000"}}, true, false, 1.0f, 1, false},
+        MigrationCase{"1.0", {{"wetLevel", "0.50000"}}, true, false, 1.0f, 1, false, true, true},
         // A 1.0 file that does hold linkOn "false" still loads linked, and then differs from its file.
-        MigrationCase{"1.0", {{"linkOn", "false"}}, true, false, 1.0f, 1, true},
-        MigrationCase{"1.1", {{"wetLevel", "0.50000"}}, false, false, 1.0f, 1, false},
-        MigrationCase{"1.1", {{"lowpassFreq", "0.20000"}}, false, false, 1.0f, 1, true},
+        MigrationCase{"1.0", {{"linkOn", "false"}}, true, false, 1.0f, 1, true, true, true},
+        MigrationCase{"1.1", {{"wetLevel", "0.50000"}}, false, false, 1.0f, 1, false, true, true},
+        MigrationCase{"1.1", {{"lowpassFreq", "0.20000"}}, false, false, 1.0f, 1, true, true, true},
         // Other texts below 1.2 change nothing.
-        MigrationCase{"1.05", {{"wetLevel", "0.50000"}}, false, true, 0.3f, 1, false},
-        MigrationCase{"0.9", {{"wetLevel", "0.50000"}}, false, true, 0.3f, 1, false},
-        MigrationCase{"1.2", {{"lowpassFreq", "0.20000"}}, false, true, 0.2f, 1, false},
-        MigrationCase{"1.3", {{"wetLevel", "0.50000"}}, false, true, 0.3f, 4, false},
-        MigrationCase{"", {{"wetLevel", "0.50000"}}, false, true, 0.3f, 1, false}),
+        MigrationCase{"1.05", {{"wetLevel", "0.50000"}}, false, true, 0.3f, 1, false, false, false},
+        MigrationCase{"0.9", {{"wetLevel", "0.50000"}}, false, true, 0.3f, 1, false, false, false},
+        MigrationCase{"1.2", {{"lowpassFreq", "0.20000"}}, false, true, 0.2f, 1, false, true, false},
+        MigrationCase{"1.3", {{"wetLevel", "0.50000"}}, false, true, 0.3f, 4, false, false, false},
+        MigrationCase{"", {{"wetLevel", "0.50000"}}, false, true, 0.3f, 1, false, false, false}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ProcessorPresets, DiffersReportsOnlyRealDifferences)

@@ -8,6 +8,8 @@
     a junction and reading a file through it, so that the link tests skip there with that reason and run
     wherever junctions work. */
 
+#include "support/MakeFolder.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -83,18 +85,22 @@ inline juce::String folderLinksUnavailable()
 {
     static const juce::String reason = []() -> juce::String
     {
-        const auto probe = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                               .getNonexistentChildFile("glidra-folder-link-probe", {}, false);
+        // A folder of the probe's own: test programs probe side by side.
+        juce::String why;
+        const auto probe = makeFreshFolder(juce::File::getSpecialLocation(juce::File::tempDirectory),
+                                           "glidra-folder-link-probe-", why);
         const auto target = probe.getChildFile("target");
         const auto link = probe.getChildFile("link");
-        juce::String why;
-        if (!target.createDirectory() || !target.getChildFile("marker").replaceWithText("here"))
+        if (probe == juce::File())
+            why = "cannot make the probe's folder: " + why;
+        else if (!target.createDirectory() || !target.getChildFile("marker").replaceWithText("here"))
             why = "cannot make the probe's folder " + target.getFullPathName();
         else if (!makeFolderLink(target, link))
             why = "this system cannot make a directory junction (wine answers ERROR_NOT_SUPPORTED)";
         else if (link.getChildFile("marker").loadFileAsString() != "here")
             why = "a directory junction made here does not lead to its folder";
-        probe.deleteRecursively(false);
+        if (probe != juce::File())
+            probe.deleteRecursively(false);
         return why.isEmpty() ? juce::String() : why + ": folder links are checked on Linux";
     }();
     return reason;

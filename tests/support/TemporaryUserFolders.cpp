@@ -1,5 +1,7 @@
 #include "support/TemporaryUserFolders.h"
 
+#include "support/MakeFolder.h"
+
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -31,28 +33,15 @@ namespace
 
 juce::File makeRoot(const juce::File& parent)
 {
+    // Several test programs make theirs in one parent at once: the parent is made whoever comes first, and
+    // each gets a folder that only it made.
     const auto base =
         parent != juce::File() ? parent : juce::File::getSpecialLocation(juce::File::tempDirectory);
-    if (const auto made = base.createDirectory(); made.failed())
-        fail("cannot make " + base.getFullPathName() + ": " + made.getErrorMessage());
-    // A fresh name even when several test programs make theirs at once. A random 64-bit name that exists
-    // already is all but impossible, so the attempts are few; the bound is for a folder that cannot be made
-    // at all (read-only, full disk), which must end with its reason rather than loop.
-    constexpr int attempts = 16;
-    juce::String lastError;
-    for (int i = 0; i < attempts; ++i)
-    {
-        const auto folder = base.getChildFile(
-            "glidra-user-folders-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
-        if (folder.exists())
-            continue;
-        const auto made = folder.createDirectory();
-        if (made.wasOk() && folder.isDirectory())
-            return folder;
-        lastError = made.getErrorMessage();
-    }
-    fail("cannot make a folder in " + base.getFullPathName() + " (" + juce::String(attempts) +
-         " attempts): " + (lastError.isNotEmpty() ? lastError : juce::String("every name was taken")));
+    juce::String error;
+    const auto folder = makeFreshFolder(base, "glidra-user-folders-", error);
+    if (folder == juce::File())
+        fail(error);
+    return folder;
 }
 
 #if defined(_WIN32)
@@ -180,11 +169,11 @@ TemporaryUserFolders::TemporaryUserFolders(const juce::File& parent)
 
 void TemporaryUserFolders::moveFolders()
 {
-    if (const auto made = documents().createDirectory(); made.failed())
+    if (const auto made = makeFolder(documents()); made.failed())
         fail("cannot make " + documents().getFullPathName() + ": " + made.getErrorMessage());
 #if defined(_WIN32)
     // The shell answers only for folders that exist.
-    if (const auto made = shared().createDirectory(); made.failed())
+    if (const auto made = makeFolder(shared()); made.failed())
         fail("cannot make " + shared().getFullPathName() + ": " + made.getErrorMessage());
     if (const auto error = pointAt(saved_->documents, documents()); error.isNotEmpty())
         fail("the documents folder stays where it is: " + error);

@@ -2,10 +2,16 @@
 // and a set-up that cannot move them fails with its reason instead of leaving the real folders in use.
 #include "support/TemporaryUserFolders.h"
 
+#include "support/MakeFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -82,5 +88,61 @@ TEST(TemporaryUserFolders, AParentThatCannotHoldFoldersFailsWithTheReasonAndMove
         EXPECT_EQ(documentsFolder(), documentsBefore);
         EXPECT_EQ(sharedFolder(), sharedBefore);
     }
+}
+
+// Test programs that ctest starts together make the same parent folder; each must find it made, whichever
+// of them made it, and each must get a folder of its own inside.
+TEST(MakeFolder, AFolderThatManyMakeAtOnceIsMadeForEachAndEachFreshFolderIsItsOwn)
+{
+    const TemporaryUserFolders scratch;
+    constexpr int makers = 8;
+    // Rounds, each with a path of its own, so that every round starts with the whole path missing.
+    constexpr int rounds = 100;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto parent = scratch.root().getChildFile("round-" + juce::String(round) + "/homes/deeper");
+        std::array<juce::String, makers> errors;
+        std::array<juce::File, makers> fresh;
+        std::atomic<int> waiting{makers};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < makers; ++i)
+            threads.emplace_back(
+                [&, i]
+                {
+                    // All start at once, which is what makes them meet between a check and a make.
+                    --waiting;
+                    while (waiting.load() > 0)
+                        std::this_thread::yield();
+                    if (const auto made = TestSupport::makeFolder(parent); made.failed())
+                        errors[(size_t)i] = "makeFolder: " + made.getErrorMessage();
+                    else
+                        fresh[(size_t)i] = TestSupport::makeFreshFolder(parent, "own-", errors[(size_t)i]);
+                });
+        for (auto& thread : threads)
+            thread.join();
+        for (int i = 0; i < makers; ++i)
+        {
+            SCOPED_TRACE("round " + std::to_string(round) + ", maker " + std::to_string(i));
+            ASSERT_TRUE(fresh[(size_t)i].isDirectory()) << errors[(size_t)i];
+            for (int j = 0; j < i; ++j)
+                ASSERT_NE(fresh[(size_t)i], fresh[(size_t)j]);
+        }
+    }
+}
+
+TEST(MakeFolder, AFileInTheWayIsAnErrorWithItsPath)
+{
+    const TemporaryUserFolders scratch;
+    const auto file = scratch.root().getChildFile("a-file");
+    ASSERT_TRUE(file.replaceWithText("not a folder"));
+    for (const auto& folder : {file, file.getChildFile("below")})
+    {
+        const auto made = TestSupport::makeFolder(folder);
+        EXPECT_TRUE(made.failed()) << path(folder);
+        juce::String error;
+        EXPECT_EQ(TestSupport::makeFreshFolder(folder, "own-", error), juce::File());
+        EXPECT_TRUE(error.contains(file.getFullPathName())) << error;
+    }
+    EXPECT_TRUE(file.existsAsFile());
 }
 } // namespace

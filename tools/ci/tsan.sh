@@ -21,6 +21,12 @@ cmake --build "$dir" --target "${tests[@]}" TonvaleGlidra glidra-host -j "$(npro
 HOME="$(mktemp -d)"
 export HOME
 trap 'rm -rf "$HOME"' EXIT
+# Its settings file says the factory sets were copied, so that the editors leave the machine's own (in /opt,
+# where an installed product keeps them) alone.
+mkdir -p "$HOME/Documents/Orvane/Settings"
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<orvanePluginProperty>' \
+    '  <PresetProperties v100Copied="true" v101Copied="true"/>' '</orvanePluginProperty>' \
+    >"$HOME/Documents/Orvane/Settings/TonvaleGlidra.setting"
 # These checks run without a desktop. With no DISPLAY at all the framework falls back to ":0", which on a
 # shared machine can be another program's X server that goes away mid-run (a fatal X error): name a display
 # that never exists instead.

@@ -52,7 +52,13 @@ exec 3>"$scratch/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 exec 3>&-
-for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+# Xvfb names its display once it accepts clients; the deadline only guards against a server that hangs.
+deadline=$(($(date +%s) + 120))
+until [ -s "$scratch/display" ]; do
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "windows: Xvfb ended without naming a display" >&2; exit 1; }
+    (($(date +%s) < deadline)) || { echo "windows: Xvfb named no display in 120 s" >&2; exit 1; }
+    sleep 0.1
+done
 export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 # A fresh prefix; no Mono or Gecko install prompts; one wineserver for the whole stage. HOME is a folder
@@ -137,13 +143,14 @@ gui_lines() { # the gui's output so far, with Windows' line ends made plain
     tr -d '\r' <"$scratch/gui-$gui_name.out"
 }
 wait_line() { # extended regex: waits until the running gui has printed a matching line
-    local deadline=$(($(date +%s) + 120))
+    # Longer than the host's own guard for its window to be shown (120 s), so a host that gives up says why.
+    local deadline=$(($(date +%s) + 180))
     until gui_lines | grep -q -E "$1"; do
         if ! kill -0 "$gui_pid" 2>/dev/null; then
             gui_lines | grep -q -E "$1" && return 0
             gui_failed "ended without a line matching '$1'"
         fi
-        (($(date +%s) < deadline)) || gui_failed "no line matching '$1' in 120 s"
+        (($(date +%s) < deadline)) || gui_failed "no line matching '$1' in 180 s"
         sleep 0.1
     done
 }
@@ -220,6 +227,12 @@ wait_line '^host-view 800x800$'
 find_frame 800
 press_close_button
 finish_gui
+# The Linux editor's settings file says the factory sets were copied, so that it leaves the machine's own
+# (in /opt, where an installed product keeps them) alone.
+mkdir -p "$scratch/linux-home/Documents/Orvane/Settings"
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<orvanePluginProperty>' \
+    '  <PresetProperties v100Copied="true" v101Copied="true"/>' '</orvanePluginProperty>' \
+    >"$scratch/linux-home/Documents/Orvane/Settings/TonvaleGlidra.setting"
 HOME="$scratch/linux-home" xvfb-run -a "$linux/host/glidra-host" gui "$linux/adapter/TonvaleGlidra.aaxdll" \
     --state-in "$scratch/state-1000.bin" --seconds 0 >"$scratch/linux-restored.out"
 linux_first="$(grep -m 1 '^view-size ' "$scratch/linux-restored.out" || true)"
@@ -231,8 +244,8 @@ echo "host resize: view-size 1000x1000; uiScale round trip through --state-out/-
 # 3. The snapshot at 650 against the Linux build's of the same state (the effect switched off, read from the
 # Windows build's saved state). The film strips (pedal, foot switch, knobs) are the same images drawn the same
 # way and must match; text comes from each system's font rendering and may differ. The Linux window is read
-# once it has had time to paint: a mismatch is tried again with a longer wait before it counts, and every try
-# is said with what it found.
+# once it has had time to paint: a mismatch is tried again with a longer wait before it counts, the last a
+# minute (a guard for a busy machine, not an estimate), and every try is said with what it found.
 film_strips=("pedal 226x529+131+62" "foot-switch 61x112+446+502" "wet-knob 44x44+378+197"
     "dry-knob 44x44+443+197" "pitch-start-knob 32x29+382+123" "pitch-end-knob 32x29+448+123")
 differing() { # geometry: pixels of the area that differ by more than 2% of the range
@@ -243,7 +256,7 @@ differing() { # geometry: pixels of the area that differ by more than 2% of the 
     echo "$count"
 }
 snapshot_try=0
-for wait_seconds in 2 5 15; do
+for wait_seconds in 2 5 15 60; do
     snapshot_try=$((snapshot_try + 1))
     HOME="$scratch/linux-home" xvfb-run -a "$linux/host/glidra-host" gui "$linux/adapter/TonvaleGlidra.aaxdll" \
         --state-in "$scratch/state-off.bin" --seconds "$wait_seconds" --snapshot "$scratch/linux-650.png" >/dev/null
@@ -261,7 +274,7 @@ for wait_seconds in 2 5 15; do
     echo "snapshot 650: try $snapshot_try (Linux window read after $wait_seconds s) differs:$report"
 done
 echo "snapshot 650: film-strip pixels differing (of the area):$report"
-((strips_equal)) || { echo "windows: the film strips differ from the Linux build's at all 3 tries" >&2; exit 1; }
+((strips_equal)) || { echo "windows: the film strips differ from the Linux build's at all 4 tries" >&2; exit 1; }
 echo "snapshot 650: matched at try $snapshot_try of 3 (Linux window read after $wait_seconds s)"
 echo "snapshot 650: whole view $(differing 650x650+0+0) of 422500 pixels differ; in the top bar and settings" \
     "strip (text: font rendering) $(differing 650x60+0+0) of 39000"
