@@ -108,7 +108,7 @@ std::unique_ptr<juce::XmlElement> toXml(const Values& values)
 
 bool write(const Values& values, const juce::File& file)
 {
-    if (!file.getParentDirectory().createDirectory())
+    if (!makeFolder(file.getParentDirectory()))
         return false;
     return replaceFileSafely(file, toXml(values)->toString());
 }
@@ -224,7 +224,7 @@ FileCopy copyRegularFile(const juce::File& source, const juce::File& destination
 
 bool copyLevel(const juce::File& source, const juce::File& target, CopyWalk& walk, int depth)
 {
-    if (!target.createDirectory())
+    if (!makeFolder(target))
         return false;
     // The browser's listing: each entry read costs the walk's budget, an entry whose name is not UTF-8 is not
     // copied, and neither is a folder that cannot be read to its end within the budget, as the browser would
@@ -313,7 +313,7 @@ void writeSettingsTreeIfMissing(const juce::ValueTree& tree, juce::File& file)
         AppInfo::productDataFolder().getChildFile(AppInfo::productFolderName + AppInfo::settingsFileSuffix);
     if (file.exists())
         return;
-    if (!file.getParentDirectory().createDirectory())
+    if (!makeFolder(file.getParentDirectory()))
         return;
     if (auto xml = tree.createXml())
         xml->writeTo(file, {});

@@ -210,8 +210,7 @@ public:
     void savePresetAs()
     {
         const auto folder = ProcessorType::getUserPresetFolder();
-        if (!folder.isDirectory())
-            folder.createDirectory();
+        makeFolder(folder);
 
         fileChooser = std::make_unique<juce::FileChooser>(
             "Save", folder, "*." + processor->presetFileExtension, true, false, nullptr);
@@ -255,7 +254,7 @@ public:
     {
         const auto file = ProcessorType::resolvePresetPath(path);
         const auto xml = processor->createPatchXml(true);
-        const bool written = xml != nullptr && file.getParentDirectory().createDirectory().wasOk() &&
+        const bool written = xml != nullptr && makeFolder(file.getParentDirectory()) &&
                              replaceFileSafely(file, ProcessorType::presetXmlToText(*xml));
         if (!written)
         {

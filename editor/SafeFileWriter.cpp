@@ -21,4 +21,14 @@ bool replaceFileSafely(const juce::File& target, const juce::String& text)
         return false;
     return temp.overwriteTargetFileWithTemporary();
 }
+
+bool makeFolder(const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return true;
+    const auto parent = folder.getParentDirectory();
+    if (parent == folder || !makeFolder(parent))
+        return false;
+    return folder.createDirectory().wasOk() || folder.isDirectory();
+}
 } // namespace Orvane::Tonvale

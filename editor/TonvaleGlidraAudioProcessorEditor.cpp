@@ -1,6 +1,7 @@
 #include "editor/TonvaleGlidraAudioProcessorEditor.h"
 
 #include "editor/AboutBox.h"
+#include "editor/SafeFileWriter.h"
 
 #include "widgets/MenuOpener.h"
 #include "widgets/SharedConstants.h"
@@ -420,7 +421,7 @@ void TonvaleGlidraAudioProcessorEditor::refreshPresetListAndShow(const juce::Str
 bool TonvaleGlidraAudioProcessorEditor::createUserPresetFolder()
 {
     const auto folder = TonvaleGlidraAudioProcessor::getUserPresetFolder();
-    return folder.isDirectory() || folder.createDirectory().wasOk();
+    return Orvane::Tonvale::makeFolder(folder);
 }
 
 void TonvaleGlidraAudioProcessorEditor::setSettingsPanelVisible(bool shouldBeVisible)

@@ -167,6 +167,41 @@ TEST(EditorSettingsFile, WritesTheDocumentAndCreatesItsFolders)
         << "no temporary file is left beside the settings file";
 }
 
+TEST(EditorSettingsFile, EditorsSavingAtOnceIntoAFolderNotYetMadeAllWrite)
+{
+    // Two instances' editors close together on a first run: each makes the settings folder, and the one
+    // that finds it made by the other between its look and its making must still write.
+    EditorTest::ScopedHome home;
+    constexpr int writers = 8;
+    constexpr int rounds = 100;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const auto folder = home.folder().getChildFile("round" + juce::String(round)).getChildFile("Settings");
+        std::promise<void> go;
+        const auto start = go.get_future().share();
+        std::vector<std::future<bool>> results;
+        for (int w = 0; w < writers; ++w)
+            results.push_back(std::async(std::launch::async, [&, w] {
+                start.wait();
+                return Settings::write({650 + w, 650 + w, true, true},
+                                       folder.getChildFile("writer" + juce::String(w) + ".setting"));
+            }));
+        go.set_value();
+        for (int w = 0; w < writers; ++w)
+        {
+            const bool written = results[(size_t)w].get();
+            failed += written ? 0 : 1;
+            if (written)
+            {
+                const auto file = folder.getChildFile("writer" + juce::String(w) + ".setting");
+                EXPECT_EQ(Settings::read(file).defaultWidth, 650 + w);
+            }
+        }
+    }
+    EXPECT_EQ(failed, 0) << "of " << writers * rounds << " writes into folders made at the same moment";
+}
+
 TEST(EditorSettingsFile, AFolderThatCannotBeWrittenLosesNothing)
 {
     EditorTest::ScopedHome home;
