@@ -425,9 +425,10 @@ echo "--- tests under wine"
 # Tests that open windows (widgets, editor) run one at a time: with several at once, each program's
 # window takes the front from the others' popup menus and closes them. So do those that move the user's
 # folders in the prefix's registry, which every program in the prefix reads (the editor's, the test support's
-# own, the editor pictures thread test): two at once would each find the other's folders. The rest run in
-# parallel.
-windowed='^(widgets|editor|editor_panels|support)_tests_|^processor_thread_tests_EditorImageThreads\.'
+# own, the adapter tests' program environment, the editor pictures thread test and the thread test with an
+# editor): two at once would each find the other's folders. The rest run in parallel.
+windowed='^(widgets|editor|editor_panels|support|adapter)_tests_|^processor_thread_tests_EditorImageThreads\.'
+windowed+='|^processor_thread_tests_ProcessorThreads\.HostRestoresWhileTheUserSwitchesChannelsAndStepsPresets$'
 exclude="${GLIDRA_WIN_TEST_EXCLUDE:-}"
 # The skips that may pass: those for a reason of the platform (what Windows does differently, which nothing
 # installed on the machine would lift), word for word as the tests give them. The runs set
