@@ -2,6 +2,7 @@
 #include "support/PumpMessagesUntil.h"
 
 #include "support/FactorySetsCopied.h"
+#include "support/MakeFolder.h"
 #include "support/RecordingXdgOpen.h"
 #include "support/TemporaryUserFolders.h"
 
@@ -68,8 +69,10 @@ void resetUserFiles()
          h.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
                           juce::File::FollowSymlinks::no))
         child.deleteRecursively(false);
-    // The documents folder itself stays: on Windows the system names it only while it exists. The settings
-    // file keeps the editors away from the machine's factory presets.
+    // The documents folder itself stays: on Windows the system names it only while it exists, and the
+    // settings file's place is found from it. The settings file keeps the editors away from the machine's
+    // factory presets.
+    ASSERT_TRUE(TestSupport::makeFolder(TemporaryFolders::folders->documents()).wasOk());
     ASSERT_TRUE(TestSupport::markFactorySetsCopied(TemporaryFolders::folders->documents()))
         << "cannot write the settings file";
 }

@@ -100,7 +100,11 @@ TEST(MakeFolder, AFolderThatManyMakeAtOnceIsMadeForEachAndEachFreshFolderIsItsOw
     constexpr int rounds = 100;
     for (int round = 0; round < rounds; ++round)
     {
-        const auto parent = scratch.root().getChildFile("round-" + juce::String(round) + "/homes/deeper");
+        // Each maker reads its own copy of the path, made before they start: on Windows the framework
+        // converts a path's text inside the string it shares with every copy when it calls the system, so
+        // one file object used on eight threads at once is a fault of the test's own.
+        const auto path = scratch.root().getChildFile("round-" + juce::String(round) + "/homes/deeper")
+                              .getFullPathName().toStdString();
         std::array<juce::String, makers> errors;
         std::array<juce::File, makers> fresh;
         std::atomic<int> waiting{makers};
@@ -110,6 +114,7 @@ TEST(MakeFolder, AFolderThatManyMakeAtOnceIsMadeForEachAndEachFreshFolderIsItsOw
                 [&, i]
                 {
                     // All start at once, which is what makes them meet between a check and a make.
+                    const juce::File parent(juce::String::fromUTF8(path.c_str()));
                     --waiting;
                     while (waiting.load() > 0)
                         std::this_thread::yield();
