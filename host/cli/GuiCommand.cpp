@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -157,6 +158,17 @@ int runGui(const std::vector<std::string>& arguments)
     if (const std::string error = parseArguments(arguments, options); !error.empty())
     {
         std::cerr << "glidra-host gui: " << error << "\n";
+        return 2;
+    }
+
+    // A display whose server refuses this program (no authorisation) will refuse it again: said at once,
+    // before anything is loaded.
+    if (const std::string refusal = HostWindow::prepareDisplay(); !refusal.empty())
+    {
+        const char* display = std::getenv("DISPLAY");
+        std::cerr << "glidra-host gui: the X server of display " << (display != nullptr ? display : "")
+                  << " refused the connection: " << refusal
+                  << " (is XAUTHORITY set to the server's authority file?)\n";
         return 2;
     }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Glidra::HostLib
@@ -24,8 +25,10 @@ class HostWindow
 public:
     /** Makes sure the display has the window-manager atoms a toolkit may only look up, on a connection the
         process keeps open (a display without clients forgets its atoms). Does nothing without a display;
-        safe to call again. Call it before the plug-in's toolkit first connects. */
-    static void prepareDisplay();
+        safe to call again. Call it before the plug-in's toolkit first connects. Returns why the display's
+        server refused the host's connection, in the server's words (then no window opens); empty when it
+        did not refuse. */
+    static std::string prepareDisplay();
     /** A new, unmapped window whose view area has the given size; nullptr without a display. */
     static std::unique_ptr<HostWindow> open(int width, int height);
     ~HostWindow();

@@ -106,7 +106,10 @@ struct HostWindow::Native
     }
 };
 
-void HostWindow::prepareDisplay() {}
+std::string HostWindow::prepareDisplay()
+{
+    return {};
+}
 
 std::unique_ptr<HostWindow> HostWindow::open(int width, int height)
 {

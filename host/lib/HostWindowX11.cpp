@@ -3,14 +3,13 @@
 #if defined(__linux__)
 
 #include "host/lib/HostWindow.h"
+#include "host/lib/XServerConnection.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <string>
 
 namespace Glidra::HostLib
 {
@@ -42,49 +41,33 @@ bool hasDisplayName()
 }
 } // namespace
 
-void HostWindow::prepareDisplay()
+std::string HostWindow::prepareDisplay()
 {
-    // Opened once and kept for the life of the process.
-    static Display* const atomDisplay = []() -> Display*
+    // Opened once and kept for the life of the process: once this connection is open, the server keeps the
+    // atoms (a server resets, forgetting them, when its last client leaves).
+    static const XServerConnection atomConnection = []
     {
-        if (!hasDisplayName())
-            return nullptr;
-        // An X server resets whenever its last client leaves, forgets every atom, and refuses connections
-        // meanwhile; the plug-in's toolkit tries twice and could then connect to a server without these
-        // atoms. Tried again until it opens (the deadline only guards against a server that hangs); once
-        // this connection is open, the server keeps them.
-        // No server at all (the connection refused, no socket) is said at once.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        Display* d = nullptr;
-        for (;;)
+        XServerConnection connection = openXServerConnection();
+        if (Display* d = connection.display; d != nullptr)
         {
-            errno = 0;
-            d = XOpenDisplay(nullptr);
-            const int error = errno;
-            if (d != nullptr || error == ECONNREFUSED || error == ENOENT ||
-                std::chrono::steady_clock::now() >= deadline)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            // A bare X server has none of these until a window manager makes them; a toolkit that only
+            // looks them up (as the plug-in's does) would fail on them.
+            for (const char* atom :
+                 {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                  "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
+                XInternAtom(d, atom, False);
+            XSync(d, False);
         }
-        if (d == nullptr)
-            return nullptr;
-        // A bare X server has none of these until a window manager makes them; a toolkit that only looks
-        // them up (as the plug-in's does) would fail on them.
-        for (const char* atom :
-             {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
-            XInternAtom(d, atom, False);
-        XSync(d, False);
-        return d;
+        return connection;
     }();
-    (void)atomDisplay;
+    return atomConnection.refusal;
 }
 
 std::unique_ptr<HostWindow> HostWindow::open(int width, int height)
 {
-    if (!hasDisplayName())
+    // A server that refused the host once refuses this connection too.
+    if (!hasDisplayName() || !prepareDisplay().empty())
         return nullptr;
-    prepareDisplay();
     auto native = std::make_unique<Native>();
     native->display = XOpenDisplay(nullptr);
     if (native->display == nullptr)

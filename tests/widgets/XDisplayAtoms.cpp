@@ -24,15 +24,15 @@ int toleratedXErrorCount()
     return 0;
 }
 #else
+#include "host/lib/XServerConnection.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
 #include <atomic>
-#include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <thread>
 
 namespace
 {
@@ -80,27 +80,18 @@ void prepareXAtoms()
     }
     if (atomDisplay != nullptr)
         return;
-    const char* displayName = std::getenv("DISPLAY");
-    if (displayName == nullptr || *displayName == '\0')
-        return;
     // An X server resets whenever its last client leaves (test programs sharing one come and go all the
-    // time), forgets every atom, and refuses the connections that come meanwhile. A program whose first try
+    // time), forgets every atom, and drops the connections that come meanwhile. A program whose first try
     // fell into a reset would go on without the atoms, while the framework, which tries twice, could connect
     // a moment later to a server that has none of them and name atom 0 in its first window's properties
-    // (BadAtom, and Xlib's default handler ends the program). So this connection is tried again until it
-    // opens; once it is open the server keeps its atoms. The deadline only guards against a server that
-    // hangs; no server at all (the connection refused, no socket) is said at once.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;)
-    {
-        errno = 0;
-        atomDisplay = XOpenDisplay(nullptr);
-        const int error = errno;
-        if (atomDisplay != nullptr || error == ECONNREFUSED || error == ENOENT ||
-            std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // (BadAtom, and Xlib's default handler ends the program). So a dropped connection is tried again until it
+    // opens; once it is open the server keeps its atoms. No server at all, and a server that refuses this
+    // program (no authorisation), are said at once.
+    const Glidra::HostLib::XServerConnection connection = Glidra::HostLib::openXServerConnection();
+    if (!connection.refusal.empty())
+        std::fprintf(stderr, "the X server of display %s refused the connection: %s\n",
+                     std::getenv("DISPLAY"), connection.refusal.c_str());
+    atomDisplay = connection.display;
     if (atomDisplay == nullptr)
         return;
 
