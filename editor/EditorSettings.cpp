@@ -53,6 +53,13 @@ int readSize(const juce::XmlElement& element, const juce::Identifier& name)
     const int value = significant.length() > 7 ? maximumSize : NumberText::readInt(digits);
     return juce::jlimit(minimumSize, maximumSize, value);
 }
+
+/** The factory folder a test program gave, empty for the product's own. */
+juce::File& factoryFolderForTesting()
+{
+    static juce::File folder;
+    return folder;
+}
 } // namespace
 
 juce::File settingsFile()
@@ -67,7 +74,14 @@ juce::File userPresetFolder()
 
 juce::File factoryPresetFolder()
 {
+    if (factoryFolderForTesting() != juce::File())
+        return factoryFolderForTesting();
     return AppInfo::defaultPresetsFolder().getChildFile(AppInfo::productFolderName);
+}
+
+void setFactoryPresetFolderForTesting(const juce::File& folder)
+{
+    factoryFolderForTesting() = folder;
 }
 
 Values read(const juce::File& file)
@@ -111,6 +125,26 @@ bool write(const Values& values, const juce::File& file)
     if (!makeFolder(file.getParentDirectory()))
         return false;
     return replaceFileSafely(file, toXml(values)->toString());
+}
+
+bool writeChanges(Values& values, const Changes& changes, const juce::File& file)
+{
+    if (!changes.any())
+        return true;
+    auto merged = read(file);
+    if (changes.defaultSize)
+    {
+        merged.defaultWidth = values.defaultWidth;
+        merged.defaultHeight = values.defaultHeight;
+    }
+    if (changes.v100Copied)
+        merged.v100Copied = values.v100Copied;
+    if (changes.v101Copied)
+        merged.v101Copied = values.v101Copied;
+    if (!write(merged, file))
+        return false;
+    values = merged;
+    return true;
 }
 
 namespace
