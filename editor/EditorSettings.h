@@ -84,8 +84,9 @@ bool writeChanges(Values& values, const Changes& changes, const juce::File& file
     does not have yet (an existing file is the user's and is kept), then each sub-folder. Anything else (a
     named pipe, a device) is left out without being waited for, and so are links to folders outside the
     source's tree or back up it; the walk lists and stops as the preset browser's scan does (names that are
-    not UTF-8 left out, PresetScanLimits' bounds). False at the first file or folder that cannot be made;
-    what was copied until then stays. */
+    not UTF-8 left out, PresetScanLimits' bounds). False at the first file or folder that cannot be made,
+    the first regular file that cannot be opened or read and the first folder that cannot be listed, so that
+    the copy is tried again; what was copied until then stays, a part-written file does not. */
 bool copyFolderKeepingExisting(const juce::File& source, const juce::File& target);
 
 /** Copies the factory sets that are still missing from `factoryFolder` ("Ver.1.0.0", "Ver.1.0.1", and
