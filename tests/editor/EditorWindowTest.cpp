@@ -681,7 +681,8 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
         auto& list = editor->topPanel_->getPresetList();
         for (const auto* name : {"Init.tgmp", "Pipe.tgmp", "Real.tgmp"})
             ASSERT_TRUE(list.presetFiles.contains(presets.getChildFile(name))) << name;
-        ASSERT_EQ(list.presetFiles.size(), 3) << "the test's own presets, the pipes listed like any other file";
+        ASSERT_EQ(list.presetFiles.size(), 3)
+            << "the test's own presets, the pipes listed like any other file";
         EXPECT_EQ(list.getComboBox().getText(), "Init") << "the initial preset is shown, unmarked";
 
         list.loadPresetAtIndex(list.presetFiles.indexOf(presets.getChildFile("Pipe.tgmp")));
