@@ -53,6 +53,13 @@ int readSize(const juce::XmlElement& element, const juce::Identifier& name)
     const int value = significant.length() > 7 ? maximumSize : NumberText::readInt(digits);
     return juce::jlimit(minimumSize, maximumSize, value);
 }
+
+/** The factory folder a test program gave, empty for the product's own. */
+juce::File& factoryFolderForTesting()
+{
+    static juce::File folder;
+    return folder;
+}
 } // namespace
 
 juce::File settingsFile()
@@ -67,7 +74,14 @@ juce::File userPresetFolder()
 
 juce::File factoryPresetFolder()
 {
+    if (factoryFolderForTesting() != juce::File())
+        return factoryFolderForTesting();
     return AppInfo::defaultPresetsFolder().getChildFile(AppInfo::productFolderName);
+}
+
+void setFactoryPresetFolderForTesting(const juce::File& folder)
+{
+    factoryFolderForTesting() = folder;
 }
 
 Values read(const juce::File& file)
@@ -113,6 +127,26 @@ bool write(const Values& values, const juce::File& file)
     return replaceFileSafely(file, toXml(values)->toString());
 }
 
+bool writeChanges(Values& values, const Changes& changes, const juce::File& file)
+{
+    if (!changes.any())
+        return true;
+    auto merged = read(file);
+    if (changes.defaultSize)
+    {
+        merged.defaultWidth = values.defaultWidth;
+        merged.defaultHeight = values.defaultHeight;
+    }
+    if (changes.v100Copied)
+        merged.v100Copied = values.v100Copied;
+    if (changes.v101Copied)
+        merged.v101Copied = values.v101Copied;
+    if (!write(merged, file))
+        return false;
+    values = merged;
+    return true;
+}
+
 namespace
 {
 /** What one copy may still do, as one scan of the preset browser may, and the real paths of the set and of
@@ -126,19 +160,26 @@ struct CopyWalk
     int readsLeft = List::maxPresetFolderEntriesRead;
 };
 
-/** The folder's real path (links resolved), or nothing when it cannot be found out. */
-std::string realPathOf(const juce::File& folder)
+/** The folder's real path (links resolved), or nothing when it cannot be found out; `error` tells why. */
+std::string realPathOf(const juce::File& folder, std::error_code& error)
 {
-    std::error_code error;
     const auto canonical = std::filesystem::canonical(folder.getFullPathName().toStdString(), error);
     return error ? std::string() : canonical.string();
+}
+
+/** An entry that leads nowhere (a link to nothing, one in a circle of links, one that vanished meanwhile):
+    no preset, where any other failure to reach an entry is a failure of the copy. */
+bool leadsNowhere(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory ||
+           error == std::errc::too_many_symbolic_link_levels || error == std::errc::not_a_directory;
 }
 
 enum class FileCopy
 {
     copied,
-    skipped, // not a regular file, or the target already has one of that name (the user's, kept)
-    failed,
+    skipped, // no preset (not a regular file), or the target already has one of that name (the user's, kept)
+    failed,  // a preset that could not be opened, read or written: the set is not done
 };
 
 #if defined(_WIN32)
@@ -146,7 +187,11 @@ FileCopy copyRegularFile(const juce::File& source, const juce::File& destination
 {
     if (!source.existsAsFile() || destination.exists())
         return FileCopy::skipped;
-    return source.copyFileTo(destination) ? FileCopy::copied : FileCopy::failed;
+    if (source.copyFileTo(destination))
+        return FileCopy::copied;
+    // The system's copy may leave a part-written target behind.
+    destination.deleteFile();
+    return FileCopy::failed;
 }
 #else
 /** Closes the descriptor when the copy ends, however it ends. */
@@ -166,14 +211,28 @@ struct Descriptor
     of that name; a target left part-written is removed. */
 FileCopy copyRegularFile(const juce::File& source, const juce::File& destination)
 {
+    const auto sourcePath = source.getFullPathName();
     Descriptor in;
     do
-        in.fd = ::open(source.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        in.fd = ::open(sourcePath.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (in.fd < 0 && errno == EINTR);
     struct stat status
     {
     };
-    if (in.fd < 0 || ::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
+    if (in.fd < 0)
+    {
+        // Some entries that are no preset cannot even be opened (a socket, a device without its driver, a
+        // link to nothing): those are skipped. A regular file that cannot be opened (no permission, no
+        // descriptor left) is a preset that was not copied.
+        const int openError = errno;
+        if (::stat(sourcePath.toRawUTF8(), &status) == 0)
+            return S_ISREG(status.st_mode) ? FileCopy::failed : FileCopy::skipped;
+        return leadsNowhere(std::error_code(openError, std::generic_category())) ? FileCopy::skipped
+                                                                                 : FileCopy::failed;
+    }
+    if (::fstat(in.fd, &status) != 0)
+        return FileCopy::failed;
+    if (!S_ISREG(status.st_mode))
         return FileCopy::skipped;
 
     const auto target = destination.getFullPathName();
@@ -228,10 +287,12 @@ bool copyLevel(const juce::File& source, const juce::File& target, CopyWalk& wal
         return false;
     // The browser's listing: each entry read costs the walk's budget, an entry whose name is not UTF-8 is not
     // copied, and neither is a folder that cannot be read to its end within the budget, as the browser would
-    // list none of them.
-    bool complete = true;
-    const auto entries = FolderListing::read(source, walk.readsLeft, complete);
-    if (!complete)
+    // list none of them. A folder that cannot be listed at all is not an empty one: the set is not done.
+    FolderListing::Reading reading = FolderListing::Reading::toItsEnd;
+    const auto entries = FolderListing::read(source, walk.readsLeft, reading);
+    if (reading == FolderListing::Reading::failed)
+        return false;
+    if (reading == FolderListing::Reading::cutShort)
         return true;
     for (const auto& entry : entries)
     {
@@ -252,7 +313,10 @@ bool copyLevel(const juce::File& source, const juce::File& target, CopyWalk& wal
             continue;
         // Only folders of the set itself are entered: a link out of it would bring in what the installer
         // never put there, and one back up the tree would nest copies without end.
-        auto realPath = realPathOf(entry.file);
+        std::error_code error;
+        auto realPath = realPathOf(entry.file, error);
+        if (realPath.empty() && !leadsNowhere(error))
+            return false;
         if (realPath.empty() || realPath.rfind(walk.setRoot, 0) != 0 || walk.chain.count(realPath) != 0)
             continue;
         --walk.foldersLeft;
@@ -270,7 +334,8 @@ bool copyLevel(const juce::File& source, const juce::File& target, CopyWalk& wal
 bool copyFolderKeepingExisting(const juce::File& source, const juce::File& target)
 {
     CopyWalk walk;
-    const auto root = realPathOf(source);
+    std::error_code error;
+    const auto root = realPathOf(source, error);
     if (root.empty())
         return false;
     walk.setRoot = root.back() == std::filesystem::path::preferred_separator

@@ -82,9 +82,10 @@ bool scanLevel(juce::PopupMenu& menu, const juce::File& folder, int& counter, ju
     // beyond the limits, a link back up the tree, a name that is not UTF-8): so no tree, however many ways
     // it reaches its folders, makes a scan read more than the budget. A folder cut short by it is not
     // listed at all: what was read is a sample in the file system's order, not the folder's first entries.
-    bool complete = true;
-    const auto entries = FolderListing::read(folder, scan.readsLeft, complete);
-    if (!complete)
+    // A folder that cannot be read at all is shown as an empty one, as the browser always has.
+    FolderListing::Reading reading = FolderListing::Reading::toItsEnd;
+    const auto entries = FolderListing::read(folder, scan.readsLeft, reading);
+    if (reading == FolderListing::Reading::cutShort)
         return false;
 
     std::vector<Named> folders, presets;

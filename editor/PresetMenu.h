@@ -168,9 +168,7 @@ public:
             break;
         case setDefaultSizeItem:
             // The editor's own size: in a host the top-level window is the host's frame, not the editor.
-            editor->defaultWidth = editor->getWidth();
-            editor->defaultHeight = editor->getHeight();
-            editor->saveEditorSettings();
+            editor->storeDefaultSize(editor->getWidth(), editor->getHeight());
             break;
         case userManualItem:
             if (userManualFile().existsAsFile())

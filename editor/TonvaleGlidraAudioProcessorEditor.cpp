@@ -386,12 +386,37 @@ void TonvaleGlidraAudioProcessorEditor::loadEditorSettings()
     defaultHeight = values.defaultHeight;
     v100Copied = values.v100Copied;
     v101Copied = values.v101Copied;
+    storedSettings = values;
+    defaultSizeStored = false;
 }
 
 void TonvaleGlidraAudioProcessorEditor::saveEditorSettings()
 {
-    Orvane::Tonvale::EditorSettings::write({defaultWidth, defaultHeight, v100Copied, v101Copied},
-                                           Orvane::Tonvale::EditorSettings::settingsFile());
+    namespace Settings = Orvane::Tonvale::EditorSettings;
+    // Only what this editor changed: another instance's editor may have stored a default size or recorded a
+    // copied set since this one read the file, and writing every value back would undo that.
+    Settings::Values values{defaultWidth, defaultHeight, v100Copied, v101Copied};
+    Settings::Changes changes;
+    changes.defaultSize = defaultSizeStored || defaultWidth != storedSettings.defaultWidth ||
+                          defaultHeight != storedSettings.defaultHeight;
+    changes.v100Copied = v100Copied != storedSettings.v100Copied;
+    changes.v101Copied = v101Copied != storedSettings.v101Copied;
+    if (!changes.any() || !Settings::writeChanges(values, changes, Settings::settingsFile()))
+        return;
+    defaultWidth = values.defaultWidth;
+    defaultHeight = values.defaultHeight;
+    v100Copied = values.v100Copied;
+    v101Copied = values.v101Copied;
+    storedSettings = values;
+    defaultSizeStored = false;
+}
+
+void TonvaleGlidraAudioProcessorEditor::storeDefaultSize(int width, int height)
+{
+    defaultWidth = width;
+    defaultHeight = height;
+    defaultSizeStored = true;
+    saveEditorSettings();
 }
 
 void TonvaleGlidraAudioProcessorEditor::copyDefaultPresets(bool force)
@@ -402,10 +427,13 @@ void TonvaleGlidraAudioProcessorEditor::copyDefaultPresets(bool force)
         Orvane::Tonvale::EditorSettings::userPresetFolder(),
         [this, &values]
         {
-            // Saved at once, so that a crash or another instance cannot copy the set a second time.
+            // Saved at once, so that a crash or another instance cannot copy the set a second time. The
+            // save brings in what other editors recorded meanwhile, which the rest of the copy goes by.
             v100Copied = values.v100Copied;
             v101Copied = values.v101Copied;
             saveEditorSettings();
+            values.v100Copied = v100Copied;
+            values.v101Copied = v101Copied;
         });
     v100Copied = values.v100Copied;
     v101Copied = values.v101Copied;

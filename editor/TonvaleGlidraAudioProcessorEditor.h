@@ -72,8 +72,13 @@ public:
 
     /** Reads the settings file into the default size and the copy flags (defaults when it is unusable). */
     void loadEditorSettings();
-    /** Writes the default size and the copy flags; a failed write keeps the old file. */
+    /** Writes what this editor changed of the default size and the copy flags since it last read or wrote
+        them, merged into the file as it stands now; with nothing changed the file is left alone. A failed
+        write keeps the old file, and the change is tried again at the next save. */
     void saveEditorSettings();
+    /** Stores the size as the default and saves it, also where it equals what this editor read (another
+        editor may have stored a different one since). */
+    void storeDefaultSize(int width, int height);
     /** Copies the factory-preset sets that are still missing into the user preset folder; the flags are
         saved after each set that was copied. */
     void copyDefaultPresets(bool force);
@@ -129,6 +134,10 @@ public:
     int defaultHeight = Orvane::Tonvale::EditorSettings::defaultSize;
 
 private:
+    /** The settings as this editor last read or wrote them: a value that differs is this editor's change. */
+    Orvane::Tonvale::EditorSettings::Values storedSettings;
+    /** The user stored the default size, which is written even when it equals the stored one. */
+    bool defaultSizeStored = false;
     bool firstLayout = true;
 
 public:

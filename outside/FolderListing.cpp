@@ -2,7 +2,10 @@
 
 #include "outside/Utf8Text.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <filesystem>
+#else
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -19,16 +22,20 @@ juce::File childOf(const juce::File& folder, const juce::String& name)
 
 std::vector<Entry> read(const juce::File& folder, int& budget)
 {
-    bool complete = true;
-    return read(folder, budget, complete);
+    Reading reading = Reading::toItsEnd;
+    return read(folder, budget, reading);
 }
 
 #if defined(_WIN32)
-std::vector<Entry> read(const juce::File& folder, int& budget, bool& complete)
+std::vector<Entry> read(const juce::File& folder, int& budget, Reading& reading)
 {
     std::vector<Entry> entries;
-    complete = true;
-    if (!folder.isDirectory())
+    reading = Reading::failed;
+    // The framework's listing shows a folder it cannot open as empty: the system is asked first.
+    std::error_code error;
+    std::filesystem::directory_iterator probe(
+        std::filesystem::path(folder.getFullPathName().toWideCharPointer()), error);
+    if (error || !folder.isDirectory())
         return entries;
     juce::RangedDirectoryIterator it(folder, false, "*", juce::File::findFilesAndDirectories), end;
     for (; it != end && budget > 0; ++it)
@@ -36,18 +43,19 @@ std::vector<Entry> read(const juce::File& folder, int& budget, bool& complete)
         entries.push_back({it->getFile(), it->isDirectory(), it->isHidden()});
         --budget;
     }
-    complete = it == end;
+    reading = it == end ? Reading::toItsEnd : Reading::cutShort;
     return entries;
 }
 #else
-std::vector<Entry> read(const juce::File& folder, int& budget, bool& complete)
+std::vector<Entry> read(const juce::File& folder, int& budget, Reading& reading)
 {
     std::vector<Entry> entries;
-    complete = true;
+    reading = Reading::failed;
     const auto folderPath = folder.getFullPathName();
     DIR* const dir = ::opendir(folderPath.toRawUTF8());
     if (dir == nullptr)
         return entries;
+    reading = Reading::toItsEnd;
 
     std::string path = folderPath.toStdString();
     if (path.empty() || path.back() != '/')
@@ -57,16 +65,23 @@ std::vector<Entry> read(const juce::File& folder, int& budget, bool& complete)
     juce::String name;
     for (;;)
     {
+        // The end of the folder and a failure to read on (an I/O error) both end in no entry: only the
+        // error number tells them apart.
+        errno = 0;
         const dirent* const entry = ::readdir(dir);
         if (entry == nullptr)
+        {
+            if (errno != 0)
+                reading = Reading::failed;
             break;
+        }
         if (budget <= 0)
         {
             // One entry more is looked at, not read: it tells a folder that ends here from one cut short.
             const bool more = std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
             if (!more)
                 continue;
-            complete = false;
+            reading = Reading::cutShort;
             break;
         }
         --budget;

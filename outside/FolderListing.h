@@ -33,12 +33,19 @@ struct Entry
     beginning with "~" on Linux as a path from a home folder). */
 juce::File childOf(const juce::File& folder, const juce::String& name);
 
+/** How far a folder was read. */
+enum class Reading
+{
+    toItsEnd, ///< every entry was read (an empty folder too)
+    cutShort, ///< the budget ran out (or was spent before) while the folder held more entries
+    failed,   ///< could not be opened or read (missing, no permission, no descriptor, an I/O error)
+};
+
 /** The folder's entries ("." and ".." excepted), reading on while `budget` is above 0 and taking 1 from it
     for every entry read, left-out ones included. A folder that cannot be read has no entries. */
 std::vector<Entry> read(const juce::File& folder, int& budget);
 
-/** The same, and whether the folder was read to its end: false when the budget ran out (or was spent
-    before) while the folder held more entries, so that what was read is a sample in the file system's
-    order. A folder that cannot be read counts as read to its end. */
-std::vector<Entry> read(const juce::File& folder, int& budget, bool& complete);
+/** The same, and how far the folder was read: when it was cut short, what was read is a sample in the file
+    system's order; when reading failed, what was read before the failure is handed back. */
+std::vector<Entry> read(const juce::File& folder, int& budget, Reading& reading);
 } // namespace FolderListing

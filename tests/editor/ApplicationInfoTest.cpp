@@ -25,8 +25,12 @@ TEST(ApplicationInfo, FoldersFollowTheDocumentsFolderOfTheMomentAndTheSharedData
     EXPECT_EQ(
         AppInfo::userManualsFolder().getChildFile(AppInfo::productFolderName + AppInfo::manualFileSuffix),
         shared.getChildFile("Orvane/User Manuals/TonvaleGlidra Manual.pdf"));
-    EXPECT_EQ(Orvane::Tonvale::EditorSettings::factoryPresetFolder(),
-              shared.getChildFile("Orvane/Default Presets/TonvaleGlidra"));
+    // The product's own place, which the tests' editors are kept away from.
+    Orvane::Tonvale::EditorSettings::setFactoryPresetFolderForTesting({});
+    const auto factory = Orvane::Tonvale::EditorSettings::factoryPresetFolder();
+    Orvane::Tonvale::EditorSettings::setFactoryPresetFolderForTesting(EditorTest::emptyFactoryFolder());
+    EXPECT_EQ(factory, shared.getChildFile("Orvane/Default Presets/TonvaleGlidra"));
+    EXPECT_EQ(Orvane::Tonvale::EditorSettings::factoryPresetFolder(), EditorTest::emptyFactoryFolder());
 }
 
 TEST(ApplicationInfo, TextsAndCreditTables)

@@ -12,14 +12,18 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -413,6 +417,132 @@ TEST(FactoryPresetCopy, OnlyRegularFilesAreCopiedAndLinksLeadNeitherOutOfTheSetN
     EXPECT_EQ(treeOf(user), expected);
     EXPECT_EQ(user.getChildFile("Alias.tgmp").loadFileAsString(), "factory Ver.1.0.0");
     EXPECT_FALSE(user.getChildFile("Alias.tgmp").isSymbolicLink()) << "a copy, not the link";
+}
+
+/** Runs the copy of the factory set into the user folder in a child process that `prepare` has set up (so
+    that what it takes away, a user's rights or the free descriptors, is the child's alone), and hands back
+    its flags and whether it asked for them to be saved; nullopt when the child did not end normally. */
+struct ChildCopy
+{
+    bool v100Copied = false;
+    bool saved = false;
+};
+
+std::optional<ChildCopy> copyInChild(const juce::File& factory, const juce::File& user,
+                                     const std::function<bool()>& prepare)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (!prepare())
+            ::_exit(100);
+        CopyRun run{};
+        Settings::copyDefaultPresets(run.values, false, factory, user, [&run] { ++run.saves; });
+        ::_exit((run.values.v100Copied ? 1 : 0) | (run.saves > 0 ? 2 : 0));
+    }
+    if (child < 0)
+        return std::nullopt;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 3)
+        return std::nullopt;
+    return ChildCopy{(WEXITSTATUS(status) & 1) != 0, (WEXITSTATUS(status) & 2) != 0};
+}
+
+/** The user of no rights the child becomes: the rights on files are then the ones that count, also for a
+    test program run as root (as in CI), which the permission bits would not stop. */
+constexpr uid_t noRightsUser = 65534;
+
+/** In the child: becomes the user of no rights when run as root. */
+bool dropRights()
+{
+    return ::geteuid() != 0 ||
+           (::setgroups(0, nullptr) == 0 && ::setgid(noRightsUser) == 0 && ::setuid(noRightsUser) == 0);
+}
+
+/** In the child: leaves it no free file descriptor (the soft limit brought down to what is open, the rest
+    held), as when a host has used them all up. */
+bool useUpDescriptors()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    while (::dup(STDERR_FILENO) >= 0)
+    {
+    }
+    return errno == EMFILE;
+}
+
+struct UnreadableCase
+{
+    const char* what;
+    const char* takenAway; // the entry of the set made unreadable to the user of no rights
+    std::function<bool()> prepare;
+    bool copies = false; // the control: the child can do all the copy needs
+};
+
+TEST(FactoryPresetCopy, APresetOrFolderThatCannotBeReadLeavesTheFlagClearAndALaterCopyCopiesAll)
+{
+    // A preset that cannot be opened, a folder that cannot be listed and no descriptor left at all are
+    // failures, not entries to skip: the set must not count as copied with presets missing, and once the
+    // cause is gone the next editor copies all of it. A user's file of the same name stays as it is.
+    const UnreadableCase cases[] = {
+        {"nothing taken away (the child can reach and write everything it needs)", nullptr, dropRights, true},
+        {"a preset that cannot be opened", "Ver.1.0.0 A.tgmp", dropRights},
+        {"a sub-folder that cannot be listed", "Bank", dropRights},
+        {"the set's folder that cannot be listed", "", dropRights},
+        {"no file descriptor left", nullptr, useUpDescriptors},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EditorTest::ScopedHome home;
+        const auto factory = makeFactory(home.folder().getChildFile("factory"), {"Ver.1.0.0"});
+        const auto set = factory.getChildFile("Ver.1.0.0");
+        ASSERT_TRUE(set.getChildFile("Ver.1.0.0 C.tgmp").replaceWithText("factory C"));
+        const auto user = home.folder().getChildFile("user");
+        ASSERT_TRUE(user.createDirectory());
+        ASSERT_TRUE(user.getChildFile("Ver.1.0.0 C.tgmp").replaceWithText("the user's own"));
+        // The user folder is the child's to write in, whoever the child is.
+        ASSERT_EQ(::chown(user.getFullPathName().toRawUTF8(), noRightsUser, noRightsUser), 0);
+        ASSERT_EQ(::chmod(user.getFullPathName().toRawUTF8(), 0777), 0);
+        const auto unreadable = c.takenAway == nullptr ? juce::File()
+                                : *c.takenAway == 0    ? set
+                                                       : set.getChildFile(c.takenAway);
+        if (unreadable != juce::File())
+        {
+            ASSERT_EQ(::chmod(unreadable.getFullPathName().toRawUTF8(), 0), 0);
+        }
+
+        const auto failed = copyInChild(factory, user, c.prepare);
+        if (unreadable != juce::File())
+        {
+            const auto mode = c.takenAway[0] == 0 || juce::String(c.takenAway) == "Bank" ? 0755 : 0644;
+            ASSERT_EQ(::chmod(unreadable.getFullPathName().toRawUTF8(), (mode_t)mode), 0);
+        }
+        ASSERT_TRUE(failed.has_value()) << "the child did not run its copy";
+        EXPECT_EQ(failed->v100Copied, c.copies) << (c.copies ? "" : "a failed copy counted as done");
+        EXPECT_EQ(failed->saved, c.copies);
+        EXPECT_EQ(user.getChildFile("Ver.1.0.0 C.tgmp").loadFileAsString(), "the user's own");
+
+        // The cause removed: the next editor copies the whole set, and keeps the user's file.
+        if (!c.copies)
+        {
+            const auto later = copyOnce(factory, user, {});
+            EXPECT_TRUE(later.values.v100Copied);
+            EXPECT_EQ(later.saves, 1);
+        }
+        const std::vector<std::string> expected = {"Bank", "Bank/Ver.1.0.0 B.tgmp", "Ver.1.0.0 A.tgmp",
+                                                   "Ver.1.0.0 C.tgmp"};
+        EXPECT_EQ(treeOf(user), expected);
+        EXPECT_EQ(user.getChildFile("Ver.1.0.0 A.tgmp").loadFileAsString(), "factory Ver.1.0.0");
+        EXPECT_EQ(user.getChildFile("Ver.1.0.0 C.tgmp").loadFileAsString(), "the user's own");
+    }
 }
 
 TEST(FactoryPresetCopy, ASetDeeperThanTheBrowserGoesIsCopiedAsFarAsItLists)

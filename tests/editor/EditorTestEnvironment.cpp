@@ -29,6 +29,8 @@ public:
         if (!TestSupport::markFactorySetsCopied(folders->documents()))
             throw std::runtime_error("cannot write the settings file in " +
                                      folders->documents().getFullPathName().toStdString());
+        factoryFolder = folders->root().getChildFile("Factory presets");
+        TestSupport::useFactoryFolderWithoutSets(factoryFolder);
         prepareXAtoms();
         juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
@@ -45,6 +47,9 @@ public:
 private:
     std::unique_ptr<TestSupport::TemporaryUserFolders> folders;
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+
+public:
+    static inline juce::File factoryFolder;
 };
 
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new EditorEnvironment);
@@ -57,6 +62,11 @@ ScopedHome::ScopedHome(Documents documents) : folders(temporaryFoldersParent())
     if (documents == Documents::factorySetsCopied && !TestSupport::markFactorySetsCopied(folders.documents()))
         throw std::runtime_error("cannot write the settings file in " +
                                  folders.documents().getFullPathName().toStdString());
+}
+
+juce::File emptyFactoryFolder()
+{
+    return EditorEnvironment::factoryFolder;
 }
 
 bool hasDisplay()

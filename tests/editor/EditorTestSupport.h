@@ -40,6 +40,10 @@ private:
     TestSupport::TemporaryUserFolders folders;
 };
 
+/** The factory-preset folder every editor of the program is given: it holds no factory set, so that no
+    test depends on what the machine has installed. */
+juce::File emptyFactoryFolder();
+
 bool hasDisplay();
 } // namespace EditorTest
 

@@ -557,6 +557,75 @@ TEST_F(EditorFixture, ClosingWritesTheSettingsAndANewEditorReadsThem)
     EXPECT_EQ(next.getWidth(), 919) << "a new instance opens at the stored default";
 }
 
+TEST_F(EditorFixture, ADefaultSetInOneEditorOutlivesAnotherClosingAndAnUnchangedEditorWritesNothing)
+{
+    namespace Menu = Orvane::Tonvale::Menu;
+    const auto file = Settings::settingsFile();
+    ASSERT_EQ(Settings::read(file), (Settings::Values{650, 650, true, true}));
+
+    // Two instances' editors: the first opened reads 650, the second stores 919 as the default; the first
+    // closing afterwards must not put its 650 back.
+    TonvaleGlidraAudioProcessor firstProcessor;
+    auto first = std::make_unique<Editor>(firstProcessor);
+    {
+        auto second = open();
+        second->topPanel_->getMenu().handleMenuCommand(Menu::resizeLargeItem);
+        second->topPanel_->getMenu().handleMenuCommand(Menu::setDefaultSizeItem);
+        EXPECT_EQ(Settings::read(file), (Settings::Values{919, 919, true, true}));
+    }
+    first.reset();
+    EXPECT_EQ(Settings::read(file), (Settings::Values{919, 919, true, true}))
+        << "the editor opened before the default was set wrote its old values over it";
+
+    // An editor that changes nothing leaves the file as it is, to the byte (here a hand-written one).
+    const juce::String handWritten = "<orvanePluginProperty><PluginProperties defaultWidth=\"919\" "
+                                     "defaultHeight=\"919\"/><PresetProperties v100Copied=\"true\" "
+                                     "v101Copied=\"true\"/></orvanePluginProperty>";
+    ASSERT_TRUE(file.replaceWithText(handWritten));
+    {
+        TonvaleGlidraAudioProcessor fresh;
+        Editor unchanged(fresh);
+        EXPECT_EQ(unchanged.getWidth(), 919);
+    }
+    EXPECT_EQ(file.loadFileAsString(), handWritten) << "an editor with nothing changed rewrote the file";
+
+    // Choosing the size this editor read as the default still stores it over one set since elsewhere.
+    {
+        TonvaleGlidraAudioProcessor other;
+        Editor reader(other);
+        ASSERT_TRUE(Settings::write({700, 700, true, true}, file));
+        reader.topPanel_->getMenu().handleMenuCommand(Menu::setDefaultSizeItem);
+        EXPECT_EQ(Settings::read(file), (Settings::Values{919, 919, true, true}));
+    }
+}
+
+TEST_F(EditorFixture, AFactorySetCopiedByOneEditorStaysCopiedWhenAnEarlierOneCloses)
+{
+    // The first editor opens while there is no factory set (nothing to copy, the flags stay clear); the
+    // set appears, a second editor copies it and records it. The first one closing must keep that record,
+    // or the next editor copies the set again over presets the user has since deleted.
+    ASSERT_TRUE(Settings::settingsFile().deleteFile());
+    const auto factory = home.folder().getChildFile("factory");
+    Settings::setFactoryPresetFolderForTesting(factory);
+    struct PutBack
+    {
+        ~PutBack() { Settings::setFactoryPresetFolderForTesting(EditorTest::emptyFactoryFolder()); }
+    } putBack;
+
+    TonvaleGlidraAudioProcessor firstProcessor;
+    auto first = std::make_unique<Editor>(firstProcessor);
+    ASSERT_TRUE(factory.getChildFile("Ver.1.0.0").createDirectory());
+    ASSERT_TRUE(factory.getChildFile("Ver.1.0.0/01. Up 1 Oct.tgmp").replaceWithText("factory"));
+    {
+        auto second = open();
+        EXPECT_TRUE(Settings::userPresetFolder().getChildFile("01. Up 1 Oct.tgmp").existsAsFile());
+    }
+    EXPECT_TRUE(Settings::read(Settings::settingsFile()).v100Copied);
+    first.reset();
+    EXPECT_TRUE(Settings::read(Settings::settingsFile()).v100Copied)
+        << "the editor opened before the copy wrote its clear flag over the record";
+}
+
 TEST_F(EditorFixture, PaintsTheFaceAtEverySize)
 {
     auto editor = open();
@@ -582,14 +651,14 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
     // A named pipe as the settings file, as the initial preset and as a listed preset: opening one for
     // reading waits for a writer that never comes. The editor opens all the same (this test returns), with
     // the default size, lists the pipes like any other file and reads nothing from them; choosing one loads
-    // nothing. The settings file is a file again once the editor has closed.
-    // With no settings file to read, the editor copies the factory sets when the machine has them: the
-    // checks below hold either way.
+    // nothing. Closing with nothing changed leaves the pipe alone; a default stored later replaces it with
+    // a file. With no settings file to read, the editor copies the factory sets: the tests' factory folder
+    // is empty, so the list holds the test's presets alone whatever the machine has installed.
     const auto presets = Settings::userPresetFolder();
     ASSERT_TRUE(presets.createDirectory());
-    ASSERT_TRUE(Settings::settingsFile().deleteFile());
-    for (const auto& pipe :
-         {Settings::settingsFile(), presets.getChildFile("Init.tgmp"), presets.getChildFile("Pipe.tgmp")})
+    const auto settings = Settings::settingsFile();
+    ASSERT_TRUE(settings.deleteFile());
+    for (const auto& pipe : {settings, presets.getChildFile("Init.tgmp"), presets.getChildFile("Pipe.tgmp")})
         ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0) << pipe.getFullPathName();
     {
         TonvaleGlidraAudioProcessor writer;
@@ -597,6 +666,13 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
         ASSERT_TRUE(writer.writePresetFile(presets.getChildFile("Real.tgmp")));
     }
     *processor.wetLevel = 0.75f;
+    const auto isPipe = [&settings]
+    {
+        struct stat status
+        {
+        };
+        return ::lstat(settings.getFullPathName().toRawUTF8(), &status) == 0 && S_ISFIFO(status.st_mode);
+    };
 
     {
         auto editor = open();
@@ -605,9 +681,8 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
         auto& list = editor->topPanel_->getPresetList();
         for (const auto* name : {"Init.tgmp", "Pipe.tgmp", "Real.tgmp"})
             ASSERT_TRUE(list.presetFiles.contains(presets.getChildFile(name))) << name;
-        ASSERT_EQ(list.presetFiles.size(),
-                  presets.findChildFiles(juce::File::findFiles, true, "*.tgmp").size())
-            << "the pipes are listed like any other file";
+        ASSERT_EQ(list.presetFiles.size(), 3)
+            << "the test's own presets, the pipes listed like any other file";
         EXPECT_EQ(list.getComboBox().getText(), "Init") << "the initial preset is shown, unmarked";
 
         list.loadPresetAtIndex(list.presetFiles.indexOf(presets.getChildFile("Pipe.tgmp")));
@@ -617,8 +692,15 @@ TEST_F(EditorFixture, NamedPipesWhereItsFilesAreExpectedAreRefusedAtOnce)
         list.loadPresetAtIndex(list.presetFiles.indexOf(presets.getChildFile("Real.tgmp")));
         EXPECT_FLOAT_EQ(processor.wetLevel->get(), 0.25f);
     }
-    EXPECT_TRUE(Settings::settingsFile().existsAsFile());
-    const auto written = Settings::read(Settings::settingsFile());
+    EXPECT_TRUE(isPipe()) << "an editor with nothing changed wrote the settings file";
+
+    {
+        auto editor = open();
+        editor->topPanel_->getMenu().handleMenuCommand(Orvane::Tonvale::Menu::setDefaultSizeItem);
+    }
+    EXPECT_TRUE(settings.existsAsFile());
+    EXPECT_FALSE(isPipe());
+    const auto written = Settings::read(settings);
     EXPECT_EQ(written.defaultWidth, Settings::defaultSize);
     EXPECT_EQ(written.defaultHeight, Settings::defaultSize);
 }

@@ -40,6 +40,8 @@ public:
         keepNativeFileChoosersOutOfReach();
         folders = std::make_unique<TestSupport::TemporaryUserFolders>();
         ASSERT_TRUE(TestSupport::markFactorySetsCopied(folders->documents()));
+        // Outside the documents folder, which every test empties; made by no one, it holds no set.
+        TestSupport::useFactoryFolderWithoutSets(folders->root().getChildFile("Factory presets"));
     }
     void TearDown() override { folders.reset(); }
 

@@ -47,6 +47,12 @@ struct TestEditor : juce::Component
     int defaultHeight = 650;
     int numSettingsSaves = 0;
     void saveEditorSettings() { ++numSettingsSaves; }
+    void storeDefaultSize(int width, int height)
+    {
+        defaultWidth = width;
+        defaultHeight = height;
+        saveEditorSettings();
+    }
 };
 
 /** Records message boxes the framework is asked to show (installed as the default look-and-feel). */

@@ -7,7 +7,9 @@
     cannot be moved with the user's folders, so on a machine where the product is installed every editor of
     a test would copy its presets and find them in its lists. A settings file that says both sets were
     copied, as the editor leaves it after copying them, with the default window size, keeps the editor's
-    hands off; the tests of the copy itself give it folders of their own.
+    hands off; the tests of the copy itself give it folders of their own. A test program that links the
+    editor's library itself also points the editor at a factory folder of its own that holds no set, so that
+    an editor whose settings file says nothing (a test of that file) finds nothing to copy either.
 
     Needs the editor's library (the settings file's place and format are its). */
 
@@ -33,5 +35,12 @@ inline bool markFactorySetsCopied(const juce::File& documents)
     namespace Settings = Orvane::Tonvale::EditorSettings;
     return Settings::write({Settings::defaultSize, Settings::defaultSize, true, true},
                            editorSettingsFileIn(documents));
+}
+
+/** Points the editor's factory-preset folder at `folder`, which holds no factory set (it need not exist),
+    for the rest of the program. */
+inline void useFactoryFolderWithoutSets(const juce::File& folder)
+{
+    Orvane::Tonvale::EditorSettings::setFactoryPresetFolderForTesting(folder);
 }
 } // namespace TestSupport

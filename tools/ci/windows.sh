@@ -181,11 +181,11 @@ finish_gui() { # waits for the window to close cleanly
     wait "$gui_pid" || gui_failed "exit status $?"
 }
 
-# 1. At the default size: the foot switch by a real click, the close button, and the settings file. The
+# 1. At the default size: the foot switch by a real click, the close button, and no settings file. The
 # snapshot and the state are taken with the effect switched off: a view that never repainted after its first
 # frame (effect on) would show in the comparison below.
 settings_file="$documents/Orvane/Settings/TonvaleGlidra.setting"
-rm -f "$settings_file" # validate's editors have written one already: this window must write its own
+rm -f "$settings_file" # validate's editors may have written one: this window, which changes nothing, writes none
 start_gui default --seconds 3600 --snapshot "$scratch/windows-650.png" --state-out "$scratch/state-off.bin"
 wait_line '^window=0x'
 wait_line '^view-size 650x650$'
@@ -197,8 +197,9 @@ wait_line '^release onBypass$'
 press_close_button
 finish_gui
 gui_lines | grep -E 'touch|set|release' | tr '\n' ' ' | sed 's/ $/\n/'
-[ -s "$settings_file" ] || { echo "windows: no settings file in the prefix's Documents after the close" >&2; exit 1; }
-echo "close button: closed cleanly; settings file: Documents/Orvane/Settings/TonvaleGlidra.setting"
+[ ! -e "$settings_file" ] ||
+    { echo "windows: an editor that changed nothing wrote the settings file in the prefix's Documents" >&2; exit 1; }
+echo "close button: closed cleanly; settings file left unwritten by an editor that changed nothing"
 
 # 2. A host resize to 1000 reaches the editor, and the scale it took is in the saved state ...
 start_gui resize --size 1000 --seconds 3600 --state-out "$scratch/state-1000.bin"
