@@ -1,6 +1,5 @@
 #include "aax/AAX_CEffectParameters.h"
 
-#include "aax/AAX_Platform.h"
 #include "aax/AAX_VHostServices.h"
 #include "aax/AAX_VPageTable.h"
 
@@ -530,32 +529,21 @@ acfResult AAX_CEffectParameters::GetChunkIDFromIndex(int32_t index, AAX_CTypeID*
     return AAX_SUCCESS;
 }
 
-void AAX_CEffectParameters::ReportedChunkSizes::Report(uint32_t size) noexcept
+std::optional<AAX_CChunkSnapshots::Snapshot> AAX_CEffectParameters::MakeControlsChunkSnapshot()
 {
-    const uint32_t self = AAX::Platform::GetCurrentThreadId();
-    for (size_t i = 0; i < mCount; ++i)
-        if (mEntries[i].thread == self)
-        {
-            mEntries[i].size = size;
-            return;
-        }
-    if (mCount == mEntries.size())
-        mCount = 0;
-    mEntries[mCount++] = {self, size};
-}
-
-std::optional<uint32_t> AAX_CEffectParameters::ReportedChunkSizes::RoomForCaller() const noexcept
-{
-    const uint32_t self = AAX::Platform::GetCurrentThreadId();
-    std::optional<uint32_t> smallest;
-    for (size_t i = 0; i < mCount; ++i)
-    {
-        if (mEntries[i].thread == self)
-            return mEntries[i].size;
-        if (!smallest || mEntries[i].size < *smallest)
-            smallest = mEntries[i].size;
-    }
-    return smallest;
+    BuildChunkData();
+    const int32_t chunkSize = mChunkParser.GetChunkDataSize();
+    if (chunkSize <= 0)
+        return std::nullopt;
+    // The parser writes whole records: one of the chunk's size, whose data is kept.
+    std::vector<uint8_t> record(AAX_ChunkRecordSize(static_cast<size_t>(chunkSize)), 0);
+    auto* chunk = reinterpret_cast<AAX_SPlugInChunk*>(record.data());
+    if (mChunkParser.GetChunkData(chunk) != AAX_SUCCESS)
+        return std::nullopt;
+    AAX_CChunkSnapshots::Snapshot snapshot;
+    snapshot.data.assign(record.begin() + static_cast<std::ptrdiff_t>(kAAX_ChunkHeaderSize), record.end());
+    snapshot.version = mChunkParser.GetChunkVersion();
+    return snapshot;
 }
 
 acfResult AAX_CEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* size)
@@ -568,12 +556,11 @@ acfResult AAX_CEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* siz
         return AAX_ERROR_INVALID_CHUNK_ID;
     }
     const std::scoped_lock lock(mChunkLock);
-    BuildChunkData();
-    const int32_t chunkSize = mChunkParser.GetChunkDataSize();
-    if (chunkSize < 0)
+    std::optional<AAX_CChunkSnapshots::Snapshot> snapshot = MakeControlsChunkSnapshot();
+    if (!snapshot)
         return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    *size = static_cast<uint32_t>(chunkSize);
-    mControlsChunkSizes.Report(*size);
+    *size = static_cast<uint32_t>(snapshot->data.size());
+    mControlsChunkSnapshots.Keep(std::move(*snapshot));
     return AAX_SUCCESS;
 }
 
@@ -584,17 +571,15 @@ acfResult AAX_CEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk*
     if (chunk == nullptr)
         return AAX_ERROR_NULL_ARGUMENT;
     const std::scoped_lock lock(mChunkLock);
-    BuildChunkData();
-    // The host allocated the record from a size query; the state now may have grown since (another
-    // thread's change or query meanwhile). What no longer fits the size this caller was given is refused.
-    const int32_t chunkSize = mChunkParser.GetChunkDataSize();
-    const std::optional<uint32_t> room = mControlsChunkSizes.RoomForCaller();
-    if (!room || *room == 0 || chunkSize <= 0 || static_cast<uint32_t>(chunkSize) > *room)
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    chunk->fVersion = mChunkParser.GetChunkVersion();
+    // The host allocated the record from a size query, maybe another thread's, and the state may have grown
+    // since: what is written is what that query made, or what the record's size field gives room for.
+    const AAX_Result result =
+        mControlsChunkSnapshots.Fill(chunk, [this] { return MakeControlsChunkSnapshot(); });
+    if (result != AAX_SUCCESS)
+        return result;
     std::memset(chunk->fName, 0, sizeof chunk->fName);
     std::strncpy(chunk->fName, kAAX_ControlsChunkName, sizeof chunk->fName - 1);
-    return mChunkParser.GetChunkData(chunk);
+    return AAX_SUCCESS;
 }
 
 acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk)

@@ -19,6 +19,7 @@
 */
 
 #include "aax/AAX_CChunkDataParser.h"
+#include "aax/AAX_CChunkSnapshots.h"
 #include "aax/AAX_CPacketDispatcher.h"
 #include "aax/AAX_CParameterManager.h"
 #include "aax/AAX_IEffectParameters.h"
@@ -27,7 +28,6 @@
 #include "aax/AAX_VTransport.h"
 #include "aax/CACFUnknown.h"
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -127,40 +127,18 @@ protected:
     /** Rebuilds the parser's entries from the parameters (every non-excluded one, in add order). */
     void BuildChunkData();
     bool IsExcludedFromChunk(const char* id) const;
-    /** The sizes a chunk's size query reported, kept per querying thread, so that a get never writes more
-        into the host's record than the size that record was allocated from. The host need not fill in the
-        record's size field (the plug-in writes it), so that field says nothing about the room. Under the
-        chunk lock. */
-    class ReportedChunkSizes
-    {
-    public:
-        /** Keeps `size` as the size last reported to the calling thread. */
-        void Report(uint32_t size) noexcept;
-        /** The most a get on the calling thread may write: the size last reported to this thread; for a
-            thread that asked none (a host may query on one thread and get on another), the smallest size
-            held for any thread; nothing when no size was reported. */
-        std::optional<uint32_t> RoomForCaller() const noexcept;
+    /** The controls-state chunk built from the parameters as they are now, as a get writes it; nothing when
+        it cannot be written. Under the chunk lock. */
+    std::optional<AAX_CChunkSnapshots::Snapshot> MakeControlsChunkSnapshot();
 
-    private:
-        /** Threads kept at once. A host querying from more threads than this starts the table afresh: a
-            thread whose report went with it is refused until it asks again, never given more than it has. */
-        static constexpr size_t kMaxThreads = 16;
-        struct Entry
-        {
-            uint32_t thread = 0;
-            uint32_t size = 0;
-        };
-        std::array<Entry, kMaxThreads> mEntries{};
-        size_t mCount = 0;
-    };
-
-    /** Held by size queries and gets for their whole length (the parser and the reported sizes are shared
+    /** Held by size queries and gets for their whole length (the parser and the snapshots are shared
         between calls), and by a restore while it collects the record's values; never while the host is
         called. Recursive, so that a host answering inside a chunk call with another one does not deadlock.
         Host threads only. */
     std::recursive_mutex mChunkLock;
     std::atomic<int32_t> mNumPlugInChanges{0};
-    ReportedChunkSizes mControlsChunkSizes;
+    /** What each thread's size query of the controls-state chunk made, for its get (under the chunk lock). */
+    AAX_CChunkSnapshots mControlsChunkSnapshots;
     AAX_CChunkDataParser mChunkParser;
     int32_t mNumChunkedParameters = 0;
     AAX_CPacketDispatcher mPacketDispatcher;

@@ -108,12 +108,12 @@ AAX_Result GlidraEffectGUI::CreateViewContents()
     return AAX_SUCCESS;
 }
 
-bool GlidraEffectGUI::takeFreedEditor()
+bool GlidraEffectGUI::takeFreedEditor(bool mayClaimMessageThread)
 {
     if (editor != nullptr || !waitingForEditor)
         return false;
     const std::lock_guard<std::recursive_mutex> held(editorsLock);
-    if (!claimMessageThread())
+    if (mayClaimMessageThread ? !claimMessageThread() : !juce::MessageManager::existsAndIsCurrentThread())
         return false;
     CreateViewContents();
     return editor != nullptr;
@@ -121,7 +121,8 @@ bool GlidraEffectGUI::takeFreedEditor()
 
 AAX_Result GlidraEffectGUI::CreateViewContainer()
 {
-    takeFreedEditor();
+    // Attaching a view is one of the calls a host makes on its UI thread to open a window.
+    takeFreedEditor(true);
     attachToView();
     return AAX_SUCCESS;
 }
@@ -197,8 +198,10 @@ void GlidraEffectGUI::followHostViewSize()
 acfResult GlidraEffectGUI::TimerWakeup()
 {
     // A window opened while the instance's editor was another GUI object's shows it from the first idle
-    // call after that object let it go.
-    if (takeFreedEditor())
+    // call after that object let it go, made on the message thread only: a host may wake the object from
+    // another thread, which must not take the framework's windows over (the UI thread's next editor would
+    // be refused while this one lives there).
+    if (takeFreedEditor(false))
         attachToView();
     // The framework's messages and windows are delivered on its message thread only.
     if (!juce::MessageManager::existsAndIsCurrentThread())

@@ -24,7 +24,8 @@
     anywhere in the library: that object's thread becomes the message thread, so a module started on a
     loader or worker thread still opens its editors on the host's UI thread. While an editor is open,
     Initialize on another thread is refused (AAX::kErrorNotMessageThread) and makes nothing, and the idle
-    call there delivers nothing.
+    call there delivers nothing. Only Initialize and the view's attach, which a host calls on its UI thread
+    to open a window, may make the message thread theirs; an idle call never does.
 */
 
 #include "aax/AAX_CEffectGUI.h"
@@ -78,8 +79,10 @@ private:
     void followHostViewSize();
     void deleteEditor();
     /** Makes the instance's editor once the GUI object that showed it has let it go (the host closes the
-        old window and opens the new one before it releases the old object); whether it did. */
-    bool takeFreedEditor();
+        old window and opens the new one before it releases the old object); whether it did. Only a call that
+        opens a view may make the calling thread the message thread; any other makes the editor only when it
+        comes from the message thread. */
+    bool takeFreedEditor(bool mayClaimMessageThread);
     /** Puts the editor into the attached host view, if there is one of the native-window type. */
     void attachToView();
 

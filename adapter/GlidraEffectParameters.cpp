@@ -453,10 +453,9 @@ acfResult GlidraEffectParameters::GetChunkSize(AAX_CTypeID chunkId, uint32_t* si
     if (processor == nullptr)
         return AAX_ERROR_NULL_OBJECT;
     const std::scoped_lock lock(mChunkLock);
-    processorChunk.reset();
-    processor->getStateInformation(processorChunk);
-    *size = static_cast<uint32_t>(processorChunk.getSize());
-    processorChunkSizes.Report(*size);
+    AAX_CChunkSnapshots::Snapshot snapshot = processorStateSnapshot();
+    *size = static_cast<uint32_t>(snapshot.data.size());
+    processorChunkSnapshots.Keep(std::move(snapshot));
     return AAX_SUCCESS;
 }
 
@@ -469,15 +468,20 @@ acfResult GlidraEffectParameters::GetChunk(AAX_CTypeID chunkId, AAX_SPlugInChunk
     if (processor == nullptr)
         return AAX_ERROR_NULL_OBJECT;
     const std::scoped_lock lock(mChunkLock);
-    // The record was allocated for the size a query reported; the state the last query made is written.
-    // Without a query there is no size the record is known to hold; and when the last query was another
-    // thread's and found the state grown, it no longer fits the record this caller sized.
-    const std::optional<uint32_t> room = processorChunkSizes.RoomForCaller();
-    if (processorChunk.isEmpty() || !room || processorChunk.getSize() > *room)
-        return AAX_ERROR_INCORRECT_CHUNK_SIZE;
-    std::memcpy(AAX_ChunkData(chunk), processorChunk.getData(), processorChunk.getSize());
-    chunk->fSize = static_cast<int32_t>(processorChunk.getSize());
-    return AAX_SUCCESS;
+    // The record was allocated for the size a query reported, maybe another thread's, and the state may
+    // have grown since: what is written is the state that query made, or what the size field has room for.
+    return processorChunkSnapshots.Fill(
+        chunk, [this] { return std::optional<AAX_CChunkSnapshots::Snapshot>(processorStateSnapshot()); });
+}
+
+AAX_CChunkSnapshots::Snapshot GlidraEffectParameters::processorStateSnapshot()
+{
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    AAX_CChunkSnapshots::Snapshot snapshot;
+    const auto* bytes = static_cast<const uint8_t*>(state.getData());
+    snapshot.data.assign(bytes, bytes + state.getSize());
+    return snapshot;
 }
 
 acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugInChunk* chunk)

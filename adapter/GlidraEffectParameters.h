@@ -83,6 +83,8 @@ private:
     const juce::RangedAudioParameter* textParameterOf(AAX_CParamIDPtr id) const;
     /** Sets the processor's main layout from the host's stem formats; false if it refuses them. */
     bool applyStemFormats();
+    /** The processor's state as the processor chunk carries it. Host threads, under the chunk lock. */
+    AAX_CChunkSnapshots::Snapshot processorStateSnapshot();
     /** Processes `length` samples of `channels` (already offset to `start`) with the call's MIDI of that
         piece. Real-time thread, under the callback lock. */
     void processPiece(float* const* channels, int start, int length, int callLength) noexcept;
@@ -93,10 +95,9 @@ private:
     std::vector<std::string> parameterIds;
     bool listening = false;
     int numChannels = 0;
-    /** The processor's state as the last size query of its chunk made it, and the sizes reported to each
-        querying thread (under the chunk lock). */
-    juce::MemoryBlock processorChunk;
-    ReportedChunkSizes processorChunkSizes;
+    /** The processor's state as each thread's size query of its chunk made it, for its get (under the chunk
+        lock). */
+    AAX_CChunkSnapshots processorChunkSnapshots;
     GlidraMidiInput midi;
     /** The threads applying a host update to a processor parameter at this moment, by their platform numbers
         (0: a free entry), so that the listener call each update causes on its own thread is not sent back to

@@ -2,6 +2,7 @@
 #include "host/lib/InstanceHost.h"
 #include "tests/aaxinstance/AssertionLog.h"
 #include "tests/aaxinstance/TestEffect.h"
+#include "tests/support/ChunkCallTable.h"
 
 #include <gtest/gtest.h>
 
@@ -479,17 +480,27 @@ TEST_F(EffectFixture, ControlsChunkLayout)
     }
 }
 
-TEST_F(EffectFixture, ChunkSizeMustBeAskedFirstAndMustNotChange)
+TEST_F(EffectFixture, AGetWritesWhatItsQueryMadeOrWhatTheSizeFieldHasRoomFor)
 {
+    // No size query: a record whose size field says nothing is refused; one whose field gives the room gets
+    // the chunk as it is.
     std::vector<uint8_t> bytes =
         Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(400, 0));
+    Glidra::HostLib::asChunk(bytes)->fSize = 0;
     EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)),
               AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    EXPECT_EQ(Glidra::HostLib::asChunk(bytes)->fSize, 0);
+    Glidra::HostLib::asChunk(bytes)->fSize = 400;
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)), AAX_SUCCESS);
+    EXPECT_EQ(Glidra::HostLib::asChunk(bytes)->fSize, 4 + 9 * 24);
+
+    // Asked, then the state grows: the get writes the state its query saw, which the record was sized for.
     uint32_t size = 0;
-    effect->GetChunkSize(kAAX_ControlsChunkID, &size);
+    ASSERT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &size), AAX_SUCCESS);
     effect->add("extra", "Extra", 0.0f);
-    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)),
-              AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    Glidra::HostLib::asChunk(bytes)->fSize = 0;
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(bytes)), AAX_SUCCESS);
+    EXPECT_EQ(Glidra::HostLib::asChunk(bytes)->fSize, static_cast<int32_t>(size));
 
     const AAX_CTypeID other = AAX_FourCharCode("abcd");
     size = 9;
@@ -599,11 +610,12 @@ TEST_F(EffectFixture, NonFiniteValuesAreRefusedAndChangeNothing)
 TEST_F(EffectFixture, AGetNeverWritesPastTheRecordTheHostSized)
 {
     // The host sized its record from a size query; another query (another thread's) then found the state
-    // grown. The get must not write the larger state into the smaller record.
+    // grown. The get writes the state this thread's query saw, never the larger one.
     uint32_t size = 0;
     ASSERT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &size), AAX_SUCCESS);
     std::vector<uint8_t> record =
         Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(size, 0));
+    Glidra::HostLib::asChunk(record)->fSize = 0;
     constexpr size_t guard = 64;
     record.resize(record.size() + guard, 0xA5);
     effect->add("grown", "Grown", 0.5f);
@@ -611,14 +623,12 @@ TEST_F(EffectFixture, AGetNeverWritesPastTheRecordTheHostSized)
     std::thread other([&] { EXPECT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &grown), AAX_SUCCESS); });
     other.join();
     ASSERT_GT(grown, size);
-    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(record)),
-              AAX_ERROR_INCORRECT_CHUNK_SIZE);
-    EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, static_cast<int32_t>(size))
-        << "the record is untouched";
+    EXPECT_EQ(effect->GetChunk(kAAX_ControlsChunkID, Glidra::HostLib::asChunk(record)), AAX_SUCCESS);
+    EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, static_cast<int32_t>(size));
     for (size_t i = record.size() - guard; i < record.size(); ++i)
         ASSERT_EQ(record[i], 0xA5) << "byte " << i << " past the record";
 
-    // Sized from a query of this thread's own, a record gets the state.
+    // Sized from a query of this thread's own, a record gets the grown state.
     ASSERT_EQ(effect->GetChunkSize(kAAX_ControlsChunkID, &grown), AAX_SUCCESS);
     std::vector<uint8_t> roomy =
         Glidra::HostLib::makeChunkRecord(kAAX_ControlsChunkID, std::vector<uint8_t>(grown, 0));
@@ -658,5 +668,28 @@ TEST_F(EffectFixture, ChunkCallsFromTwoThreadsAreTakenOneAtATime)
     // fixture uninitialises the object.
     host.waitForAnswers();
     EXPECT_EQ(failures.load(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST(EffectParametersChunkThreads, EveryRowOfTheTableSavesOrIsRefusedAndNeverWritesPastARecord)
+{
+    for (const auto& row : TestSupport::chunkCallCases())
+    {
+        InstanceHostObject host{48000.0f, 0x00010002, 0x00010002};
+        Held<TestEffect> effect{new TestEffect()};
+        host.setEffectParameters(effect.get());
+        host.setAnswerImmediately(true);
+        ASSERT_EQ(effect->Initialize(host.unknown()), AAX_SUCCESS);
+        int added = 0;
+        TestSupport::runChunkCase(
+            row, *effect.get(), kAAX_ControlsChunkID,
+            [&] { effect->add(("grown" + std::to_string(added++)).c_str(), "Grown", 0.5f); },
+            [](const uint8_t* data, size_t size)
+            { return size >= 4 && std::memcmp(data, "\x01\x01\x01\x01", 4) == 0; });
+        effect->Uninitialize();
+        host.setEffectParameters(nullptr);
+    }
 }
 } // namespace

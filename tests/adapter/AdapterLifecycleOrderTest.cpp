@@ -468,6 +468,68 @@ TEST(AdapterThreads, InstancesAndGUIObjectsComeAndGoOnManyThreadsBesideAnOpenEdi
     keeper->destroy();
     EXPECT_EQ(plugin.liveObjects(), live);
 }
+TEST(AdapterThreads, AnIdleCallFromAnotherThreadMakesNoEditorThere)
+{
+    // A host reopens an instance's window before it releases the old GUI object, then releases it, so that
+    // no editor is open anywhere; the waiting object's next idle call comes from a thread other than the
+    // host's UI thread (this one). The editor must not be made there: the framework's windows would move
+    // to that thread, and the UI thread's next editor would be refused.
+    auto& plugin = GlidraTest::loadedPlugin();
+    const int32_t live = plugin.liveObjects();
+    for (const bool byAttach : {false, true})
+    {
+        SCOPED_TRACE(byAttach ? "taken at the next attach" : "taken at the next idle call");
+        auto instance = GlidraTest::makeInstance();
+        auto another = GlidraTest::makeInstance();
+        ASSERT_NE(instance, nullptr);
+        ASSERT_NE(another, nullptr);
+        HostView oldView(true);
+        HostView newView(true);
+        HostView anotherView(true);
+        GUIObject old(instance->procs().createGUI);
+        ASSERT_EQ(open(old, instance->host().unknown(), oldView), AAX_SUCCESS);
+        ASSERT_TRUE(showsEditor(old));
+        EXPECT_EQ(old->SetViewContainer(nullptr), AAX_SUCCESS);
+        GUIObject reopened(instance->procs().createGUI);
+        ASSERT_EQ(open(reopened, instance->host().unknown(), newView), AAX_SUCCESS);
+        EXPECT_FALSE(showsEditor(reopened));
+        EXPECT_EQ(old->Uninitialize(), AAX_SUCCESS);
+        old.release();
+
+        AAX_Result idle = -1;
+        std::thread([&] { idle = reopened->TimerWakeup(); }).join();
+        EXPECT_EQ(idle, AAX_SUCCESS);
+        EXPECT_FALSE(showsEditor(reopened)) << "an editor was made on the idle call's thread";
+
+        // The UI thread opens another instance's editor, as it may at any time.
+        GUIObject anotherGUI(another->procs().createGUI);
+        EXPECT_EQ(open(anotherGUI, another->host().unknown(), anotherView), AAX_SUCCESS);
+        EXPECT_TRUE(showsEditor(anotherGUI));
+
+        // The waiting object gets its editor on the UI thread.
+        if (byAttach)
+        {
+            EXPECT_EQ(reopened->SetViewContainer(nullptr), AAX_SUCCESS);
+            EXPECT_EQ(reopened->SetViewContainer(&newView), AAX_SUCCESS);
+        }
+        else
+        {
+            EXPECT_EQ(reopened->TimerWakeup(), AAX_SUCCESS);
+        }
+        EXPECT_TRUE(showsEditor(reopened));
+        EXPECT_EQ(anotherGUI->TimerWakeup(), AAX_SUCCESS);
+        EXPECT_TRUE(showsEditor(anotherGUI));
+
+        close(anotherGUI);
+        close(reopened);
+        instance->destroy();
+        another->destroy();
+        EXPECT_EQ(plugin.liveObjects(), live);
+        for (const HostView* view : {&oldView, &newView, &anotherView})
+            EXPECT_EQ(view->refCount(), 0u);
+    }
+}
+
 TEST(AdapterThreads, AModuleStartedAwayFromTheUIThreadOpensItsEditorThere)
 {
     // The framework starts afresh with its first holder, which is here on another thread that then ends: the

@@ -1,4 +1,5 @@
 #include "tests/adapter/PluginFixture.h"
+#include "tests/support/ChunkCallTable.h"
 
 #include <atomic>
 #include <chrono>
@@ -83,8 +84,8 @@ uint32_t sizeAskedOnAnotherThread(AAX_IACFEffectParameters& effect, AAX_CTypeID 
 TEST_F(InstanceFixture, ProcessorChunkNeverWritesPastTheRecordTheHostSized)
 {
     // One thread sized its record; another thread's size query then met a state one byte longer (the start
-    // interval's index now has two digits). The first thread's get must not write that state into its record,
-    // whatever the record's size field holds: the plug-in writes that field, so a host may leave it 0.
+    // interval's index now has two digits). The first thread's get writes the state its own query saw, into
+    // a record whose size field the host filled in or left 0.
     for (const int32_t sizeField : {-1, 0})
     {
         SCOPED_TRACE(sizeField);
@@ -98,14 +99,16 @@ TEST_F(InstanceFixture, ProcessorChunkNeverWritesPastTheRecordTheHostSized)
         ASSERT_EQ(instance->setParameter("TGPS_000200", 30.0 / 49.0), 0);
         const uint32_t grown = sizeAskedOnAnotherThread(effect(), kProcessor);
         ASSERT_GT(grown, size);
-        EXPECT_EQ(effect().GetChunk(kProcessor, Glidra::HostLib::asChunk(record)), -20008);
-        EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize,
-                  sizeField >= 0 ? sizeField : static_cast<int32_t>(size))
-            << "the record is untouched";
+        EXPECT_EQ(effect().GetChunk(kProcessor, Glidra::HostLib::asChunk(record)), 0);
+        EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, static_cast<int32_t>(size));
         for (size_t i = record.size() - kGuardBytes; i < record.size(); ++i)
             ASSERT_EQ(record[i], kGuard) << "byte " << i << " past the record";
+        auto xml = juce::AudioProcessor::getXmlFromBinary(AAX_ChunkData(Glidra::HostLib::asChunk(record)),
+                                                          static_cast<int>(size));
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(GlidraTest::currentValueText(*xml, 2), "5") << "the state as the query saw it";
 
-        // Asked again on this thread, the save goes through with the grown state.
+        // Asked again on this thread, the save has the grown state.
         uint32_t again = 0;
         ASSERT_EQ(effect().GetChunkSize(kProcessor, &again), 0);
         ASSERT_EQ(again, grown);
@@ -115,10 +118,11 @@ TEST_F(InstanceFixture, ProcessorChunkNeverWritesPastTheRecordTheHostSized)
     }
 }
 
-TEST_F(InstanceFixture, AReusedRecordWithRoomGetsTheChunkWhateverItsOldSizeField)
+TEST_F(InstanceFixture, AReusedRecordWithASmallerSizeFieldIsRefusedAndLeftAlone)
 {
-    // A host that keeps its record between saves leaves the last save's size in the field; the record has
-    // room for the size this save's query reported, and the save is whole.
+    // A host that keeps its record between saves leaves the last save's size in the field. A field the host
+    // filled in is all the room the plug-in may assume: smaller than the chunk, the get is refused and the
+    // record untouched; with the field set to this save's size, the save is whole.
     ASSERT_EQ(instance->setParameter("TGPS_000200", 5.0 / 49.0), 0);
     for (const AAX_CTypeID id : {kControls, kProcessor})
     {
@@ -127,9 +131,106 @@ TEST_F(InstanceFixture, AReusedRecordWithRoomGetsTheChunkWhateverItsOldSizeField
         ASSERT_EQ(effect().GetChunkSize(id, &size), 0);
         auto record = Glidra::HostLib::makeChunkRecord(id, std::vector<uint8_t>(size, 0));
         Glidra::HostLib::asChunk(record)->fSize = static_cast<int32_t>(size) - 10;
+        const auto before = record;
+        EXPECT_EQ(effect().GetChunk(id, Glidra::HostLib::asChunk(record)), -20008);
+        EXPECT_TRUE(record == before);
+        ASSERT_EQ(effect().GetChunkSize(id, &size), 0);
+        Glidra::HostLib::asChunk(record)->fSize = static_cast<int32_t>(size);
         EXPECT_EQ(effect().GetChunk(id, Glidra::HostLib::asChunk(record)), 0);
         EXPECT_EQ(Glidra::HostLib::asChunk(record)->fSize, static_cast<int32_t>(size));
     }
+}
+
+TEST(AdapterChunkThreads, EveryRowOfTheTableSavesOrIsRefusedAndNeverWritesPastARecord)
+{
+    for (const auto& row : TestSupport::chunkCallCases())
+    {
+        auto instance = GlidraTest::makeInstance();
+        ASSERT_NE(instance, nullptr);
+        // The start interval's index with one digit, then with two: the state one byte longer.
+        ASSERT_EQ(instance->setParameter("TGPS_000200", 5.0 / 49.0), 0);
+        TestSupport::runChunkCase(
+            row, *instance->effect(), kProcessor,
+            [&] { ASSERT_EQ(instance->setParameter("TGPS_000200", 30.0 / 49.0), 0); },
+            [](const uint8_t* data, size_t size)
+            {
+                const auto xml = juce::AudioProcessor::getXmlFromBinary(data, static_cast<int>(size));
+                return xml != nullptr && xml->getTagName() == "orvanePatch";
+            });
+        instance->destroy();
+    }
+}
+
+TEST(AdapterChunkThreads, AskAndFillOnOneThreadAlwaysSavesWhateverOtherThreadsAsk)
+{
+    // A host's save thread asks and fills with the size field left 0, while eight other threads ask (and
+    // fill records of their own) and the state changes size all the while. Every get writes exactly what
+    // its own thread's query reported, into records allocated exactly at that size.
+    auto instance = GlidraTest::makeInstance();
+    ASSERT_NE(instance, nullptr);
+    AAX_IACFEffectParameters& effect = *instance->effect();
+    constexpr int kRounds = 200;
+    constexpr int kOthers = 8;
+    std::atomic<int> saversLeft{kOthers + 1};
+    std::atomic<int> refused{0};
+    std::atomic<int> wrongSize{0};
+    std::atomic<int> overruns{0};
+    auto saveOnce = [&](bool fillSizeField)
+    {
+        uint32_t size = 0;
+        if (effect.GetChunkSize(kProcessor, &size) != 0)
+        {
+            ++refused;
+            return;
+        }
+        std::vector<uint8_t> record(kAAX_ChunkHeaderSize + size + kGuardBytes, kGuard);
+        auto* chunk = Glidra::HostLib::asChunk(record);
+        chunk->fSize = fillSizeField ? static_cast<int32_t>(size) : 0;
+        chunk->fChunkID = kProcessor;
+        if (effect.GetChunk(kProcessor, chunk) != 0)
+            ++refused;
+        else if (chunk->fSize != static_cast<int32_t>(size))
+            ++wrongSize;
+        for (size_t i = kAAX_ChunkHeaderSize + size; i < record.size(); ++i)
+            if (record[i] != kGuard)
+            {
+                ++overruns;
+                break;
+            }
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back(
+        [&]
+        {
+            for (int i = 0; i < kRounds; ++i)
+                saveOnce(false);
+            --saversLeft;
+        });
+    for (int t = 0; t < kOthers; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    if ((i + t) % 3 == 0)
+                        saveOnce(true);
+                    else
+                    {
+                        uint32_t size = 0;
+                        effect.GetChunkSize(kProcessor, &size);
+                    }
+                }
+                --saversLeft;
+            });
+    // The state grows and shrinks by a byte until every saver is through.
+    for (int i = 0; saversLeft.load() > 0; ++i)
+        EXPECT_EQ(instance->setParameter("TGPS_000200", (i % 2 == 0 ? 30.0 : 5.0) / 49.0), 0);
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(refused.load(), 0);
+    EXPECT_EQ(wrongSize.load(), 0);
+    EXPECT_EQ(overruns.load(), 0);
+    instance->destroy();
 }
 
 TEST_F(InstanceFixture, ControlsChunkBytesOfTheDefaultState)
