@@ -48,6 +48,12 @@ private:
     std::atomic<uint32_t>* claimed = nullptr;
 };
 
+/** Whether `value` indexes a table of `bound` entries. */
+template <typename Number> bool isIndexBelow(int value, Number bound) noexcept
+{
+    return value >= 0 && static_cast<size_t>(value) < static_cast<size_t>(bound);
+}
+
 bool isApplyingHostUpdate(const std::array<std::atomic<uint32_t>, 8>& threads) noexcept
 {
     // Most listener calls (a learnt pedal moving on the audio thread among them) come while no host update is
@@ -349,20 +355,33 @@ void GlidraEffectParameters::queueChange(ChangeKind kind, int parameterIndex, fl
     }
     // The audio thread keeps the block's changes in place, without a lock or an allocation. A block that
     // makes more than there is room for moves a parameter's last kept value on instead: the host then hears
-    // the same parameters in the same order, with their newest values.
-    if (numBlockChanges < kMaxBlockChanges)
+    // the same parameters in the same order, with their newest values. The last places are kept for the
+    // releases of the touches kept, and for a parameter's first value; a touch that finds no room is left
+    // out together with its release.
+    const bool roomForAny = numBlockChanges < kMaxBlockChanges - kReservedBlockChanges;
+    const bool dropsOwnRelease = kind == ChangeKind::release &&
+                                 isIndexBelow(parameterIndex, droppedTouches.size()) &&
+                                 droppedTouches[static_cast<size_t>(parameterIndex)] > 0;
+    if (dropsOwnRelease)
     {
-        blockChanges[numBlockChanges++] = {kind, parameterIndex, value};
+        --droppedTouches[static_cast<size_t>(parameterIndex)];
         return;
     }
-    if (kind != ChangeKind::value)
+    if (kind == ChangeKind::value && !roomForAny)
+        for (size_t i = numBlockChanges; i-- > 0;)
+            if (blockChanges[i].kind == ChangeKind::value && blockChanges[i].parameterIndex == parameterIndex)
+            {
+                blockChanges[i].value = value;
+                return;
+            }
+    if (kind == ChangeKind::touch && !roomForAny)
+    {
+        if (isIndexBelow(parameterIndex, droppedTouches.size()))
+            ++droppedTouches[static_cast<size_t>(parameterIndex)];
         return;
-    for (size_t i = numBlockChanges; i-- > 0;)
-        if (blockChanges[i].kind == ChangeKind::value && blockChanges[i].parameterIndex == parameterIndex)
-        {
-            blockChanges[i].value = value;
-            return;
-        }
+    }
+    if (numBlockChanges < kMaxBlockChanges)
+        blockChanges[numBlockChanges++] = {kind, parameterIndex, value};
 }
 
 void GlidraEffectParameters::sendChange(ChangeKind kind, int parameterIndex, float value)
@@ -389,6 +408,7 @@ void GlidraEffectParameters::sendBlockChanges() noexcept
     for (size_t i = 0; i < numBlockChanges; ++i)
         sendChange(blockChanges[i].kind, blockChanges[i].parameterIndex, blockChanges[i].value);
     numBlockChanges = 0;
+    droppedTouches.fill(0);
 }
 
 void GlidraEffectParameters::changesDone()

@@ -146,8 +146,12 @@ private:
     /** Changes one block keeps before a parameter's later values replace its last one in place (a block of
         dense controller moves: the host still hears each parameter's last value, in order). */
     static constexpr size_t kMaxBlockChanges = 256;
+    /** Places at the end that only releases and a parameter's first value take. */
+    static constexpr size_t kReservedBlockChanges = 64;
     std::array<BlockChange, kMaxBlockChanges> blockChanges{};
     size_t numBlockChanges = 0;
+    /** Touches of the block left out for want of room, by parameter index: their releases are left out too. */
+    std::array<uint16_t, 64> droppedTouches{};
     /** Where the processor runs while the master bypass passes the input on: one piece per channel. */
     juce::AudioBuffer<float> bypassScratch;
     /** The master bypass's texts: those of an on/off switch. */
