@@ -438,6 +438,39 @@ TEST(AdapterThreads, ARestoreFinishesWhenTheHostHandsItsRequestToAThreadThatChan
     }
 }
 
+TEST(AdapterThreads, AnEditorChangeReachesTheHostAtOnceWithNoLockHeldWhileTheHostWaits)
+{
+    // The editor sets the pedal through the processor's service on this thread (the message thread). The
+    // host hears of it before the service returns, and its delegate, which hands the set request to a thread
+    // of its own and waits, lets that thread automate the same parameter meanwhile.
+    auto instance = makeInProcessInstance();
+    ASSERT_NE(instance, nullptr);
+    auto* effect = dynamic_cast<Glidra::Adapter::GlidraEffectParameters*>(instance->effect());
+    ASSERT_NE(effect, nullptr);
+    auto* processor = dynamic_cast<TonvaleGlidraAudioProcessor*>(effect->getProcessor());
+    ASSERT_NE(processor, nullptr);
+    std::atomic<bool> handedOn{false};
+    std::atomic<bool> finishedInTime{false};
+    std::future<void> automation;
+    instance->host().setPostHook(
+        [&](Glidra::HostLib::AutomationRequest::Kind kind, const char* id, double)
+        {
+            if (kind != Glidra::HostLib::AutomationRequest::Kind::setValue || handedOn.exchange(true))
+                return;
+            automation = std::async(std::launch::async, [&, id = std::string(id)]
+                                    { EXPECT_EQ(effect->UpdateParameterNormalizedValue(id.c_str(), 0.25, 0), 0); });
+            finishedInTime = automation.wait_for(kGenerousDeadline) == std::future_status::ready;
+        });
+    processor->setParameterNotifyingHost(1, 0.75f); // the pedal
+    EXPECT_TRUE(handedOn.load()) << "the host heard of the change before the editor's call returned";
+    if (automation.valid())
+        automation.wait();
+    instance->host().waitForAnswers();
+    instance->host().setPostHook({});
+    EXPECT_TRUE(finishedInTime.load())
+        << "the host's automation waited for a lock the editor's change held while it called the host";
+}
+
 TEST(AdapterThreads, RestoresOnTwoThreadsEndInTheStateOfOneOfThem)
 {
     // Two host threads restoring one instance at once, many times: every time, the instance (its processor
