@@ -59,6 +59,7 @@ AAX_CEffectParameters::~AAX_CEffectParameters()
 {
     // Parameters unregister from the automation delegate as they go, so they go first. A host that
     // releases the object without Uninitialize would otherwise leave the proxies behind.
+    mHostCalls.Clear();
     mParameterManager.RemoveAllParameters();
     mPacketDispatcher.Initialize(nullptr, nullptr);
     mAutomationDelegate.reset();
@@ -123,6 +124,7 @@ acfResult AAX_CEffectParameters::Initialize(IACFUnknown* hostObject)
 
 acfResult AAX_CEffectParameters::Uninitialize()
 {
+    mHostCalls.Clear();
     mParameterManager.RemoveAllParameters();
     // The proxies go now; nothing may keep pointing at them.
     mParameterManager.Initialize(nullptr);
@@ -592,17 +594,10 @@ acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugIn
 
     // Setting a parameter calls the host (touch, set request, release), and a host may answer inside that
     // call with another chunk call, or hand the request to a thread that makes one while this one waits.
-    // So the record is read by a parser of this call's own, the values are collected first, and they are
-    // set with no lock held.
-    struct Restored
-    {
-        AAX_IParameter* parameter;
-        ValueKind kind;
-        double number;
-        int32_t integer;
-        AAX_CString text;
-    };
-    std::vector<Restored> restored;
+    // So the record is read by a parser of this call's own, the values are collected under the chunk lock,
+    // and their changes go to the host as one batch from the host-call queue, with no lock held: two
+    // restores at once reach the host one after the other, never with their requests interleaved.
+    std::vector<AAX_CHostCallQueue::Call> changes;
     {
         AAX_CChunkDataParser parser;
         parser.LoadChunk(chunk);
@@ -613,54 +608,63 @@ acfResult AAX_CEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugIn
             if (parameter == nullptr || IsExcludedFromChunk(parameter->Identifier()))
                 continue;
             const char* id = parameter->Identifier();
-            Restored value{parameter, kindOf(*parameter), 0.0, 0, {}};
+            const ValueKind kind = kindOf(*parameter);
+            double number = 0.0;
+            int32_t integer = 0;
+            AAX_CString text;
             bool found = false;
-            switch (value.kind)
+            switch (kind)
             {
             case ValueKind::floatValue:
             case ValueKind::doubleValue:
                 // A NaN would pass every taper unchanged and end up as the parameter's value: a record
                 // carrying one keeps the parameter as it is.
-                found = parser.FindDouble(id, &value.number) && !std::isnan(value.number);
+                found = parser.FindDouble(id, &number) && !std::isnan(number);
                 break;
             case ValueKind::int32Value:
             case ValueKind::boolValue:
-                found = parser.FindInt32(id, &value.integer);
+                found = parser.FindInt32(id, &integer);
                 break;
             case ValueKind::stringValue:
-                found = parser.FindString(id, &value.text);
+                found = parser.FindString(id, &text);
                 break;
             case ValueKind::none:
                 break;
             }
-            if (found)
-                restored.push_back(std::move(value));
+            if (!found)
+                continue;
+            // The parameter is found again when the change is sent: nothing of this call's is kept.
+            changes.push_back(
+                [this, id = std::string(id), kind, number, integer, text]
+                {
+                    AAX_IParameter* target = mParameterManager.GetParameterByID(id.c_str());
+                    if (target == nullptr)
+                        return;
+                    switch (kind)
+                    {
+                    case ValueKind::floatValue:
+                        target->SetValueWithFloat(static_cast<float>(number));
+                        break;
+                    case ValueKind::int32Value:
+                        target->SetValueWithInt32(integer);
+                        break;
+                    case ValueKind::boolValue:
+                        target->SetValueWithBool(integer != 0);
+                        break;
+                    case ValueKind::doubleValue:
+                        target->SetValueWithDouble(number);
+                        break;
+                    case ValueKind::stringValue:
+                        target->SetValueWithString(text);
+                        break;
+                    case ValueKind::none:
+                        break;
+                    }
+                });
         }
     }
-
-    for (auto& value : restored)
-    {
-        switch (value.kind)
-        {
-        case ValueKind::floatValue:
-            value.parameter->SetValueWithFloat(static_cast<float>(value.number));
-            break;
-        case ValueKind::int32Value:
-            value.parameter->SetValueWithInt32(value.integer);
-            break;
-        case ValueKind::boolValue:
-            value.parameter->SetValueWithBool(value.integer != 0);
-            break;
-        case ValueKind::doubleValue:
-            value.parameter->SetValueWithDouble(value.number);
-            break;
-        case ValueKind::stringValue:
-            value.parameter->SetValueWithString(value.text);
-            break;
-        case ValueKind::none:
-            break;
-        }
-    }
+    mHostCalls.Add(std::move(changes));
+    mHostCalls.Send();
     return AAX_SUCCESS;
 }
 
@@ -764,6 +768,9 @@ acfResult AAX_CEffectParameters::GetNumberOfChanges(int32_t* count)
 
 acfResult AAX_CEffectParameters::TimerWakeup()
 {
+    // Every entry point sends what it queued before it returns; a change made outside them (by a service of
+    // a derived class, say) is sent at the latest here.
+    mHostCalls.Send();
     return AAX_SUCCESS;
 }
 acfResult AAX_CEffectParameters::GetCurveData(uint32_t, const float*, uint32_t, float*)

@@ -14,12 +14,14 @@
     itself on its last Release (CACFUnknown). Host calls arrive on the host's threads; the dispatcher
     locks its packet maps, and the size queries and gets of one object are taken one at a time under the
     chunk lock, which a derived class's own chunks share. A restore reads its record with a parser of its
-    own and sets the parameters (which calls the host) with no lock held; a compare touches nothing shared.
-    No chunk call comes from the audio thread.
+    own and queues the parameters' changes as one batch in the host-call queue, which sends them once no lock
+    is held, in the order the changes were made (a derived class queues the changes it makes inside locks
+    there too); a compare touches nothing shared. No chunk call comes from the audio thread.
 */
 
 #include "aax/AAX_CChunkDataParser.h"
 #include "aax/AAX_CChunkSnapshots.h"
+#include "aax/AAX_CHostCallQueue.h"
 #include "aax/AAX_CPacketDispatcher.h"
 #include "aax/AAX_CParameterManager.h"
 #include "aax/AAX_IEffectParameters.h"
@@ -147,4 +149,7 @@ protected:
     std::unique_ptr<AAX_VController> mController;
     std::unique_ptr<AAX_VTransport> mTransport;
     std::unique_ptr<AAX_VAutomationDelegate> mAutomationDelegate;
+    /** What this instance owes the host about its parameters, sent once no lock is held. Emptied by
+        Uninitialize, before the proxies go. */
+    AAX_CHostCallQueue mHostCalls;
 };

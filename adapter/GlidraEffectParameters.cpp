@@ -48,6 +48,12 @@ private:
     std::atomic<uint32_t>* claimed = nullptr;
 };
 
+/** Whether `value` indexes a table of `bound` entries. */
+template <typename Number> bool isIndexBelow(int value, Number bound) noexcept
+{
+    return value >= 0 && static_cast<size_t>(value) < static_cast<size_t>(bound);
+}
+
 bool isApplyingHostUpdate(const std::array<std::atomic<uint32_t>, 8>& threads) noexcept
 {
     // Most listener calls (a learnt pedal moving on the audio thread among them) come while no host update is
@@ -163,6 +169,8 @@ GlidraEffectParameters::GlidraEffectParameters() : processor(createPluginFilter(
 GlidraEffectParameters::~GlidraEffectParameters()
 {
     InstanceRegistry::remove(*this);
+    if (auto* glidra = dynamic_cast<TonvaleGlidraAudioProcessor*>(processor.get()))
+        glidra->setChangesDoneListener(nullptr);
     if (listening && processor != nullptr)
         processor->removeListener(this);
     listening = false;
@@ -257,12 +265,16 @@ AAX_Result GlidraEffectParameters::EffectInit()
     mPacketDispatcher.RegisterPacket(kAAX_MasterBypassID, static_cast<int32_t>(Host::kFieldBypassPort));
 
     processor->addListener(this);
+    if (auto* glidra = dynamic_cast<TonvaleGlidraAudioProcessor*>(processor.get()))
+        glidra->setChangesDoneListener(this);
     listening = true;
     return AAX_SUCCESS;
 }
 
 acfResult GlidraEffectParameters::Uninitialize()
 {
+    if (auto* glidra = dynamic_cast<TonvaleGlidraAudioProcessor*>(processor.get()))
+        glidra->setChangesDoneListener(nullptr);
     if (listening && processor != nullptr)
         processor->removeListener(this);
     listening = false;
@@ -305,12 +317,16 @@ acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr
     if (parameter == nullptr || hostParameter == nullptr)
         return result;
 
-    // The value the host parameter now holds (its taper keeps it within 0..1).
+    // The value the host parameter now holds (its taper keeps it within 0..1). Set through the processor,
+    // so that it never lands in the middle of a whole-state load.
     const auto stored = static_cast<float>(hostParameter->GetNormalizedValue());
     if (parameter->getValue() != stored)
     {
         const HostUpdateScope applying{hostUpdateThreads};
-        parameter->setValueNotifyingHost(stored);
+        if (auto* glidra = dynamic_cast<TonvaleGlidraAudioProcessor*>(processor.get()))
+            glidra->setParameterNotifyingHost(index, stored);
+        else
+            parameter->setValueNotifyingHost(stored);
     }
     return result;
 }
@@ -318,15 +334,91 @@ acfResult GlidraEffectParameters::UpdateParameterNormalizedValue(AAX_CParamIDPtr
 void GlidraEffectParameters::audioProcessorParameterChanged(juce::AudioProcessor*, int parameterIndex,
                                                             float newValue)
 {
-    if (isApplyingHostUpdate(hostUpdateThreads))
-        return;
-    const char* id = identifierOf(parameterIndex);
-    if (id == nullptr)
+    if (isApplyingHostUpdate(hostUpdateThreads) || identifierOf(parameterIndex) == nullptr)
         return;
     // The host learns a switch's own step, not the fraction it was set with.
     const auto* parameter = processor != nullptr ? processor->getParameters()[parameterIndex] : nullptr;
-    SetParameterNormalizedValue(id, parameter != nullptr && parameter->isBoolean() ? switchStep(newValue)
-                                                                                   : newValue);
+    queueChange(ChangeKind::value, parameterIndex,
+                parameter != nullptr && parameter->isBoolean() ? switchStep(newValue) : newValue);
+}
+
+void GlidraEffectParameters::queueChange(ChangeKind kind, int parameterIndex, float value)
+{
+    // Inside the listener call the framework holds the parameter's listener lock, and often the processor
+    // its load exclusion: a host that hands the call to another thread and waits would wait for that thread,
+    // which may need either. So nothing goes to the host from here.
+    const uint32_t audio = audioThread.load(std::memory_order_relaxed);
+    if (audio == 0 || audio != AAX::Platform::GetCurrentThreadId())
+    {
+        mHostCalls.Add([this, kind, parameterIndex, value] { sendChange(kind, parameterIndex, value); });
+        return;
+    }
+    // The audio thread keeps the block's changes in place, without a lock or an allocation. A block that
+    // makes more than there is room for moves a parameter's last kept value on instead: the host then hears
+    // the same parameters in the same order, with their newest values. The last places are kept for the
+    // releases of the touches kept, and for a parameter's first value; a touch that finds no room is left
+    // out together with its release.
+    const bool roomForAny = numBlockChanges < kMaxBlockChanges - kReservedBlockChanges;
+    const bool dropsOwnRelease = kind == ChangeKind::release &&
+                                 isIndexBelow(parameterIndex, droppedTouches.size()) &&
+                                 droppedTouches[static_cast<size_t>(parameterIndex)] > 0;
+    if (dropsOwnRelease)
+    {
+        --droppedTouches[static_cast<size_t>(parameterIndex)];
+        return;
+    }
+    if (kind == ChangeKind::value && !roomForAny)
+        for (size_t i = numBlockChanges; i-- > 0;)
+            if (blockChanges[i].kind == ChangeKind::value && blockChanges[i].parameterIndex == parameterIndex)
+            {
+                blockChanges[i].value = value;
+                return;
+            }
+    if (kind == ChangeKind::touch && !roomForAny)
+    {
+        if (isIndexBelow(parameterIndex, droppedTouches.size()))
+            ++droppedTouches[static_cast<size_t>(parameterIndex)];
+        return;
+    }
+    if (numBlockChanges < kMaxBlockChanges)
+        blockChanges[numBlockChanges++] = {kind, parameterIndex, value};
+}
+
+void GlidraEffectParameters::sendChange(ChangeKind kind, int parameterIndex, float value)
+{
+    const char* id = identifierOf(parameterIndex);
+    if (id == nullptr)
+        return;
+    switch (kind)
+    {
+    case ChangeKind::touch:
+        TouchParameter(id);
+        break;
+    case ChangeKind::value:
+        SetParameterNormalizedValue(id, value);
+        break;
+    case ChangeKind::release:
+        ReleaseParameter(id);
+        break;
+    }
+}
+
+void GlidraEffectParameters::sendBlockChanges() noexcept
+{
+    for (size_t i = 0; i < numBlockChanges; ++i)
+        sendChange(blockChanges[i].kind, blockChanges[i].parameterIndex, blockChanges[i].value);
+    numBlockChanges = 0;
+    droppedTouches.fill(0);
+}
+
+void GlidraEffectParameters::changesDone()
+{
+    // A host update causes nothing to send (its echo is not sent back), and other threads send what they
+    // queued themselves: the host's answer must not make the calls of loads that are queued behind posts
+    // the host has not answered yet, or a host that handles a post made on its own answering thread at once
+    // would hear a later load's requests before an earlier one's.
+    if (!isApplyingHostUpdate(hostUpdateThreads))
+        mHostCalls.Send();
 }
 
 const juce::RangedAudioParameter* GlidraEffectParameters::textParameterOf(AAX_CParamIDPtr id) const
@@ -398,15 +490,15 @@ void GlidraEffectParameters::audioProcessorChanged(juce::AudioProcessor*, const 
 void GlidraEffectParameters::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*,
                                                                        int parameterIndex)
 {
-    if (const char* id = identifierOf(parameterIndex))
-        TouchParameter(id);
+    if (identifierOf(parameterIndex) != nullptr)
+        queueChange(ChangeKind::touch, parameterIndex, 0.0f);
 }
 
 void GlidraEffectParameters::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*,
                                                                      int parameterIndex)
 {
-    if (const char* id = identifierOf(parameterIndex))
-        ReleaseParameter(id);
+    if (identifierOf(parameterIndex) != nullptr)
+        queueChange(ChangeKind::release, parameterIndex, 0.0f);
 }
 
 acfResult GlidraEffectParameters::ResetFieldData(uint32_t fieldIndex, void* data, uint32_t size)
@@ -500,23 +592,18 @@ acfResult GlidraEffectParameters::SetChunk(AAX_CTypeID chunkId, const AAX_SPlugI
     auto* glidra = dynamic_cast<TonvaleGlidraAudioProcessor*>(processor.get());
     if (glidra == nullptr)
     {
-        const std::scoped_lock lock(mChunkLock);
         processor->setStateInformation(AAX_ChunkData(chunk), chunk->fSize);
+        mHostCalls.Send();
         return AAX_SUCCESS;
     }
-    // The state is read under the chunk lock; its program is selected after releasing it, because loading
-    // the parameters calls the host, which may answer with a chunk call of its own or on another thread.
-    int program = -1;
-    {
-        const std::scoped_lock lock(mChunkLock);
-        program = glidra->readStateInformation(AAX_ChunkData(chunk), chunk->fSize);
-    }
+    // The whole state, its program included, is applied as one step of the processor's, which another load
+    // (a second restore, a program change, the user's preset step) comes before or after, never between;
+    // the host hears of it once the step is done, with no lock held.
+    const bool loaded = glidra->loadStateInformation(AAX_ChunkData(chunk), chunk->fSize);
+    mHostCalls.Send();
     // Data that is no state of this processor leaves its values as they were; the host hears that the
     // setting did not load, so that it can tell the user.
-    if (program < 0)
-        return AAX_ERROR_MALFORMED_CHUNK;
-    glidra->setCurrentProgram(program);
-    return AAX_SUCCESS;
+    return loaded ? AAX_SUCCESS : AAX_ERROR_MALFORMED_CHUNK;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -549,6 +636,17 @@ void GlidraEffectParameters::process(const Host::AlgorithmContext& context) noex
 
     midi.fill(context.midiNode, length);
 
+    audioThread.store(AAX::Platform::GetCurrentThreadId(), std::memory_order_relaxed);
+    processLocked(outputs, channels, length, bypassed);
+    // What the block's MIDI changed reaches the host now, in order, with the callback lock and every
+    // parameter's listener lock released.
+    sendBlockChanges();
+    audioThread.store(0, std::memory_order_relaxed);
+}
+
+void GlidraEffectParameters::processLocked(float* const* outputs, int channels, int length,
+                                           bool bypassed) noexcept
+{
     // Never wait for the message thread: while it holds the lock (loading a program or state) the block
     // comes out silent, as a suspended processor's would (or, bypassed, as the input).
     const juce::ScopedTryLock lock(processor->getCallbackLock());

@@ -11,6 +11,12 @@
     after the controls-state chunk. Audio runs through processBlock from the algorithm callback, which
     finds this object through the private-data field 5 that ResetFieldData fills.
 
+    No lock is held while the host is called. A change reaches this object inside the framework's listener
+    call (which holds the parameter's listener lock), often inside a whole-state load of the processor's: what
+    the host is to hear of it is queued there, and sent, in order, once the change is done: at the end of the
+    host's call that caused it, when the processor reports its step done (a change from the editor), or, for a
+    change MIDI made during a block, by the audio thread itself once it has let go of the callback lock.
+
     Threads: host calls on the host's main or automation threads; processBlock on its real-time thread
     under a try-lock of the processor's callback lock (a blocked lock gives a silent block instead of a
     wait).
@@ -21,6 +27,7 @@
 #include "adapter/GlidraMidiInput.h"
 #include "adapter/GlidraPlayHead.h"
 #include "aax/AAX_CEffectParameters.h"
+#include "processor/TonvaleGlidraAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -32,7 +39,9 @@
 
 namespace Glidra::Adapter
 {
-class GlidraEffectParameters : public AAX_CEffectParameters, private juce::AudioProcessorListener
+class GlidraEffectParameters : public AAX_CEffectParameters,
+                               private juce::AudioProcessorListener,
+                               private TonvaleGlidraAudioProcessor::ChangesDoneListener
 {
 public:
     GlidraEffectParameters();
@@ -73,6 +82,24 @@ private:
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int parameterIndex) override;
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int parameterIndex) override;
+    /** The processor's step is done: sends what it queued for the host. */
+    void changesDone() override;
+
+    /** What the host is to hear of one processor-side change, in the order made. */
+    enum class ChangeKind : uint8_t
+    {
+        touch,
+        value,
+        release,
+    };
+    /** Queues a processor-side change for the host: on the audio thread among the block's own (sent by
+        process), elsewhere in the host-call queue. Any thread. */
+    void queueChange(ChangeKind kind, int parameterIndex, float value);
+    /** Tells the host of one processor-side change. Any thread, with no lock held. */
+    void sendChange(ChangeKind kind, int parameterIndex, float value);
+    /** Tells the host, in order, of the changes the block's MIDI made. The audio thread, after the callback
+        lock is released. */
+    void sendBlockChanges() noexcept;
 
     /** Host identifier of a processor parameter ("TGPS_000000"...), or null outside the range. */
     const char* identifierOf(int parameterIndex) const noexcept;
@@ -85,6 +112,9 @@ private:
     bool applyStemFormats();
     /** The processor's state as the processor chunk carries it. Host threads, under the chunk lock. */
     AAX_CChunkSnapshots::Snapshot processorStateSnapshot();
+    /** Runs the processor over the call's `length` samples under a try-lock of the callback lock (silence,
+        or the input when bypassed, when it is taken). Real-time thread. */
+    void processLocked(float* const* outputs, int channels, int length, bool bypassed) noexcept;
     /** Processes `length` samples of `channels` (already offset to `start`) with the call's MIDI of that
         piece. Real-time thread, under the callback lock. */
     void processPiece(float* const* channels, int start, int length, int callLength) noexcept;
@@ -105,6 +135,24 @@ private:
        AAX::Platform::GetCurrentThreadId). More updates at once than entries only let an echo of the value
        just set through. */
     std::array<std::atomic<uint32_t>, 8> hostUpdateThreads{};
+    /** The thread running process at this moment (its platform number; 0: none), so that the changes the
+        block's MIDI makes are kept for the audio thread to send, without a lock or an allocation. */
+    std::atomic<uint32_t> audioThread{0};
+    struct BlockChange
+    {
+        ChangeKind kind;
+        int parameterIndex;
+        float value;
+    };
+    /** Changes one block keeps before a parameter's later values replace its last one in place (a block of
+        dense controller moves: the host still hears each parameter's last value, in order). */
+    static constexpr size_t kMaxBlockChanges = 256;
+    /** Places at the end that only releases and a parameter's first value take. */
+    static constexpr size_t kReservedBlockChanges = 64;
+    std::array<BlockChange, kMaxBlockChanges> blockChanges{};
+    size_t numBlockChanges = 0;
+    /** Touches of the block left out for want of room, by parameter index: their releases are left out too. */
+    std::array<uint16_t, 64> droppedTouches{};
     /** Where the processor runs while the master bypass passes the input on: one piece per channel. */
     juce::AudioBuffer<float> bypassScratch;
     /** The master bypass's texts: those of an on/off switch. */

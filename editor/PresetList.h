@@ -224,9 +224,15 @@ public:
         if (!file.existsAsFile())
             return;
 
-        const int result = processor->readPresetFile(file);
-        auto& program = processor->currentProgramSlot();
-        program.presetPath[program.channelIndex()] = file.getFullPathName();
+        int result = 0;
+        {
+            // The values and the path they came from, as one step: a host's restore meanwhile comes before
+            // or after both.
+            const typename ProcessorType::LoadExclusion step(*processor);
+            result = processor->readPresetFile(file);
+            auto& program = processor->currentProgramSlot();
+            program.presetPath[program.channelIndex()] = file.getFullPathName();
+        }
 
         if (result == ProcessorType::newerPresetLoaded)
             Orvane::showPresetNewerVersionMessage(file.getFileName(), nullptr, {});

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <future>
+#include <type_traits>
 
 namespace
 {
@@ -35,6 +36,23 @@ double pitchKnobValue(int index)
 int pitchIndexOf(const juce::Slider& knob)
 {
     return juce::roundToInt(knob.getValue() * maxPitchIndex);
+}
+
+/** Sets a parameter from a control as the framework's assignment does (only to a value it does not hold), but
+    through the processor, which makes the change one step and has the host told once it is done. */
+template <typename Parameter, typename Value>
+void setFromControl(TonvaleGlidraAudioProcessor& processor, Parameter& parameter, Value value)
+{
+    const auto current = [&]
+    {
+        if constexpr (std::is_same_v<Parameter, juce::AudioParameterChoice>)
+            return parameter.getIndex();
+        else
+            return parameter.get();
+    }();
+    if (current != value)
+        processor.setParameterNotifyingHost(parameter.getParameterIndex(),
+                                            parameter.convertTo0to1((float)value));
 }
 } // namespace
 
@@ -138,15 +156,17 @@ void TonvaleGlidraAudioProcessorEditor::createPanels()
 
     auto& knob = settingsPanel_->getLowpassKnob();
     knob.setValue(processor.lowpassFreq->get(), juce::dontSendNotification);
-    knob.onValueChange = [this, &knob] { *processor.lowpassFreq = (float)knob.getValue(); };
+    knob.onValueChange = [this, &knob]
+    { setFromControl(processor, *processor.lowpassFreq, (float)knob.getValue()); };
 
     auto& dryIn = settingsPanel_->getDryInToggle();
     dryIn.setToggleState(processor.lowpassDryIn->get(), juce::dontSendNotification);
-    dryIn.onClick = [this, &dryIn] { *processor.lowpassDryIn = dryIn.getToggleState(); };
+    dryIn.onClick = [this, &dryIn]
+    { setFromControl(processor, *processor.lowpassDryIn, dryIn.getToggleState()); };
 
     auto& link = settingsPanel_->getLinkToggle();
     link.setToggleState(processor.linkOn->get(), juce::dontSendNotification);
-    link.onClick = [this, &link] { *processor.linkOn = link.getToggleState(); };
+    link.onClick = [this, &link] { setFromControl(processor, *processor.linkOn, link.getToggleState()); };
 }
 
 void TonvaleGlidraAudioProcessorEditor::createPedalControls()
@@ -159,7 +179,8 @@ void TonvaleGlidraAudioProcessorEditor::createPedalControls()
     onSwitch_->setImage(embeddedImage(foot_switch_png, foot_switch_pngSize));
     onSwitch_->setToggleState(processor.onBypass->get(), juce::dontSendNotification);
     onSwitch_->addActionListener(this);
-    onSwitch_->onClick = [this] { *processor.onBypass = onSwitch_->getToggleState(); };
+    onSwitch_->onClick = [this]
+    { setFromControl(processor, *processor.onBypass, onSwitch_->getToggleState()); };
 
     pedalPosKnob_ = std::make_unique<OrvaneKnobMidiLearn>("pedalPosKnob_");
     face.addAndMakeVisible(*pedalPosKnob_);
@@ -168,7 +189,8 @@ void TonvaleGlidraAudioProcessorEditor::createPedalControls()
     pedalPosKnob_->setValue(processor.pedalPos->get(), juce::dontSendNotification);
     pedalPosKnob_->setDoubleClickReturnValue(true, 0.0);
     pedalPosKnob_->addActionListener(this);
-    pedalPosKnob_->onValueChange = [this] { *processor.pedalPos = (float)pedalPosKnob_->getValue(); };
+    pedalPosKnob_->onValueChange = [this]
+    { setFromControl(processor, *processor.pedalPos, (float)pedalPosKnob_->getValue()); };
 
     const auto pitchKnobImage = embeddedImage(pitch_knob_png, pitch_knob_pngSize);
     const auto makePitchControls = [&](const char* knobName, const char* incName, const char* decName,
@@ -180,19 +202,21 @@ void TonvaleGlidraAudioProcessorEditor::createPedalControls()
         knob->setImage(pitchKnobImage, pitchKnobFrames, false);
         knob->setValue(pitchKnobValue(parameter->getIndex()), juce::dontSendNotification);
         knob->setDoubleClickReturnValue(true, pitchKnobValue(zeroPitchIndex));
-        knob->onValueChange = [parameter, k = knob.get()] { *parameter = pitchIndexOf(*k); };
+        knob->onValueChange = [this, parameter, k = knob.get()]
+        { setFromControl(processor, *parameter, pitchIndexOf(*k)); };
 
         // The step buttons read the knob, not the parameter: two clicks between two timer ticks step once.
         inc = std::make_unique<Orvane2StateKickButton>(incName);
         face.addAndMakeVisible(*inc);
         inc->setImage(embeddedImage(incPng, incSize));
-        inc->onClick = [parameter, k = knob.get()]
-        { *parameter = juce::jmin(pitchIndexOf(*k) + 1, maxPitchIndex); };
+        inc->onClick = [this, parameter, k = knob.get()]
+        { setFromControl(processor, *parameter, juce::jmin(pitchIndexOf(*k) + 1, maxPitchIndex)); };
 
         dec = std::make_unique<Orvane2StateKickButton>(decName);
         face.addAndMakeVisible(*dec);
         dec->setImage(embeddedImage(decPng, decSize));
-        dec->onClick = [parameter, k = knob.get()] { *parameter = juce::jmax(pitchIndexOf(*k) - 1, 0); };
+        dec->onClick = [this, parameter, k = knob.get()]
+        { setFromControl(processor, *parameter, juce::jmax(pitchIndexOf(*k) - 1, 0)); };
     };
     makePitchControls("pitchStartKnob_", "pitchStartIncButton_", "pitchStartDecButton_", processor.pitchStart,
                       step_start_inc_png, step_start_inc_pngSize, step_start_dec_png, step_start_dec_pngSize,
@@ -211,7 +235,8 @@ void TonvaleGlidraAudioProcessorEditor::createPedalControls()
         knob->setLookAndFeel(&popupLookAndFeel);
         knob->setPopupDisplayEnabled(true, true, &face, popupHoverTimeoutMs);
         knob->setValue(parameter->get(), juce::dontSendNotification);
-        knob->onValueChange = [parameter, k = knob.get()] { *parameter = (float)k->getValue(); };
+        knob->onValueChange = [this, parameter, k = knob.get()]
+        { setFromControl(processor, *parameter, (float)k->getValue()); };
     };
     makeLevelKnob("wetLevelKnob_", processor.wetLevel, wetLevelKnob_);
     makeLevelKnob("dryLevelKnob_", processor.dryLevel, dryLevelKnob_);

@@ -104,13 +104,13 @@ public:
     void selectChannel(int channel, bool apply)
     {
         channel = channel == 1 ? 1 : 0;
-        auto& program = processor->currentProgramSlot();
 
         if (apply)
         {
-            program.activeChannel = channel;
             {
+                // The switch and the values it loads are one step: a host's restore comes before or after.
                 const typename ProcessorType::WholesaleLoad load(*processor);
+                processor->currentProgramSlot().activeChannel = channel;
                 for (int i = 0; i < ProcessorType::numParameters; ++i)
                     processor->setParameterNotifyingHost(i, processor->getProgramParameterValue(i));
                 processor->refreshDspIfPrepared();
@@ -121,6 +121,7 @@ public:
             processor->updateHostDisplay();
         }
 
+        auto& program = processor->currentProgramSlot();
         presetList->showPresetName(program.presetPath[channel]);
         page->copyButton->setToggleState(channel == 1, juce::dontSendNotification);
         // The buttons follow a host's program change too, so what Copy copies matches the arrow.

@@ -291,8 +291,10 @@ void TonvaleGlidraAudioProcessor::setCurrentProgram(int index)
 
 void TonvaleGlidraAudioProcessor::setParameterNotifyingHost(int index, float normalisedValue)
 {
-    if (juce::isPositiveAndBelow(index, parameterDescriptors.size()))
-        getParameters()[index]->setValueNotifyingHost(normalisedValue);
+    if (!juce::isPositiveAndBelow(index, parameterDescriptors.size()))
+        return;
+    const LoadExclusion exclusion(*this);
+    getParameters()[index]->setValueNotifyingHost(normalisedValue);
 }
 
 float TonvaleGlidraAudioProcessor::getProgramParameterValue(int index) const
@@ -429,8 +431,25 @@ float TonvaleGlidraAudioProcessor::switchValue(int index, float value) const noe
     return value >= 0.5f ? 1.0f : 0.0f;
 }
 
-TonvaleGlidraAudioProcessor::WholesaleLoad::WholesaleLoad(TonvaleGlidraAudioProcessor& owner)
+TonvaleGlidraAudioProcessor::LoadExclusion::LoadExclusion(TonvaleGlidraAudioProcessor& owner)
     : processor(owner)
+{
+    processor.loadLock.lock();
+    ++processor.loadDepth;
+}
+
+TonvaleGlidraAudioProcessor::LoadExclusion::~LoadExclusion()
+{
+    const bool outermost = --processor.loadDepth == 0;
+    processor.loadLock.unlock();
+    // Told with the exclusion released: what the listener sends may bring a host's call that makes a step.
+    if (outermost)
+        if (auto* listener = processor.changesDoneListener.load())
+            listener->changesDone();
+}
+
+TonvaleGlidraAudioProcessor::WholesaleLoad::WholesaleLoad(TonvaleGlidraAudioProcessor& owner)
+    : exclusion(owner), processor(owner)
 {
     // The framework's suspend flag is a flag, not a count: a load that ended first would let blocks through
     // while another still resets the shifter. The count of open spans decides; suspending takes the callback

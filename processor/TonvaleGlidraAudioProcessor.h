@@ -99,8 +99,8 @@ public:
     int getNumPrograms() override;
     int getCurrentProgram() override;
     /** Selects program 0..11 (others are ignored): loads its active channel into the parameters with
-        processing suspended, pushes them to the shifter when prepared and raises the three change flags.
-        Message thread. */
+        processing suspended, pushes them to the shifter when prepared and raises the three change flags, as
+        one step (a WholesaleLoad). The message thread, or a host thread. */
     void setCurrentProgram(int index) override;
     /** File name, without extension, of the preset the program's active channel was loaded from; "" for an
         index outside 0..11. Message thread. */
@@ -109,12 +109,10 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
-    /** The first half of `setStateInformation`: reads a whole state into the program table, the mappings and
-        the display settings and makes its program current, but loads nothing into the parameters (which
-        informs the host); returns the program to select with `setCurrentProgram`, or -1 when the data is no
-        state of this processor. The two halves let a caller read under a lock of its own and select the
-        program after releasing it. */
-    int readStateInformation(const void* data, int sizeInBytes);
+    /** Loads a whole state as one step: the program table, the mappings, the display settings and its
+        program, selected into the parameters. False, with nothing changed, when the data is no state of this
+        processor. Any thread but the audio thread. */
+    bool loadStateInformation(const void* data, int sizeInBytes);
     void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
@@ -125,8 +123,8 @@ public:
     //==============================================================================================================
     // Services for the editor (message thread unless noted)
 
-    /** Sets parameter index (0..8) through the framework, informing the host and the listener; others
-     * ignored. */
+    /** Sets parameter index (0..8) through the framework, informing the host and the listener, as one step
+        (a LoadExclusion); others ignored. Any thread but the audio thread. */
     void setParameterNotifyingHost(int index, float normalisedValue);
     /** The current program's active-channel value of parameter index (0..8), else 0. */
     float getProgramParameterValue(int index) const;
@@ -138,10 +136,42 @@ public:
         a load span); two pushes take turns. */
     void pushParametersToDsp();
 
+    /** Told when a change made through the processor's services is complete: see LoadExclusion. */
+    class ChangesDoneListener
+    {
+    public:
+        virtual ~ChangesDoneListener() = default;
+        /** On the thread that made the change, with no lock of the processor's or the framework's held. */
+        virtual void changesDone() = 0;
+    };
+    /** Sets the one listener told when changes are done (nullptr: none). Set it while nothing changes the
+        processor (the plug-in sets it at initialisation and clears it before it goes). */
+    void setChangesDoneListener(ChangesDoneListener* listener) noexcept { changesDoneListener = listener; }
+
+    /** One change of the processor's state made as one step: a whole-state load (program change, state
+        restore, preset read, the editor's channel switch and preset step) or a single parameter set through
+        the processor. Such steps take turns, so that two loads at once end in the state of the one that
+        finished last, never in values of one and the program of the other, and no single change lands in the
+        middle of a load. The listeners the framework informs inside a step must not call out of the plug-in
+        (a host that waits for another thread there would wait for this step); when the outermost step on a
+        thread ends, with every lock released, the changes-done listener is told, so that it can send what it
+        queued. Nests on one thread. Loading threads only, never the audio thread. */
+    class LoadExclusion
+    {
+    public:
+        explicit LoadExclusion(TonvaleGlidraAudioProcessor& owner);
+        ~LoadExclusion();
+        LoadExclusion(const LoadExclusion&) = delete;
+        LoadExclusion& operator=(const LoadExclusion&) = delete;
+
+    private:
+        TonvaleGlidraAudioProcessor& processor;
+    };
+
     /** A wholesale load's span (program change, state restore, preset read, the editor's channel switch):
-        processing is suspended from its start until the last span open on any thread ends, so that no block
-        runs against a shifter that one load is still resetting while another has finished. Loading threads
-        only, never the audio thread (which only reads the framework's suspend flag); spans nest. */
+        one step of LoadExclusion, with processing suspended from its start until the last span open ends, so
+        that no block runs against a half-applied load or a shifter being reset. Loading threads only, never
+        the audio thread (which only reads the framework's suspend flag); spans nest. */
     class WholesaleLoad
     {
     public:
@@ -151,6 +181,7 @@ public:
         WholesaleLoad& operator=(const WholesaleLoad&) = delete;
 
     private:
+        const LoadExclusion exclusion;
         TonvaleGlidraAudioProcessor& processor;
     };
 
@@ -298,6 +329,11 @@ private:
     /** A learn request posted by the message thread, taken up by the MIDI handler; -1 when none. */
     std::atomic<int> pendingLearnSlot{-1};
 
+    /** Held by a LoadExclusion for its whole step (and by a save, so that it writes one load's state);
+        `loadDepth` counts the steps open on the thread holding it. */
+    std::recursive_mutex loadLock;
+    int loadDepth = 0;
+    std::atomic<ChangesDoneListener*> changesDoneListener{nullptr};
     /** Load spans open at this moment, under `loadSpanLock` (loading threads only). The first to open
         suspends processing, the last to close resumes it. */
     std::mutex loadSpanLock;

@@ -201,13 +201,24 @@ std::unique_ptr<juce::XmlElement> TonvaleGlidraAudioProcessor::createCurrentProg
 
 void TonvaleGlidraAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    if (auto xml = createPatchXml(false))
+    std::unique_ptr<juce::XmlElement> xml;
+    {
+        // One load's state, never a load's table with another's program.
+        const std::scoped_lock lock(loadLock);
+        xml = createPatchXml(false);
+    }
+    if (xml != nullptr)
         copyXmlToBinary(*xml, destData);
 }
 
 void TonvaleGlidraAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 {
-    if (auto xml = createCurrentProgramXml())
+    std::unique_ptr<juce::XmlElement> xml;
+    {
+        const std::scoped_lock lock(loadLock);
+        xml = createCurrentProgramXml();
+    }
+    if (xml != nullptr)
         copyXmlToBinary(*xml, destData);
 }
 
@@ -216,30 +227,33 @@ void TonvaleGlidraAudioProcessor::getCurrentProgramStateInformation(juce::Memory
 
 void TonvaleGlidraAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (const int program = readStateInformation(data, sizeInBytes); program >= 0)
-        setCurrentProgram(program);
+    loadStateInformation(data, sizeInBytes);
 }
 
-int TonvaleGlidraAudioProcessor::readStateInformation(const void* data, int sizeInBytes)
+bool TonvaleGlidraAudioProcessor::loadStateInformation(const void* data, int sizeInBytes)
 {
-    // Larger than any state the product writes: unreadable, and not even looked at.
-    if (sizeInBytes > InputLimits::maxStateBytes)
-    {
-        lastStateXml.reset();
-        return -1;
-    }
-    lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes, patchVocabulary());
-    return readStateXml(lastStateXml.get());
+    // Read outside the step (larger than any state the product writes: not even looked at); the table, the
+    // mappings and the program are then applied as one step, so that another load's values never land
+    // between them.
+    std::unique_ptr<juce::XmlElement> xml;
+    if (sizeInBytes <= InputLimits::maxStateBytes)
+        xml = XmlInput::parseHostBlock(data, sizeInBytes, patchVocabulary());
+    const LoadExclusion exclusion(*this);
+    lastStateXml = std::move(xml);
+    if (!isStateRoot(lastStateXml.get()))
+        return false;
+    const WholesaleLoad load(*this);
+    setCurrentProgram(readStateXml(lastStateXml.get()));
+    return true;
 }
 
 void TonvaleGlidraAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
-    if (sizeInBytes > InputLimits::maxStateBytes)
-    {
-        lastStateXml.reset();
-        return;
-    }
-    lastStateXml = XmlInput::parseHostBlock(data, sizeInBytes, patchVocabulary());
+    std::unique_ptr<juce::XmlElement> xml;
+    if (sizeInBytes <= InputLimits::maxStateBytes)
+        xml = XmlInput::parseHostBlock(data, sizeInBytes, patchVocabulary());
+    const LoadExclusion exclusion(*this);
+    lastStateXml = std::move(xml);
     if (lastStateXml != nullptr)
         readCurrentProgramXml(lastStateXml.get());
 }
@@ -342,8 +356,11 @@ int TonvaleGlidraAudioProcessor::readPatchXml(const juce::XmlElement* xml, bool 
 
     if (xml == nullptr)
         return notAPreset;
-    if (const int program = readStateXml(xml); program >= 0)
-        setCurrentProgram(program);
+    if (isStateRoot(xml))
+    {
+        const WholesaleLoad load(*this);
+        setCurrentProgram(readStateXml(xml));
+    }
     return stateRead;
 }
 
@@ -402,6 +419,7 @@ bool TonvaleGlidraAudioProcessor::readCurrentProgramXml(const juce::XmlElement* 
     if (!isStateRoot(xml))
         return false;
 
+    const WholesaleLoad load(*this);
     const int current = juce::jlimit(0, numPrograms - 1, currentProgram.load());
     auto& slot = programs[(size_t)current];
     for (auto* child : xml->getChildIterator())

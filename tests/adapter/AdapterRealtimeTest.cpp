@@ -58,12 +58,19 @@ TEST(AdapterRealtime, TheAlgorithmCallbackAllocatesNothing)
     const float* in[2] = {left.data(), right.data()};
     float* out[2] = {outLeft.data(), outRight.data()};
 
-    // Dense MIDI beyond the capacity of a call, ending (within the capacity) with the pedal fully down.
+    // Dense MIDI beyond the capacity of a call, the pedal moving down on every fourth event (far more
+    // changes than a block keeps one by one) until it is fully down within the capacity.
+    constexpr int kDense = 20000;
+    constexpr int kPedalMoves = 2000;
     std::vector<Glidra::Host::MidiPacket> dense;
-    for (int i = 0; i < 20000; ++i)
-        dense.push_back(
-            controller(static_cast<uint32_t>(i * block / 20000), 20, static_cast<uint8_t>(i % 128)));
-    dense[100] = controller(dense[100].timestamp, 11, 127);
+    for (int i = 0; i < kDense; ++i)
+    {
+        const auto time = static_cast<uint32_t>(i * block / kDense);
+        const int move = i / 4;
+        dense.push_back(i % 4 == 0 && move < kPedalMoves
+                            ? controller(time, 11, static_cast<uint8_t>(move * 127 / (kPedalMoves - 1)))
+                            : controller(time, 20, static_cast<uint8_t>(i % 128)));
+    }
 
     instance.process(in, out, block); // the first call of an instance may set things up
     callbackAllocations = 0;
@@ -75,11 +82,12 @@ TEST(AdapterRealtime, TheAlgorithmCallbackAllocatesNothing)
     EXPECT_EQ(callbackAllocations, 0);
 
     EXPECT_EQ(effect->droppedMidiEvents(), 2u * (20000u - Glidra::Adapter::GlidraMidiInput::kMaxEvents));
-    // The changes the MIDI made reached the host: each one made in a block (the pedal down, halfway while
-    // bypassed, down again) was answered once that block was done and before the next began, in order.
+    // The changes the MIDI made reached the host: those made in a block (the pedal moving down, halfway while
+    // bypassed, down again) were answered once that block was done and before the next began, in order, the
+    // last of each dense block with the pedal fully down.
     EXPECT_DOUBLE_EQ(instance.getParameter("TGPS_000100"), 1.0);
     const auto answers = instance.host().answeredRequests();
-    std::vector<int64_t> postedIn;
+    std::vector<int64_t> blocks;
     for (size_t i = 0; i < answers.size(); ++i)
     {
         SCOPED_TRACE(i);
@@ -89,9 +97,19 @@ TEST(AdapterRealtime, TheAlgorithmCallbackAllocatesNothing)
         if (i > 0)
         {
             EXPECT_GT(answers[i].sequence, answers[i - 1].sequence);
+            if (answers[i].postedInBlock == answers[i - 1].postedInBlock)
+            {
+                EXPECT_GE(answers[i].value, answers[i - 1].value) << "in the order the pedal moved";
+            }
         }
-        postedIn.push_back(answers[i].postedInBlock);
+        if (blocks.empty() || blocks.back() != answers[i].postedInBlock)
+            blocks.push_back(answers[i].postedInBlock);
+        const bool lastOfItsBlock = i + 1 == answers.size() || answers[i + 1].postedInBlock != answers[i].postedInBlock;
+        if (lastOfItsBlock && answers[i].postedInBlock != 3)
+        {
+            EXPECT_DOUBLE_EQ(answers[i].value, 1.0);
+        }
     }
-    EXPECT_EQ(postedIn, (std::vector<int64_t>{2, 3, 4}));
+    EXPECT_EQ(blocks, (std::vector<int64_t>{2, 3, 4}));
 }
 } // namespace

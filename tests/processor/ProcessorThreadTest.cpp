@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace
@@ -476,4 +477,137 @@ TEST(ProcessorThreads, PitchRatioFollowsControlsChangedOnTwoThreadsAtOnce)
     EXPECT_EQ(otherControls, 0);
     EXPECT_EQ(stale, 0) << "first: ratio " << firstStaleRatio << " where the controls ask for "
                         << firstStaleExpected;
+}
+
+namespace
+{
+/** What a whole-state load leaves behind: the saved state and the nine parameters' values. */
+struct LoadedState
+{
+    juce::MemoryBlock saved;
+    std::array<float, 9> parameters{};
+
+    bool operator==(const LoadedState& other) const
+    {
+        return saved == other.saved && parameters == other.parameters;
+    }
+};
+
+LoadedState loadedState(TonvaleGlidraAudioProcessor& p)
+{
+    LoadedState state;
+    p.getStateInformation(state.saved);
+    for (int i = 0; i < 9; ++i)
+        state.parameters[(size_t)i] = p.getParameters()[i]->getValue();
+    return state;
+}
+
+/** A whole state in which every program's every channel holds values of its own, `seed` apart from another
+    state's, with program `program` current on channel B. */
+juce::MemoryBlock distinctState(int seed, int program)
+{
+    auto p = glidra::test::makeProcessor(false);
+    for (int prog = 0; prog < TonvaleGlidraAudioProcessor::numPrograms; ++prog)
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 9; ++i)
+            {
+                auto* parameter = p->getParameterObject(i);
+                // Distinct steps of each parameter (a switch has two), so that no two loads agree by chance.
+                const int steps =
+                    juce::jmax(2, parameter->getNumSteps() > 1000 ? 97 : parameter->getNumSteps());
+                const int step = (seed * 31 + prog * 7 + channel * 3 + i) % steps;
+                p->programs[(size_t)prog].values[channel][i] =
+                    parameter->convertTo0to1(parameter->convertFrom0to1((float)step / (float)(steps - 1)));
+            }
+    p->programs[(size_t)program].activeChannel = 1;
+    p->setCurrentProgram(program);
+    juce::MemoryBlock state;
+    p->getStateInformation(state);
+    return state;
+}
+} // namespace
+
+TEST(ProcessorThreads, WholeStateLoadsOnTwoThreadsEndInTheStateOfOneOfThem)
+{
+    // Two whole-state loads of one processor at once (two restores, a restore and a host's program change, a
+    // restore and the user's preset step) must end in the state that the two made one after the other, in
+    // one order or the other: never values of one load and program of the other. Each trial starts both from
+    // the same state; a head start of one of them, swept over the trials, moves the two loads across each
+    // other (it only varies the overlap: the check is the same whichever finished first).
+    const auto start = distinctState(0, 0);
+    const auto restoreX = distinctState(1, 3);
+    const auto restoreY = distinctState(2, 9);
+    std::unique_ptr<juce::XmlElement> preset;
+    {
+        auto source = glidra::test::makeProcessor(false);
+        source->setStateInformation(restoreY.getData(), (int)restoreY.getSize());
+        preset = source->createPatchXml(true);
+    }
+    using Load = std::function<void(TonvaleGlidraAudioProcessor&)>;
+    const Load loadX = [&](TonvaleGlidraAudioProcessor& p)
+    { p.setStateInformation(restoreX.getData(), (int)restoreX.getSize()); };
+    const Load loadY = [&](TonvaleGlidraAudioProcessor& p)
+    { p.setStateInformation(restoreY.getData(), (int)restoreY.getSize()); };
+    const Load programChange = [](TonvaleGlidraAudioProcessor& p) { p.setCurrentProgram(5); };
+    const Load presetStep = [&](TonvaleGlidraAudioProcessor& p) { p.readPatchXml(preset.get(), true); };
+    struct Case
+    {
+        const char* what;
+        const Load& first;
+        const Load& second;
+    };
+    const Case cases[] = {
+        {"two restores", loadX, loadY},
+        {"a restore and a program change", loadX, programChange},
+        {"a restore and a preset step", loadX, presetStep},
+    };
+    constexpr int trials = 400;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The states the two loads give one after the other, in either order.
+        std::array<LoadedState, 2> oneAfterTheOther;
+        for (int order = 0; order < 2; ++order)
+        {
+            auto p = glidra::test::makeProcessor(true, 44100.0, blockLength);
+            p->setStateInformation(start.getData(), (int)start.getSize());
+            (order == 0 ? c.first : c.second)(*p);
+            (order == 0 ? c.second : c.first)(*p);
+            oneAfterTheOther[(size_t)order] = loadedState(*p);
+        }
+        ASSERT_FALSE(oneAfterTheOther[0] == oneAfterTheOther[1]) << "the order must show in the state";
+
+        auto p = glidra::test::makeProcessor(true, 44100.0, blockLength);
+        // How long the longer load takes alone, to spread the head starts over.
+        const auto began = std::chrono::steady_clock::now();
+        c.first(*p);
+        const auto took = std::chrono::steady_clock::now() - began;
+        const auto spread = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
+
+        int mixed = 0;
+        for (int trial = 0; trial < trials; ++trial)
+        {
+            p->setStateInformation(start.getData(), (int)start.getSize());
+            const auto headStart = std::chrono::nanoseconds(spread * (trial % 20 - 10) / 10);
+            std::atomic<int> ready{0};
+            const auto run = [&](const Load& load, std::chrono::nanoseconds delay)
+            {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                const auto until = std::chrono::steady_clock::now() + delay;
+                while (std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+                load(*p);
+            };
+            std::thread other(
+                [&] { run(c.second, headStart.count() > 0 ? headStart : std::chrono::nanoseconds(0)); });
+            run(c.first, headStart.count() < 0 ? -headStart : std::chrono::nanoseconds(0));
+            other.join();
+            const auto after = loadedState(*p);
+            if (!(after == oneAfterTheOther[0]) && !(after == oneAfterTheOther[1]))
+                ++mixed;
+        }
+        EXPECT_EQ(mixed, 0) << "of " << trials << " trials ended in a state neither order gives";
+    }
 }
