@@ -405,8 +405,11 @@ float TonvaleGlidraAudioProcessorEditor::getUiScale() const noexcept
 
 void TonvaleGlidraAudioProcessorEditor::loadEditorSettings()
 {
-    const auto values =
-        Orvane::Tonvale::EditorSettings::read(Orvane::Tonvale::EditorSettings::settingsFile());
+    adoptSettings(Orvane::Tonvale::EditorSettings::read(Orvane::Tonvale::EditorSettings::settingsFile()));
+}
+
+void TonvaleGlidraAudioProcessorEditor::adoptSettings(const Orvane::Tonvale::EditorSettings::Values& values)
+{
     defaultWidth = values.defaultWidth;
     defaultHeight = values.defaultHeight;
     v100Copied = values.v100Copied;
@@ -426,14 +429,8 @@ void TonvaleGlidraAudioProcessorEditor::saveEditorSettings()
                           defaultHeight != storedSettings.defaultHeight;
     changes.v100Copied = v100Copied != storedSettings.v100Copied;
     changes.v101Copied = v101Copied != storedSettings.v101Copied;
-    if (!changes.any() || !Settings::writeChanges(values, changes, Settings::settingsFile()))
-        return;
-    defaultWidth = values.defaultWidth;
-    defaultHeight = values.defaultHeight;
-    v100Copied = values.v100Copied;
-    v101Copied = values.v101Copied;
-    storedSettings = values;
-    defaultSizeStored = false;
+    if (changes.any() && Settings::writeChanges(values, changes, Settings::settingsFile()))
+        adoptSettings(values);
 }
 
 void TonvaleGlidraAudioProcessorEditor::storeDefaultSize(int width, int height)

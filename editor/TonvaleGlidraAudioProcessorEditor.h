@@ -138,6 +138,8 @@ private:
     Orvane::Tonvale::EditorSettings::Values storedSettings;
     /** The user stored the default size, which is written even when it equals the stored one. */
     bool defaultSizeStored = false;
+    /** Takes `values` as the settings file now holds them: the editor's own values and the stored ones. */
+    void adoptSettings(const Orvane::Tonvale::EditorSettings::Values& values);
     bool firstLayout = true;
 
 public:
