@@ -218,13 +218,18 @@ TEST_F(XServerRefusal, TheGuiCommandSaysTheServerRefusedItAndEnds)
     EXPECT_EQ(WEXITSTATUS(status), 2);
     juce::StringArray lines;
     lines.addLines(errors.getFile().loadFileAsString());
-    lines.removeEmptyStrings();
-    // One line that names the display and gives the server's reason; before, the same reason was printed for
-    // each of some 1,400 tries over two minutes, and then "no X display".
-    ASSERT_EQ(lines.size(), 1) << lines.joinIntoString("\n");
-    EXPECT_TRUE(lines[0].contains("refused the connection")) << lines[0];
-    EXPECT_TRUE(lines[0].contains(juce::String(server->display))) << lines[0];
-    EXPECT_TRUE(lines[0].contains("uthoriz")) << lines[0];
+    // The reason is said once, in a line that names the display (a debug build of the framework also prints
+    // its version); before, it was printed for each of some 1,400 tries over two minutes, then "no X
+    // display".
+    juce::StringArray reasons;
+    for (const auto& line : lines)
+        if (line.contains("uthoriz"))
+            reasons.add(line);
+    ASSERT_EQ(reasons.size(), 1) << lines.joinIntoString("\n");
+    EXPECT_TRUE(reasons[0].startsWith("glidra-host gui: the X server of display " +
+                                      juce::String(server->display) + " refused the connection: "))
+        << reasons[0];
+    EXPECT_FALSE(lines.joinIntoString("\n").contains("no X display")) << lines.joinIntoString("\n");
 }
 } // namespace
 
