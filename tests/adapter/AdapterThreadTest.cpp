@@ -167,9 +167,10 @@ TEST(AdapterThreads, TwoThreadsSaveChunksOfOneInstanceWhileItProcesses)
     EXPECT_EQ(GlidraTest::currentValueText(*state, 2), juce::String(juce::roundToInt(last * 49.0)));
 }
 
-/** The processor state of `instance` with program `program` current and every preset path of every program
-    and channel named after `variant` (long enough that the text lives on the heap). */
-std::vector<uint8_t> stateWithPaths(const juce::XmlElement& state, int program, int variant)
+/** The processor state `state` with program `program` current and `change` made to its program table (the
+    "Properties" element), as the processor chunk carries it. */
+std::vector<uint8_t> stateWith(const juce::XmlElement& state, int program,
+                               const std::function<void(juce::XmlElement& properties)>& change)
 {
     juce::XmlElement copy(state);
     auto* properties = copy.getChildByName("Properties");
@@ -177,15 +178,27 @@ std::vector<uint8_t> stateWithPaths(const juce::XmlElement& state, int program, 
     if (properties == nullptr)
         return {};
     properties->setAttribute(properties->getAttributeName(3), program);
-    for (auto* preset : properties->getChildIterator())
-        for (auto* channel : preset->getChildIterator())
-            channel->setAttribute(channel->getAttributeName(1),
-                                  "Variant " + juce::String(variant) +
-                                      "\\a folder of presets with a long name\\the preset itself.tgmp");
+    change(*properties);
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(copy, block);
     const auto* bytes = static_cast<const uint8_t*>(block.getData());
     return {bytes, bytes + block.getSize()};
+}
+
+/** The processor state of `instance` with program `program` current and every preset path of every program
+    and channel named after `variant` (long enough that the text lives on the heap). */
+std::vector<uint8_t> stateWithPaths(const juce::XmlElement& state, int program, int variant)
+{
+    return stateWith(state, program,
+                     [variant](juce::XmlElement& properties)
+                     {
+                         for (auto* preset : properties.getChildIterator())
+                             for (auto* channel : preset->getChildIterator())
+                                 channel->setAttribute(
+                                     channel->getAttributeName(1),
+                                     "Variant " + juce::String(variant) +
+                                         "\\a folder of presets with a long name\\the preset itself.tgmp");
+                     });
 }
 
 TEST(AdapterThreads, StatesRestoredOnAHostThreadWhileTheEditorTimerReadsThePresetPaths)
@@ -245,41 +258,35 @@ namespace
     one that `seed` picks (so that two seeds' states differ in each value). */
 std::vector<uint8_t> stateWithValues(const juce::XmlElement& state, int program, int seed)
 {
-    juce::XmlElement copy(state);
-    auto* properties = copy.getChildByName("Properties");
-    EXPECT_NE(properties, nullptr);
-    if (properties == nullptr)
-        return {};
-    properties->setAttribute(properties->getAttributeName(3), program);
-    int preset = 0;
-    for (auto* presetElement : properties->getChildIterator())
-    {
-        int channel = 0;
-        for (auto* channelElement : presetElement->getChildIterator())
-        {
-            int index = 0;
-            for (auto* value : channelElement->getChildIterator())
-            {
-                const int pick = seed * 13 + preset * 5 + channel * 3 + index;
-                juce::String text;
-                if (value->getStringAttribute(value->getAttributeName(1)) == "boolean")
-                    text = pick % 2 == 0 ? "true" : "false";
-                else if (index == 2 || index == 3) // the intervals: a choice's index
-                    text = juce::String(pick % 50);
-                else
-                    text = juce::String((double)(pick % 97) / 96.0, 5);
-                value->deleteAllTextElements();
-                value->addTextElement(text);
-                ++index;
-            }
-            ++channel;
-        }
-        ++preset;
-    }
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary(copy, block);
-    const auto* bytes = static_cast<const uint8_t*>(block.getData());
-    return {bytes, bytes + block.getSize()};
+    return stateWith(state, program,
+                     [seed](juce::XmlElement& properties)
+                     {
+                         int preset = 0;
+                         for (auto* presetElement : properties.getChildIterator())
+                         {
+                             int channel = 0;
+                             for (auto* channelElement : presetElement->getChildIterator())
+                             {
+                                 int index = 0;
+                                 for (auto* value : channelElement->getChildIterator())
+                                 {
+                                     const int pick = seed * 13 + preset * 5 + channel * 3 + index;
+                                     juce::String text;
+                                     if (value->getStringAttribute(value->getAttributeName(1)) == "boolean")
+                                         text = pick % 2 == 0 ? "true" : "false";
+                                     else if (index == 2 || index == 3) // the intervals: a choice's index
+                                         text = juce::String(pick % 50);
+                                     else
+                                         text = juce::String((double)(pick % 97) / 96.0, 5);
+                                     value->deleteAllTextElements();
+                                     value->addTextElement(text);
+                                     ++index;
+                                 }
+                                 ++channel;
+                             }
+                             ++preset;
+                         }
+                     });
 }
 
 /** What an instance holds once the host's answers are in: its processor state and its host values. */
@@ -457,8 +464,9 @@ TEST(AdapterThreads, AnEditorChangeReachesTheHostAtOnceWithNoLockHeldWhileTheHos
         {
             if (kind != Glidra::HostLib::AutomationRequest::Kind::setValue || handedOn.exchange(true))
                 return;
-            automation = std::async(std::launch::async, [&, id = std::string(id)]
-                                    { EXPECT_EQ(effect->UpdateParameterNormalizedValue(id.c_str(), 0.25, 0), 0); });
+            automation =
+                std::async(std::launch::async, [&, id = std::string(id)]
+                           { EXPECT_EQ(effect->UpdateParameterNormalizedValue(id.c_str(), 0.25, 0), 0); });
             finishedInTime = automation.wait_for(kGenerousDeadline) == std::future_status::ready;
         });
     processor->setParameterNotifyingHost(1, 0.75f); // the pedal
